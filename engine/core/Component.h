@@ -17,6 +17,10 @@ class Transform;
 struct Time;
 class Task;
 struct TaskHandle;
+class Collider;
+struct Collision;
+class Collider2D;
+struct Collision2D;
 
 // Something attached to a game object. Owned by its object; others hold Refs.
 class Component : public Object {
@@ -83,6 +87,19 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+
+public:
+    // Contact callbacks, sent by the physics after each step to the behaviours of both
+    // objects involved (and of their rigid bodies' objects).
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
 
 private:
     friend class Engine;
