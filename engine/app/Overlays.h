@@ -20,7 +20,7 @@ struct Overlay {
 };
 
 class Overlays {
-public:
+  public:
     uint64_t Show(Overlay overlay) {
         overlay.id = nextId_++;
         items_.push_back(std::move(overlay));
@@ -28,7 +28,8 @@ public:
     }
     Overlay* Get(uint64_t id) {
         for (Overlay& o : items_)
-            if (o.id == id) return &o;
+            if (o.id == id)
+                return &o;
         return nullptr;
     }
     void Hide(uint64_t id) {
@@ -43,7 +44,7 @@ public:
     }
     const std::vector<Overlay>& items() const { return items_; }
 
-private:
+  private:
     std::vector<Overlay> items_;
     uint64_t nextId_ = 1;
 };

@@ -24,7 +24,7 @@ struct Collision2D;
 
 // Something attached to a game object. Owned by its object; others hold Refs.
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -41,7 +41,7 @@ public:
     template <typename T>
     T* GetComponentInParent() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
@@ -50,7 +50,7 @@ private:
 // A component with a lifecycle. The engine calls the hooks in the order the frame loop
 // documents; override only what is needed.
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }
@@ -76,7 +76,7 @@ public:
     void Method(std::string name, std::function<void()> operation);
     bool CallMethod(std::string_view name);
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -88,7 +88,7 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-public:
+  public:
     // Contact callbacks, sent by the physics after each step to the behaviours of both
     // objects involved (and of their rigid bodies' objects).
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -101,14 +101,14 @@ public:
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
 
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;         // OnEnable has run and OnDisable has not
+    bool live_ = false;          // OnEnable has run and OnDisable has not
     bool pendingStart_ = false;  // queued for Start
     uint32_t liveIndex_ = 0;     // slot in the engine's live list
     std::unordered_map<std::string, std::function<void()>, StringHash, std::equal_to<>> methods_;

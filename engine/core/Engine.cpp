@@ -44,10 +44,12 @@ Engine::~Engine() {
     // Tear down the scenes with their callbacks, the persistent set last.
     for (int pass = 0; pass < 2; ++pass)
         for (auto& scene : scenes_) {
-            if ((scene.get() == persistent_) != (pass == 1)) continue;
+            if ((scene.get() == persistent_) != (pass == 1))
+                continue;
             std::vector<Ref<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
             for (auto& root : roots)
-                if (GameObject* go = root.Get()) DestroyTree(*go);
+                if (GameObject* go = root.Get())
+                    DestroyTree(*go);
         }
     FlushDestroyed();
     tasks_.StopAll();
@@ -82,7 +84,8 @@ GameObject* Engine::Instantiate(const Prefab& prefab, Vec3 position, Quat rotati
     GameObject* root = CreateGameObject(prefab.name + "(Clone)", parent);
     root->transform().SetPositionAndRotation(position, rotation);
     try {
-        if (prefab.build) prefab.build(*root);
+        if (prefab.build)
+            prefab.build(*root);
     } catch (const std::exception& e) {
         log::Error("Building prefab '{}' failed: {}", prefab.name, e.what());
     }
@@ -91,11 +94,13 @@ GameObject* Engine::Instantiate(const Prefab& prefab, Vec3 position, Quat rotati
 }
 
 void Engine::EndConstruction() {
-    if (--constructionDepth_ > 0) return;
+    if (--constructionDepth_ > 0)
+        return;
     std::vector<Ref<GameObject>> built;
     built.swap(constructed_);
     for (auto& ref : built)
-        if (GameObject* go = ref.Get()) go->constructing_ = false;
+        if (GameObject* go = ref.Get())
+            go->constructing_ = false;
     // Parents wake before their children; the order of the list does not matter because a
     // child whose parent is still asleep is left for the parent's walk.
     for (auto& ref : built)
@@ -106,7 +111,8 @@ void Engine::EndConstruction() {
 }
 
 void Engine::Destroy(Object* object, float delay) {
-    if (!object) return;
+    if (!object)
+        return;
     if (dynamic_cast<Transform*>(object)) {
         log::Error("Destroying a transform is not allowed; destroy its game object instead");
         return;
@@ -115,19 +121,22 @@ void Engine::Destroy(Object* object, float delay) {
         delayedDestroy_.push_back(DelayedDestroy{object->handle(), time_.time + delay});
         return;
     }
-    if (object->pendingDestroy_) return;
+    if (object->pendingDestroy_)
+        return;
     object->pendingDestroy_ = true;
     destroyQueue_.push_back(object->handle());
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
-    if (!object) return;
+    if (!object)
+        return;
     if (object->transform_.parent_) {
         log::Warn("DontDestroyOnLoad only works for root objects: '{}' has a parent",
                   object->name());
         return;
     }
-    if (&object->scene() == persistent_) return;
+    if (&object->scene() == persistent_)
+        return;
     auto& roots = object->scene_->roots_;
     roots.erase(std::find(roots.begin(), roots.end(), object));
     persistent_->roots_.push_back(object);
@@ -136,29 +145,35 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 
 void Engine::SetRootScene(GameObject& object, Scene* scene) {
     object.scene_ = scene;
-    for (Transform* child : object.transform_.children_) SetRootScene(child->gameObject(), scene);
+    for (Transform* child : object.transform_.children_)
+        SetRootScene(child->gameObject(), scene);
 }
 
 GameObject* Engine::Find(std::string_view nameOrPath) const {
     if (nameOrPath.find('/') != std::string_view::npos) {
         std::string_view path = nameOrPath;
-        while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+        while (!path.empty() && path.front() == '/')
+            path.remove_prefix(1);
         size_t slash = path.find('/');
         std::string_view rootName = path.substr(0, slash);
         std::string_view rest =
             slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         for (Scene* scene : loadedScenes())
             for (GameObject* root : scene->roots_) {
-                if (root->name() != rootName || !root->activeInHierarchy()) continue;
-                if (rest.empty()) return root;
+                if (root->name() != rootName || !root->activeInHierarchy())
+                    continue;
+                if (rest.empty())
+                    return root;
                 if (Transform* t = root->transform_.Find(rest))
-                    if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+                    if (t->gameObject().activeInHierarchy())
+                        return &t->gameObject();
             }
         return nullptr;
     }
     GameObject* found = nullptr;
     VisitObjects(false, [&](GameObject& go) {
-        if (go.name() == nameOrPath) found = &go;
+        if (go.name() == nameOrPath)
+            found = &go;
         return found == nullptr;
     });
     return found;
@@ -167,7 +182,8 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
     VisitObjects(false, [&](GameObject& go) {
-        if (go.CompareTag(tag)) found = &go;
+        if (go.CompareTag(tag))
+            found = &go;
         return found == nullptr;
     });
     return found;
@@ -176,7 +192,8 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
     VisitObjects(false, [&](GameObject& go) {
-        if (go.CompareTag(tag)) found.push_back(&go);
+        if (go.CompareTag(tag))
+            found.push_back(&go);
         return true;
     });
     return found;
@@ -191,34 +208,43 @@ void Engine::ObjectActivationChanged(GameObject& object) {
 
 void Engine::Propagate(GameObject& go, bool parentActive) {
     const bool active = go.activeSelf_ && parentActive && !go.constructing_;
-    if (active == go.activeInHierarchy_) return;
+    if (active == go.activeInHierarchy_)
+        return;
     go.activeInHierarchy_ = active;
     if (active) {
         go.everActive_ = true;
         // By index: Awake may add components, which wake on their own.
         for (size_t i = 0; i < go.components_.size(); ++i) {
-            if (go.activeInHierarchy_ != active) return;  // a callback switched it off again
+            if (go.activeInHierarchy_ != active)
+                return;  // a callback switched it off again
             auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
-            if (!b || b->IsPendingDestroy()) continue;
+            if (!b || b->IsPendingDestroy())
+                continue;
             if (!b->awoken_) {
                 b->awoken_ = true;
                 Guarded(*b, "Awake", [b] { b->Awake(); });
             }
-            if (go.activeInHierarchy_ && b->enabled_ && !b->live_) GoLive(*b);
+            if (go.activeInHierarchy_ && b->enabled_ && !b->live_)
+                GoLive(*b);
         }
     } else {
         for (size_t i = 0; i < go.components_.size(); ++i) {
-            if (go.activeInHierarchy_ != active) return;
+            if (go.activeInHierarchy_ != active)
+                return;
             auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
-            if (!b) continue;
+            if (!b)
+                continue;
             tasks_.StopOwnedBy(b->handle());
-            if (b->live_) GoDead(*b);
+            if (b->live_)
+                GoDead(*b);
         }
     }
-    if (go.activeInHierarchy_ != active) return;
+    if (go.activeInHierarchy_ != active)
+        return;
     std::vector<Ref<GameObject>> children;
     children.reserve(go.transform_.children_.size());
-    for (Transform* child : go.transform_.children_) children.emplace_back(&child->gameObject());
+    for (Transform* child : go.transform_.children_)
+        children.emplace_back(&child->gameObject());
     for (auto& ref : children) {
         GameObject* child = ref.Get();
         if (child && child->transform_.parent_ == &go.transform_)
@@ -245,7 +271,8 @@ void Engine::GoDead(Behaviour& b) {
 }
 
 void Engine::BehaviourEnabledChanged(Behaviour& b) {
-    if (!b.gameObject().activeInHierarchy_ || !b.awoken_ || b.IsPendingDestroy()) return;
+    if (!b.gameObject().activeInHierarchy_ || !b.awoken_ || b.IsPendingDestroy())
+        return;
     if (b.enabled_ && !b.live_)
         GoLive(b);
     else if (!b.enabled_ && b.live_)
@@ -254,10 +281,12 @@ void Engine::BehaviourEnabledChanged(Behaviour& b) {
 
 void Engine::ComponentAdded(GameObject& go, Component& component) {
     auto* b = dynamic_cast<Behaviour*>(&component);
-    if (!b || !go.activeInHierarchy_) return;
+    if (!b || !go.activeInHierarchy_)
+        return;
     b->awoken_ = true;
     Guarded(*b, "Awake", [b] { b->Awake(); });
-    if (go.activeInHierarchy_ && b->enabled_ && !b->live_ && !b->IsPendingDestroy()) GoLive(*b);
+    if (go.activeInHierarchy_ && b->enabled_ && !b->live_ && !b->IsPendingDestroy())
+        GoLive(*b);
 }
 
 void Engine::Reparented(GameObject& go, Transform* oldParent) {
@@ -281,9 +310,11 @@ void Engine::RunStarts() {
         batch.swap(pendingStart_);
         for (auto& ref : batch) {
             Behaviour* b = ref.Get();
-            if (!b) continue;
+            if (!b)
+                continue;
             b->pendingStart_ = false;
-            if (!b->live_ || b->started_) continue;  // queued again when it is next enabled
+            if (!b->live_ || b->started_)
+                continue;  // queued again when it is next enabled
             b->started_ = true;
             Guarded(*b, "Start", [b] { b->Start(); });
         }
@@ -299,7 +330,8 @@ void Engine::Tick() {
     ++time_.frameCount;
 
     input_.BeginFrame();
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->BeginFrame();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        s->BeginFrame();
 
     const float unscaled = static_cast<float>(std::min<double>(realDelta, time_.maximumDeltaTime));
     time_.unscaledDeltaTime = unscaled;
@@ -316,7 +348,8 @@ void Engine::Tick() {
     const size_t count = live_.size();  // behaviours enabled now update from the next frame
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = live_[i];
-        if (b && b->started_) Guarded(*b, "Update", [b] { b->Update(); });
+        if (b && b->started_)
+            Guarded(*b, "Update", [b] { b->Update(); });
     }
     --iterating_;
 
@@ -329,11 +362,13 @@ void Engine::Tick() {
     const size_t lateCount = live_.size();
     for (size_t i = 0; i < lateCount; ++i) {
         Behaviour* b = live_[i];
-        if (b && b->started_) Guarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
+        if (b && b->started_)
+            Guarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
     }
     --iterating_;
 
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->Present();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        s->Present();
     application_->Update(unscaled);
     EndOfFrame();
 }
@@ -360,12 +395,14 @@ void Engine::FixedSteps() {
         const size_t count = live_.size();
         for (size_t i = 0; i < count; ++i) {
             Behaviour* b = live_[i];
-            if (b && b->started_) Guarded(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
+            if (b && b->started_)
+                Guarded(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
         }
         --iterating_;
         for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
             s->Simulate(time_.fixedDeltaTime);
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->AfterSimulate();
+        for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+            s->AfterSimulate();
         tasks_.ResumeFixed();
         time_.inFixedTimeStep = false;
         time_.deltaTime = frameDelta;
@@ -390,7 +427,8 @@ void Engine::EndOfFrame() {
     }
     if (liveHoles_ && iterating_ == 0) {
         std::erase(live_, nullptr);
-        for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = static_cast<uint32_t>(i);
+        for (size_t i = 0; i < live_.size(); ++i)
+            live_[i]->liveIndex_ = static_cast<uint32_t>(i);
         liveHoles_ = false;
     }
 }
@@ -402,7 +440,8 @@ void Engine::FlushDestroyed() {
         batch.swap(destroyQueue_);
         for (Handle h : batch) {
             Object* o = ObjectDB::Resolve(h);
-            if (!o) continue;
+            if (!o)
+                continue;
             if (auto* go = dynamic_cast<GameObject*>(o))
                 DestroyTree(*go);
             else if (auto* c = dynamic_cast<Component*>(o))
@@ -414,7 +453,8 @@ void Engine::FlushDestroyed() {
 namespace {
 void CollectTree(GameObject& go, std::vector<Ref<GameObject>>& out) {
     out.emplace_back(&go);
-    for (Transform* child : go.transform().children()) CollectTree(child->gameObject(), out);
+    for (Transform* child : go.transform().children())
+        CollectTree(child->gameObject(), out);
 }
 }  // namespace
 
@@ -425,7 +465,8 @@ void Engine::DestroyTree(GameObject& root) {
     // Disable first, then OnDestroy, as if the tree were deactivated and then removed.
     for (auto& ref : tree) {
         GameObject* go = ref.Get();
-        if (!go) continue;
+        if (!go)
+            continue;
         go->pendingDestroy_ = true;
         go->activeInHierarchy_ = false;
         for (size_t i = 0; i < go->components_.size(); ++i)
@@ -434,17 +475,20 @@ void Engine::DestroyTree(GameObject& root) {
     }
     for (auto& ref : tree) {
         GameObject* go = ref.Get();
-        if (!go) continue;
+        if (!go)
+            continue;
         for (size_t i = 0; i < go->components_.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
-            if (!b) continue;
+            if (!b)
+                continue;
             if (b->awoken_) {
                 b->awoken_ = false;  // OnDestroy once, and only after an Awake
                 Guarded(*b, "OnDestroy", [b] { b->OnDestroy(); });
             }
         }
     }
-    if (!ObjectDB::Resolve(root.handle())) return;
+    if (!ObjectDB::Resolve(root.handle()))
+        return;
     Transform* parent = root.transform_.parent_;
     if (parent) {
         root.transform_.DetachFromParent();
@@ -456,9 +500,11 @@ void Engine::DestroyTree(GameObject& root) {
 }
 
 void Engine::FreeTree(GameObject& go) {
-    for (Transform* child : go.transform().children()) FreeTree(child->gameObject());
+    for (Transform* child : go.transform().children())
+        FreeTree(child->gameObject());
     for (auto& c : go.components_) {
-        for (EngineSystem* s : systems_) s->ComponentDestroyed(*c);
+        for (EngineSystem* s : systems_)
+            s->ComponentDestroyed(*c);
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             if (b->live_) {
                 b->live_ = false;
@@ -470,7 +516,8 @@ void Engine::FreeTree(GameObject& go) {
             async_.DropOwnedBy(b->handle());
         }
     }
-    for (EngineSystem* s : systems_) s->ObjectDestroyed(go);
+    for (EngineSystem* s : systems_)
+        s->ObjectDestroyed(go);
     async_.DropOwnedBy(go.handle());
     // Swap-remove from the store; the unique_ptr frees the object and its components.
     const size_t index = go.storeIndex_;
@@ -485,12 +532,14 @@ void Engine::FreeTree(GameObject& go) {
 void Engine::DestroyComponentNow(Component& component) {
     GameObject& go = component.gameObject();
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-        if (b->live_) GoDead(*b);
+        if (b->live_)
+            GoDead(*b);
         if (b->awoken_) {
             b->awoken_ = false;
             Guarded(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
-        if (!ObjectDB::Resolve(component.handle())) return;
+        if (!ObjectDB::Resolve(component.handle()))
+            return;
         if (b->live_) {  // re-enabled by its own OnDestroy
             b->live_ = false;
             live_[b->liveIndex_] = nullptr;
@@ -500,11 +549,13 @@ void Engine::DestroyComponentNow(Component& component) {
         invoker_.Cancel(b->handle());
         async_.DropOwnedBy(b->handle());
     }
-    for (EngineSystem* s : systems_) s->ComponentDestroyed(component);
+    for (EngineSystem* s : systems_)
+        s->ComponentDestroyed(component);
     auto& list = go.components_;
     auto it = std::find_if(list.begin(), list.end(),
                            [&](const auto& c) { return c.get() == &component; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
 // ---- Scenes ----------------------------------------------------------------------------
@@ -512,7 +563,8 @@ void Engine::DestroyComponentNow(Component& component) {
 std::vector<Scene*> Engine::loadedScenes() const {
     std::vector<Scene*> out;
     for (const auto& s : scenes_)
-        if (s.get() != persistent_) out.push_back(s.get());
+        if (s.get() != persistent_)
+            out.push_back(s.get());
     out.push_back(persistent_);
     return out;
 }
@@ -549,19 +601,24 @@ bool Engine::LoadSceneNow(std::string_view name) {
 
 void Engine::DoLoadScene(int buildIndex) {
     const SceneRegistry::Entry* entry = registry_.At(buildIndex);
-    if (!entry) return;
+    if (!entry)
+        return;
     SaveStore("scene change");
     for (auto& scene : scenes_) {
-        if (scene.get() == persistent_) continue;
+        if (scene.get() == persistent_)
+            continue;
         std::vector<Ref<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
         for (auto& root : roots)
-            if (GameObject* go = root.Get()) DestroyTree(*go);
+            if (GameObject* go = root.Get())
+                DestroyTree(*go);
     }
     FlushDestroyed();
     // Objects created by OnDestroy during the unload went into the dying scenes: drop them.
     for (auto& scene : scenes_) {
-        if (scene.get() == persistent_) continue;
-        while (!scene->roots_.empty()) DestroyTree(*scene->roots_.front());
+        if (scene.get() == persistent_)
+            continue;
+        while (!scene->roots_.empty())
+            DestroyTree(*scene->roots_.front());
     }
     std::erase_if(scenes_, [this](const auto& s) { return s.get() != persistent_; });
     scenes_.push_back(std::make_unique<Scene>(entry->name, buildIndex));
@@ -580,17 +637,20 @@ void Engine::DoLoadScene(int buildIndex) {
 // ---- Application -----------------------------------------------------------------------
 
 void Engine::SetApplicationPaused(bool paused) {
-    if (paused_ == paused) return;
+    if (paused_ == paused)
+        return;
     paused_ = paused;
     std::vector<Ref<Behaviour>> targets(live_.begin(), live_.end());
     for (auto& ref : targets)
         if (Behaviour* b = ref.Get(); b && b->live_)
             Guarded(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
-    if (paused) SaveStore("pause");
+    if (paused)
+        SaveStore("pause");
 }
 
 void Engine::Shutdown() {
-    if (shutDown_) return;
+    if (shutDown_)
+        return;
     shutDown_ = true;
     std::vector<Ref<Behaviour>> targets(live_.begin(), live_.end());
     for (auto& ref : targets)
@@ -600,7 +660,8 @@ void Engine::Shutdown() {
 }
 
 void Engine::SaveStore(const char* why) {
-    if (!prefs_->Save()) log::Error("Saved progress could not be written on {}", why);
+    if (!prefs_->Save())
+        log::Error("Saved progress could not be written on {}", why);
 }
 
 void Engine::SetTimeScale(float scale) {
@@ -616,6 +677,8 @@ void Engine::AddSystem(EngineSystem* system) {
         systems_.push_back(system);
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 }  // namespace engine

@@ -26,7 +26,7 @@ namespace engine {
 // A subsystem that plugs into the frame (physics, audio, presentation). Hooks run at the
 // points of the frame their names give.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void BeginFrame() {}                    // after input
     virtual void Simulate(float /*fixedDelta*/) {}  // after FixedUpdate, once per physics step
@@ -41,10 +41,10 @@ public:
 // The engine: loaded scenes and their objects, the frame loop, the clocks and the
 // schedulers, the preference store and the application facts. One per running game.
 class Engine {
-public:
+  public:
     struct Options {
-        std::shared_ptr<Clock> clock;         // default: the system clock
-        std::unique_ptr<PrefStore> prefs;     // default: an in-memory store
+        std::shared_ptr<Clock> clock;              // default: the system clock
+        std::unique_ptr<PrefStore> prefs;          // default: an in-memory store
         std::unique_ptr<Application> application;  // default: headless facts
     };
     explicit Engine(Options options);
@@ -83,7 +83,8 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
         VisitObjects(includeInactive, [&](GameObject& go) {
-            for (T* c : go.GetComponents<T>()) found.push_back(c);
+            for (T* c : go.GetComponents<T>())
+                found.push_back(c);
             return true;
         });
         return found;
@@ -135,19 +136,23 @@ public:
     void ComponentAdded(GameObject& object, Component& component);
     void Reparented(GameObject& object, Transform* oldParent);
 
-private:
+  private:
     template <typename F>
     void VisitObjects(bool includeInactive, F&& visit) const {
         for (Scene* scene : loadedScenes())
             for (GameObject* root : scene->GetRootGameObjects())
-                if (!VisitTree(*root, includeInactive, visit)) return;
+                if (!VisitTree(*root, includeInactive, visit))
+                    return;
     }
     template <typename F>
     static bool VisitTree(GameObject& go, bool includeInactive, F& visit) {
-        if (!includeInactive && !go.activeInHierarchy()) return true;
-        if (!go.IsPendingDestroy() && !visit(go)) return false;
+        if (!includeInactive && !go.activeInHierarchy())
+            return true;
+        if (!go.IsPendingDestroy() && !visit(go))
+            return false;
         for (Transform* child : go.transform().children_)
-            if (!VisitTree(child->gameObject(), includeInactive, visit)) return false;
+            if (!VisitTree(child->gameObject(), includeInactive, visit))
+                return false;
         return true;
     }
 

@@ -16,7 +16,7 @@ class Scene;
 // A scene object: a name, a tag, a layer, an active flag, a transform and components.
 // Created through the engine (Engine::CreateGameObject, Instantiate, scene builders).
 class GameObject final : public Object {
-public:
+  public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
@@ -53,7 +53,8 @@ public:
         } else {
             for (const auto& c : components_)
                 if (!c->IsPendingDestroy())
-                    if (T* match = dynamic_cast<T*>(c.get())) return match;
+                    if (T* match = dynamic_cast<T*>(c.get()))
+                        return match;
             return nullptr;
         }
     }
@@ -71,8 +72,10 @@ public:
     // This object first, then its descendants depth-first.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (T* own = GetComponent<T>()) return own;
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (T* own = GetComponent<T>())
+            return own;
         for (Transform* child : transform_.children_)
             if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive))
                 return found;
@@ -88,13 +91,14 @@ public:
     template <typename T>
     T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
-            if (T* found = t->gameObject().GetComponent<T>()) return found;
+            if (T* found = t->gameObject().GetComponent<T>())
+                return found;
         return nullptr;
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     GameObject(Engine& engine, Scene& scene, std::string name);
 
@@ -103,11 +107,13 @@ private:
     void CollectComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->IsPendingDestroy())
-                if (T* match = dynamic_cast<T*>(c.get())) out.push_back(match);
+                if (T* match = dynamic_cast<T*>(c.get()))
+                    out.push_back(match);
     }
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInHierarchy_)
+            return;
         if constexpr (std::is_same_v<T, Transform>)
             out.push_back(const_cast<Transform*>(&transform_));
         else

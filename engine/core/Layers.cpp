@@ -13,14 +13,17 @@ Layers::Layers() {
 }
 
 void Layers::Define(int layer, std::string name) {
-    if (layer < 0 || layer >= kCount) throw std::out_of_range("layer must be 0..31");
+    if (layer < 0 || layer >= kCount)
+        throw std::out_of_range("layer must be 0..31");
     names_[layer] = std::move(name);
 }
 
 int Layers::NameToLayer(std::string_view name) const {
-    if (name.empty()) return -1;
+    if (name.empty())
+        return -1;
     for (int i = 0; i < kCount; ++i)
-        if (names_[i] == name) return i;
+        if (names_[i] == name)
+            return i;
     return -1;
 }
 
@@ -32,7 +35,8 @@ const std::string& Layers::LayerToName(int layer) const {
 uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) const {
     uint32_t mask = 0;
     for (std::string_view n : names)
-        if (int layer = NameToLayer(n); layer >= 0) mask |= 1u << layer;
+        if (int layer = NameToLayer(n); layer >= 0)
+            mask |= 1u << layer;
     return mask;
 }
 

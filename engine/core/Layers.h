@@ -10,7 +10,7 @@ namespace engine {
 
 // The 32 named layers of the project. Unnamed layers have an empty name.
 class Layers {
-public:
+  public:
     static constexpr int kCount = 32;
     Layers();
 
@@ -21,7 +21,7 @@ public:
     // Bit mask of the named layers; unknown names add nothing.
     uint32_t GetMask(std::initializer_list<std::string_view> names) const;
 
-private:
+  private:
     std::array<std::string, kCount> names_;
 };
 

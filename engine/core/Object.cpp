@@ -30,15 +30,20 @@ Handle ObjectDB::Register(Object* object) {
 
 void ObjectDB::Unregister(Handle handle) {
     auto& table = entries();
-    if (handle.slot == 0 || handle.slot >= table.size()) return;
+    if (handle.slot == 0 || handle.slot >= table.size())
+        return;
     Entry& e = table[handle.slot];
-    if (e.generation != handle.generation) return;
+    if (e.generation != handle.generation)
+        return;
     e.object = nullptr;
     // Skip generation 0 on wrap so no live handle can ever look like a fresh one.
-    if (++e.generation == 0) e.generation = 1;
+    if (++e.generation == 0)
+        e.generation = 1;
     freeSlots().push_back(handle.slot);
 }
 
-size_t ObjectDB::LiveCount() { return entries().size() - 1 - freeSlots().size(); }
+size_t ObjectDB::LiveCount() {
+    return entries().size() - 1 - freeSlots().size();
+}
 
 }  // namespace engine

@@ -21,17 +21,18 @@ struct Handle {
 
 // The table of live engine objects (game objects and components). Main thread only.
 class ObjectDB {
-public:
+  public:
     static Handle Register(Object* object);
     static void Unregister(Handle handle);
     static Object* Resolve(Handle handle) {
-        if (handle.slot == 0 || handle.slot >= entries().size()) return nullptr;
+        if (handle.slot == 0 || handle.slot >= entries().size())
+            return nullptr;
         const Entry& e = entries()[handle.slot];
         return e.generation == handle.generation ? e.object : nullptr;
     }
     static size_t LiveCount();
 
-private:
+  private:
     struct Entry {
         Object* object = nullptr;
         uint32_t generation = 1;
@@ -42,7 +43,7 @@ private:
 
 // Base of everything the engine hands out references to.
 class Object {
-public:
+  public:
     Object() : handle_(ObjectDB::Register(this)) {}
     virtual ~Object() { ObjectDB::Unregister(handle_); }
     Object(const Object&) = delete;
@@ -54,7 +55,7 @@ public:
     // Destroy() was called: the object still exists until the end-of-frame flush.
     bool IsPendingDestroy() const { return pendingDestroy_; }
 
-private:
+  private:
     friend class Engine;
     Handle handle_;
     bool pendingDestroy_ = false;
@@ -63,7 +64,7 @@ private:
 // Weak reference to an object or component. Reads empty once the target is destroyed.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->handle() : Handle{}) {}
@@ -74,7 +75,8 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const {
         T* target = Get();
-        if (!target) throw std::logic_error("dereferenced an empty or destroyed reference");
+        if (!target)
+            throw std::logic_error("dereferenced an empty or destroyed reference");
         return target;
     }
     T& operator*() const { return *operator->(); }
@@ -84,7 +86,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.handle_ == b.handle_; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
 
-private:
+  private:
     Handle handle_;
 };
 

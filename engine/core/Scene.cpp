@@ -5,14 +5,16 @@
 namespace engine {
 
 int SceneRegistry::Add(std::string name, Builder build) {
-    if (Find(name)) throw std::invalid_argument("scene registered twice: " + name);
+    if (Find(name))
+        throw std::invalid_argument("scene registered twice: " + name);
     entries_.push_back(Entry{std::move(name), std::move(build)});
     return Count() - 1;
 }
 
 const SceneRegistry::Entry* SceneRegistry::Find(std::string_view name) const {
     for (const Entry& e : entries_)
-        if (e.name == name) return &e;
+        if (e.name == name)
+            return &e;
     return nullptr;
 }
 
@@ -22,7 +24,8 @@ const SceneRegistry::Entry* SceneRegistry::At(int buildIndex) const {
 
 int SceneRegistry::IndexOf(std::string_view name) const {
     for (int i = 0; i < Count(); ++i)
-        if (entries_[i].name == name) return i;
+        if (entries_[i].name == name)
+            return i;
     return -1;
 }
 

@@ -12,7 +12,7 @@ class GameObject;
 
 // A loaded scene: it owns the object trees under its roots.
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
     const std::string& name() const { return name_; }
@@ -20,7 +20,7 @@ public:
     int buildIndex() const { return buildIndex_; }
     const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     std::string name_;
@@ -30,7 +30,7 @@ private:
 
 // The scenes of the build, in build-index order: each is a builder that creates its objects.
 class SceneRegistry {
-public:
+  public:
     using Builder = std::function<void(Engine&)>;
     struct Entry {
         std::string name;
@@ -44,7 +44,7 @@ public:
     int IndexOf(std::string_view name) const;
     int Count() const { return static_cast<int>(entries_.size()); }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

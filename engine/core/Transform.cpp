@@ -22,13 +22,16 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
 
 void Transform::MarkDirty() {
     hasChanged = true;
-    if (dirty_) return;  // a dirty node's subtree is already dirty
+    if (dirty_)
+        return;  // a dirty node's subtree is already dirty
     dirty_ = true;
-    for (Transform* child : children_) child->MarkDirty();
+    for (Transform* child : children_)
+        child->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
-    if (!dirty_) return;
+    if (!dirty_)
+        return;
     Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
                  glm::scale(Mat4(1.0f), localScale_);
     if (parent_) {
@@ -56,9 +59,13 @@ void Transform::SetLocalScale(Vec3 scale) {
     MarkDirty();
 }
 
-Vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
+Vec3 Transform::localEulerAngles() const {
+    return math::EulerAngles(localRotation_);
+}
 
-void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::Euler(degrees)); }
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+    SetLocalRotation(math::Euler(degrees));
+}
 
 Vec3 Transform::position() const {
     UpdateWorld();
@@ -83,15 +90,21 @@ void Transform::SetPositionAndRotation(Vec3 position, Quat rotation) {
     SetRotation(rotation);
 }
 
-Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
+Vec3 Transform::eulerAngles() const {
+    return math::EulerAngles(rotation());
+}
 
-void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(math::Euler(degrees)); }
+void Transform::SetEulerAngles(Vec3 degrees) {
+    SetRotation(math::Euler(degrees));
+}
 
 Vec3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-void Transform::SetForward(Vec3 direction) { SetRotation(math::LookRotation(direction)); }
+void Transform::SetForward(Vec3 direction) {
+    SetRotation(math::LookRotation(direction));
+}
 
 void Transform::Translate(Vec3 offset, Space relativeTo) {
     SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(offset) : offset));
@@ -106,7 +119,8 @@ void Transform::Rotate(Vec3 eulerDegrees, Space relativeTo) {
 }
 
 void Transform::Rotate(Vec3 axis, float degrees, Space relativeTo) {
-    if (glm::length(axis) == 0.0f) return;
+    if (glm::length(axis) == 0.0f)
+        return;
     Quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     if (relativeTo == Space::Self)
         SetLocalRotation(localRotation_ * delta);
@@ -115,7 +129,8 @@ void Transform::Rotate(Vec3 axis, float degrees, Space relativeTo) {
 }
 
 void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
-    if (glm::length(axis) == 0.0f) return;
+    if (glm::length(axis) == 0.0f)
+        return;
     Quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     SetPosition(point + delta * (position() - point));
     SetRotation(delta * rotation());
@@ -123,7 +138,8 @@ void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
 
 void Transform::LookAt(Vec3 worldPosition, Vec3 worldUp) {
     Vec3 direction = worldPosition - position();
-    if (glm::length(direction) < 1e-6f) return;
+    if (glm::length(direction) < 1e-6f)
+        return;
     SetRotation(math::LookRotation(direction, worldUp));
 }
 
@@ -139,7 +155,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 point) const {
     return Vec3(worldToLocalMatrix() * Vec4(point, 1.0f));
 }
 
-Vec3 Transform::TransformDirection(Vec3 direction) const { return rotation() * direction; }
+Vec3 Transform::TransformDirection(Vec3 direction) const {
+    return rotation() * direction;
+}
 
 Vec3 Transform::InverseTransformDirection(Vec3 direction) const {
     return glm::inverse(rotation()) * direction;
@@ -158,17 +176,21 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 void Transform::DetachFromParent() {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_) return;
+    if (parent == parent_)
+        return;
     if (parent && (parent == this || parent->IsChildOf(*this))) {
         log::Error("Cannot parent '{}' under its own descendant", name());
         return;
@@ -179,7 +201,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Transform* old = parent_;
     DetachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
         localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * worldRotation
@@ -193,7 +216,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -207,14 +231,16 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (part.empty()) continue;
+        if (part.empty())
+            continue;
         const Transform* next = nullptr;
         for (Transform* child : current->children_)
             if (child->gameObject().name() == part) {
                 next = child;
                 break;
             }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         current = next;
     }
     return current == this ? nullptr : const_cast<Transform*>(current);
@@ -222,7 +248,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     return false;
 }
 
@@ -238,14 +265,16 @@ size_t Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(size_t index) {
-    if (!parent_) return;  // root order is the scene's
+    if (!parent_)
+        return;  // root order is the scene's
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     siblings.insert(siblings.begin() + static_cast<long>(std::min(index, siblings.size())), this);
 }
 
 void Transform::SetAsLastSibling() {
-    if (parent_) SetSiblingIndex(parent_->children_.size());
+    if (parent_)
+        SetSiblingIndex(parent_->children_.size());
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ enum class Space { World, Self };
 // Position, rotation and scale of a game object, relative to its parent. The world pose is
 // cached and recomputed lazily when something up the chain moves.
 class Transform final : public Component {
-public:
+  public:
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 position);
     Quat localRotation() const { return localRotation_; }
@@ -72,7 +72,7 @@ public:
     // Set whenever the world pose changes; systems that mirror transforms clear it.
     bool hasChanged = true;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 

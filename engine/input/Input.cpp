@@ -21,7 +21,9 @@ void Input::SetPointer(Vec2 position, bool down) {
     pendingPointerDown_ = down;
 }
 
-bool Input::GetKey(std::string_view key) const { return held_.find(key) != held_.end(); }
+bool Input::GetKey(std::string_view key) const {
+    return held_.find(key) != held_.end();
+}
 
 bool Input::GetKeyDown(std::string_view key) const {
     return GetKey(key) && previous_.find(key) == previous_.end();

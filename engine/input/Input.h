@@ -14,7 +14,7 @@ namespace engine {
 // The frame's input state. The desktop presentation, scripts and tests all write it the
 // same way (key down/up, axis values, pointer); the game only reads it.
 class Input {
-public:
+  public:
     // Writers.
     void SetKey(std::string_view key, bool down);
     void SetAxis(std::string_view axis, float value);
@@ -34,7 +34,7 @@ public:
     // become this frame's downs and ups.
     void BeginFrame();
 
-private:
+  private:
     std::unordered_set<std::string, StringHash, std::equal_to<>> held_, pending_, previous_;
     std::unordered_map<std::string, float, StringHash, std::equal_to<>> axes_;
     Vec2 pointer_{0.0f}, pendingPointer_{0.0f};

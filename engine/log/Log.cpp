@@ -30,19 +30,31 @@ void Write(Level level, std::string_view text) {
         Capture& c = GetCapture();
         std::lock_guard lock(c.mutex);
         c.lines.push_back(Line{level, std::string(text)});
-        if (c.lines.size() > kMaxCaptured) c.lines.pop_front();
+        if (c.lines.size() > kMaxCaptured)
+            c.lines.pop_front();
     }
-    if (!gEnabled.load(std::memory_order_relaxed)) return;
+    if (!gEnabled.load(std::memory_order_relaxed))
+        return;
     switch (level) {
-        case Level::Info: spdlog::info("{}", text); break;
-        case Level::Warning: spdlog::warn("{}", text); break;
-        case Level::Error: spdlog::error("{}", text); break;
+        case Level::Info:
+            spdlog::info("{}", text);
+            break;
+        case Level::Warning:
+            spdlog::warn("{}", text);
+            break;
+        case Level::Error:
+            spdlog::error("{}", text);
+            break;
     }
 }
 
-void SetEnabled(bool enabled) { gEnabled.store(enabled, std::memory_order_relaxed); }
+void SetEnabled(bool enabled) {
+    gEnabled.store(enabled, std::memory_order_relaxed);
+}
 
-bool Enabled() { return gEnabled.load(std::memory_order_relaxed); }
+bool Enabled() {
+    return gEnabled.load(std::memory_order_relaxed);
+}
 
 std::vector<Line> Captured() {
     Capture& c = GetCapture();
@@ -54,7 +66,8 @@ bool Contains(std::string_view fragment) {
     Capture& c = GetCapture();
     std::lock_guard lock(c.mutex);
     for (const Line& line : c.lines)
-        if (line.text.find(fragment) != std::string::npos) return true;
+        if (line.text.find(fragment) != std::string::npos)
+            return true;
     return false;
 }
 

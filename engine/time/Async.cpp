@@ -19,12 +19,14 @@ void Async::promise_type::unhandled_exception() {
 
 AsyncScheduler::~AsyncScheduler() {
     for (Entry& e : entries_)
-        if (e.coroutine) e.coroutine.destroy();
+        if (e.coroutine)
+            e.coroutine.destroy();
 }
 
 void AsyncScheduler::Start(Async task, Handle owner) {
     Async::CoHandle co = task.Release();
-    if (!co) return;
+    if (!co)
+        return;
     co.promise().scheduler = this;
     co.promise().id = nextId_++;
     entries_.push_back(Entry{co.promise().id, owner, co});
@@ -37,8 +39,8 @@ void AsyncScheduler::Resume(Entry& entry) {
     running_ = id;
     co.resume();  // may start more tasks: `entry` may move, so look it up again
     running_ = 0;
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [id](const Entry& e) { return e.id == id; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
     if (co.done()) {
         co.destroy();
         if (it != entries_.end()) {
@@ -60,7 +62,8 @@ void AsyncScheduler::ResumeDue() {
     const double now = realNow_();
     std::vector<uint64_t> due;
     for (Entry& e : entries_) {
-        if (e.dead) continue;
+        if (e.dead)
+            continue;
         if (e.owner && !ObjectDB::Resolve(e.owner)) {
             e.coroutine.destroy();
             e.coroutine = {};
@@ -72,13 +75,15 @@ void AsyncScheduler::ResumeDue() {
     for (uint64_t id : due) {
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [id](const Entry& e) { return e.id == id; });
-        if (it != entries_.end() && !it->dead) Resume(*it);
+        if (it != entries_.end() && !it->dead)
+            Resume(*it);
     }
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
 }
 
 void AsyncScheduler::DropOwnedBy(Handle owner) {
-    if (!owner) return;
+    if (!owner)
+        return;
     for (Entry& e : entries_)
         if (!e.dead && e.owner == owner && e.id != running_) {
             e.coroutine.destroy();

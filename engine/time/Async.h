@@ -16,7 +16,7 @@ class AsyncScheduler;
 // the main thread. Once started it belongs to the scheduler; it is dropped unresumed when
 // its owner is destroyed, so a continuation never touches a destroyed object.
 class Async {
-public:
+  public:
     struct promise_type {
         AsyncScheduler* scheduler = nullptr;
         uint64_t id = 0;
@@ -33,10 +33,11 @@ public:
     Async(Async&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Async& operator=(Async&&) = delete;
     ~Async() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
 
-private:
+  private:
     friend class AsyncScheduler;
     explicit Async(CoHandle handle) : handle_(handle) {}
     CoHandle Release() { return std::exchange(handle_, {}); }
@@ -44,7 +45,7 @@ private:
 };
 
 class AsyncScheduler {
-public:
+  public:
     explicit AsyncScheduler(std::function<double()> realNow) : realNow_(std::move(realNow)) {}
     ~AsyncScheduler();
     AsyncScheduler(const AsyncScheduler&) = delete;
@@ -59,7 +60,7 @@ public:
 
     void Sleep(uint64_t id, Async::CoHandle at, int milliseconds);
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         Handle owner;

@@ -22,12 +22,14 @@ void Invoker::Schedule(Handle owner, std::string method, double delay, double re
 
 void Invoker::Cancel(Handle owner) {
     for (Entry& e : entries_)
-        if (e.owner == owner) e.dead = true;
+        if (e.owner == owner)
+            e.dead = true;
 }
 
 void Invoker::Cancel(Handle owner, std::string_view method) {
     for (Entry& e : entries_)
-        if (e.owner == owner && e.method == method) e.dead = true;
+        if (e.owner == owner && e.method == method)
+            e.dead = true;
 }
 
 bool Invoker::IsScheduled(Handle owner) const {
@@ -48,13 +50,15 @@ size_t Invoker::Count() const {
 void Invoker::RunDue() {
     std::vector<std::pair<double, uint64_t>> due;
     for (const Entry& e : entries_)
-        if (!e.dead && time_.time + kTimeEpsilon >= e.due) due.emplace_back(e.due, e.seq);
+        if (!e.dead && time_.time + kTimeEpsilon >= e.due)
+            due.emplace_back(e.due, e.seq);
     std::sort(due.begin(), due.end());
     for (const auto& [when, seq] : due) {
         // Look the entry up again: an earlier call may have cancelled or added entries.
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [seq = seq](const Entry& e) { return e.seq == seq; });
-        if (it == entries_.end() || it->dead) continue;
+        if (it == entries_.end() || it->dead)
+            continue;
         auto* owner = dynamic_cast<Behaviour*>(ObjectDB::Resolve(it->owner));
         if (!owner) {
             it->dead = true;

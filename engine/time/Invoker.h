@@ -12,7 +12,7 @@ struct Time;
 
 // Calls scheduled by operation name in game time (a paused clock holds them).
 class Invoker {
-public:
+  public:
     explicit Invoker(const Time& time) : time_(time) {}
 
     // repeatRate < 0 calls once.
@@ -26,7 +26,7 @@ public:
     // Calls every due operation, earliest first; those scheduled meanwhile wait a pass.
     void RunDue();
 
-private:
+  private:
     struct Entry {
         uint64_t seq;
         Handle owner;

@@ -16,7 +16,8 @@ void MainThreadQueue::Drain() {
         batch.swap(items_);
     }
     for (Item& item : batch) {
-        if (item.owner && !ObjectDB::Resolve(item.owner)) continue;
+        if (item.owner && !ObjectDB::Resolve(item.owner))
+            continue;
         try {
             item.callback();
         } catch (const std::exception& e) {

@@ -11,13 +11,13 @@ namespace engine {
 // The one way into the game from other threads: callbacks posted here run on the main
 // thread during the frame, and are dropped if their owner has been destroyed meanwhile.
 class MainThreadQueue {
-public:
+  public:
     void Post(std::function<void()> callback, Handle owner = {});
     // Main thread: runs what was posted before the call; later posts wait for the next.
     void Drain();
     size_t Pending() const;
 
-private:
+  private:
     struct Item {
         std::function<void()> callback;
         Handle owner;

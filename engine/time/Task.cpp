@@ -14,10 +14,13 @@ constexpr double kTimeEpsilon = 1e-7;
 TaskScheduler::TaskScheduler(const Time& time, std::function<double()> realNow)
     : time_(time), realNow_(std::move(realNow)) {}
 
-TaskScheduler::~TaskScheduler() { StopAll(); }
+TaskScheduler::~TaskScheduler() {
+    StopAll();
+}
 
 TaskHandle TaskScheduler::Start(Task task, Handle owner) {
-    if (!task.Valid() || task.Done()) return {};
+    if (!task.Valid() || task.Done())
+        return {};
     auto record = std::make_unique<TaskRecord>();
     record->id = nextId_++;
     record->owner = owner;
@@ -37,7 +40,8 @@ void TaskScheduler::Run(TaskRecord& record) {
     running_.push_back(&record);
     record.resumePoint.resume();
     running_.pop_back();
-    if (record.stopped || record.root.Done()) Finish(record);
+    if (record.stopped || record.root.Done())
+        Finish(record);
 }
 
 void TaskScheduler::Finish(TaskRecord& record) {
@@ -66,30 +70,38 @@ void TaskScheduler::Suspend(TaskRecord& record, std::coroutine_handle<> at, Wait
     record.sinceFrame = time_.frameCount;
     record.sinceFixedStep = fixedStep_;
     record.condition = std::move(condition);
-    if (kind == WaitKind::GameSeconds) record.until = time_.time + seconds;
-    if (kind == WaitKind::RealSeconds) record.until = realNow_() + seconds;
+    if (kind == WaitKind::GameSeconds)
+        record.until = time_.time + seconds;
+    if (kind == WaitKind::RealSeconds)
+        record.until = realNow_() + seconds;
 }
 
 void TaskScheduler::Stop(TaskHandle handle) {
     for (auto& r : records_)
-        if (r->id == handle.id && !r->stopped) Finish(*r);
+        if (r->id == handle.id && !r->stopped)
+            Finish(*r);
 }
 
 void TaskScheduler::StopOwnedBy(Handle owner) {
-    if (!owner) return;
+    if (!owner)
+        return;
     for (size_t i = 0; i < records_.size(); ++i)
-        if (records_[i]->owner == owner && !records_[i]->stopped) Finish(*records_[i]);
+        if (records_[i]->owner == owner && !records_[i]->stopped)
+            Finish(*records_[i]);
 }
 
 void TaskScheduler::StopAll() {
     for (size_t i = 0; i < records_.size(); ++i)
-        if (!records_[i]->stopped) Finish(*records_[i]);
-    if (running_.empty()) Compact();
+        if (!records_[i]->stopped)
+            Finish(*records_[i]);
+    if (running_.empty())
+        Compact();
 }
 
 bool TaskScheduler::IsRunning(TaskHandle handle) const {
     for (const auto& r : records_)
-        if (r->id == handle.id) return !r->stopped;
+        if (r->id == handle.id)
+            return !r->stopped;
     return false;
 }
 
@@ -99,13 +111,19 @@ size_t TaskScheduler::Count() const {
 }
 
 bool TaskScheduler::Due(const TaskRecord& r) const {
-    if (r.sinceFrame >= time_.frameCount) return false;  // never in the frame it waited
+    if (r.sinceFrame >= time_.frameCount)
+        return false;  // never in the frame it waited
     switch (r.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return time_.time + kTimeEpsilon >= r.until;
-        case WaitKind::RealSeconds: return realNow_() + kTimeEpsilon >= r.until;
-        case WaitKind::Condition: return !r.condition || r.condition();
-        default: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameSeconds:
+            return time_.time + kTimeEpsilon >= r.until;
+        case WaitKind::RealSeconds:
+            return realNow_() + kTimeEpsilon >= r.until;
+        case WaitKind::Condition:
+            return !r.condition || r.condition();
+        default:
+            return false;
     }
 }
 
@@ -114,12 +132,14 @@ void TaskScheduler::ResumeFrame() {
     const size_t count = records_.size();  // tasks started now wait for the next pass
     for (size_t i = 0; i < count; ++i) {
         TaskRecord& r = *records_[i];
-        if (r.stopped) continue;
+        if (r.stopped)
+            continue;
         if (r.owner && !ObjectDB::Resolve(r.owner)) {
             Finish(r);
             continue;
         }
-        if (Due(r)) Run(r);
+        if (Due(r))
+            Run(r);
     }
     Compact();
 }
@@ -128,7 +148,8 @@ void TaskScheduler::ResumeFixed() {
     const size_t count = records_.size();
     for (size_t i = 0; i < count; ++i) {
         TaskRecord& r = *records_[i];
-        if (r.stopped || r.wait != WaitKind::FixedStep || r.sinceFixedStep > fixedStep_) continue;
+        if (r.stopped || r.wait != WaitKind::FixedStep || r.sinceFixedStep > fixedStep_)
+            continue;
         if (r.owner && !ObjectDB::Resolve(r.owner)) {
             Finish(r);
             continue;
@@ -138,7 +159,8 @@ void TaskScheduler::ResumeFixed() {
 }
 
 void TaskScheduler::Compact() {
-    if (!needsCompact_ || !running_.empty()) return;
+    if (!needsCompact_ || !running_.empty())
+        return;
     std::erase_if(records_, [](const auto& r) { return r->stopped; });
     needsCompact_ = false;
 }

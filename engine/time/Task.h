@@ -25,7 +25,7 @@ struct TaskHandle {
 // steps, conditions or another Task. It does nothing until a scheduler starts it; then it
 // runs at once up to its first wait.
 class Task {
-public:
+  public:
     struct promise_type {
         TaskRecord* record = nullptr;
         std::coroutine_handle<> continuation;
@@ -76,16 +76,18 @@ public:
             return child;
         }
         void await_resume() const {
-            if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+            if (child && child.promise().error)
+                std::rethrow_exception(child.promise().error);
         }
     };
     SubTaskAwaiter operator co_await() & noexcept { return {handle_}; }
     SubTaskAwaiter operator co_await() && noexcept { return {handle_}; }
 
-private:
+  private:
     explicit Task(CoHandle handle) : handle_(handle) {}
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     CoHandle handle_;
@@ -109,7 +111,7 @@ struct TaskRecord {
 
 // Runs the step-wise tasks of one engine. Main thread only.
 class TaskScheduler {
-public:
+  public:
     // `realNow` reads the real clock, so real-time waits ignore the time scale.
     TaskScheduler(const Time& time, std::function<double()> realNow);
     ~TaskScheduler();
@@ -131,7 +133,7 @@ public:
     void Suspend(TaskRecord& record, std::coroutine_handle<> at, WaitKind kind, double seconds,
                  std::function<bool()> condition);
 
-private:
+  private:
     void Run(TaskRecord& record);
     void Finish(TaskRecord& record);
     void Compact();
@@ -154,7 +156,8 @@ struct TaskWait {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::CoHandle at) {
         TaskRecord* record = at.promise().record;
-        if (!record) throw std::logic_error("a task waited before it was started");
+        if (!record)
+            throw std::logic_error("a task waited before it was started");
         record->scheduler->Suspend(*record, at, Kind, seconds, condition);
     }
     void await_resume() const noexcept {}
@@ -169,8 +172,12 @@ inline auto WaitForSeconds(double seconds) {
 inline auto WaitForSecondsRealtime(double seconds) {
     return detail::TaskWait<WaitKind::RealSeconds>{seconds, {}};
 }
-inline auto NextFrame() { return detail::TaskWait<WaitKind::NextFrame>{}; }
-inline auto WaitForFixedUpdate() { return detail::TaskWait<WaitKind::FixedStep>{}; }
+inline auto NextFrame() {
+    return detail::TaskWait<WaitKind::NextFrame>{};
+}
+inline auto WaitForFixedUpdate() {
+    return detail::TaskWait<WaitKind::FixedStep>{};
+}
 // Checked once per frame after Update, from the next frame on.
 inline auto WaitUntil(std::function<bool()> condition) {
     return detail::TaskWait<WaitKind::Condition>{0.0, std::move(condition)};

@@ -11,10 +11,10 @@ struct Time {
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
     float timeScale = 1.0f;
-    double time = 0.0;                 // game seconds since start
-    double fixedTime = 0.0;            // game seconds at the current physics step
-    double unscaledTime = 0.0;         // real seconds since start, from the clamped frames
-    double timeSinceLevelLoad = 0.0;   // game seconds since the active scene loaded
+    double time = 0.0;                  // game seconds since start
+    double fixedTime = 0.0;             // game seconds at the current physics step
+    double unscaledTime = 0.0;          // real seconds since start, from the clamped frames
+    double timeSinceLevelLoad = 0.0;    // game seconds since the active scene loaded
     double realtimeSinceStartup = 0.0;  // real seconds, unclamped
     int64_t frameCount = 0;
     bool inFixedTimeStep = false;

@@ -8,7 +8,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class LifecycleTest : public EngineFixture {
-protected:
+  protected:
     Journal journal;
 };
 
@@ -88,10 +88,10 @@ TEST_F(LifecycleTest, NeverActiveObjectGetsNoOnDestroy) {
 // A prefab's components see their siblings in Awake, because the tree wakes only once the
 // recipe has built all of it.
 class NeedsSibling : public Behaviour {
-public:
+  public:
     bool sawRecorder = false;
 
-protected:
+  protected:
     void Awake() override { sawRecorder = GetComponentInChildren<Recorder>(true) != nullptr; }
 };
 
@@ -122,7 +122,7 @@ TEST_F(LifecycleTest, PauseReachesLiveBehavioursOnly) {
 
 // A behaviour that throws in Update must not stop the others.
 class Thrower : public Behaviour {
-protected:
+  protected:
     void Update() override { throw std::runtime_error("boom"); }
 };
 

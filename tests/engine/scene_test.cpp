@@ -6,7 +6,7 @@ namespace engine::testing {
 namespace {
 
 class SceneTest : public EngineFixture {
-protected:
+  protected:
     Journal journal;
 };
 

@@ -10,11 +10,11 @@ namespace {
 class TimeTest : public EngineFixture {};
 
 class StepCounter : public Behaviour {
-public:
+  public:
     int fixed = 0;
     std::vector<float> fixedDeltas;
 
-protected:
+  protected:
     void FixedUpdate() override {
         ++fixed;
         fixedDeltas.push_back(time().deltaTime);
@@ -35,7 +35,8 @@ TEST_P(PhysicsStepsTest, StepsFollowScaledTime) {
     engine->SetTimeScale(c.timeScale);
     StepFrames(c.frames);
     EXPECT_EQ(counter->fixed, c.expectedSteps);
-    for (float d : counter->fixedDeltas) EXPECT_FLOAT_EQ(d, 0.02f);
+    for (float d : counter->fixedDeltas)
+        EXPECT_FLOAT_EQ(d, 0.02f);
 }
 
 // 60 frames of 1/60 s: 1 s of game time is 50 steps at scale 1, 5 at 0.1, none at 0.
@@ -68,7 +69,7 @@ TEST_F(TimeTest, ClocksAdvanceByTheirOwnRules) {
 // ---- Step-wise tasks ----------------------------------------------------------------------
 
 class Waiter : public Behaviour {
-public:
+  public:
     std::vector<std::string> marks;
     double doneAt = -1.0;
 
@@ -199,7 +200,7 @@ TEST_F(TimeTest, WaitUntilAndFixedStepWaits) {
 // ---- Calls scheduled by name ----------------------------------------------------------------
 
 class Scheduled : public Behaviour {
-public:
+  public:
     int fired = 0, ticks = 0;
     Scheduled() {
         Method("Fire", [this] { ++fired; });
@@ -252,7 +253,7 @@ TEST_F(TimeTest, InvokeOfAnUnknownOperationIsReported) {
 // ---- Asynchronous tasks -----------------------------------------------------------------------
 
 class AsyncUser : public Behaviour {
-public:
+  public:
     std::thread::id resumedOn;
     int resumed = 0;
     Async WaitThenMark(int ms) {
@@ -293,7 +294,12 @@ TEST_F(TimeTest, CallbacksFromOtherThreadsRunOnTheMainThreadAndSkipDestroyedOwne
     std::vector<std::string> ran;
     std::thread::id ranOn;
     std::thread worker([&, a = alive->handle(), g = gone->handle()] {
-        engine->mainThread().Post([&] { ran.push_back("alive"); ranOn = std::this_thread::get_id(); }, a);
+        engine->mainThread().Post(
+            [&] {
+                ran.push_back("alive");
+                ranOn = std::this_thread::get_id();
+            },
+            a);
         engine->mainThread().Post([&] { ran.push_back("gone"); }, g);
     });
     worker.join();

@@ -76,7 +76,8 @@ TEST_F(TransformTest, ChildrenBySiblingIndexAndPath) {
     EXPECT_EQ(root.GetChild(0), &b);
     EXPECT_EQ(a.GetSiblingIndex(), 1u);
     // Walking a copy of the children while moving them is safe.
-    for (Transform* child : root.children()) child->SetParent(nullptr);
+    for (Transform* child : root.children())
+        child->SetParent(nullptr);
     EXPECT_EQ(root.childCount(), 0u);
 }
 

@@ -18,7 +18,8 @@ void EngineFixture::StepFrame(double seconds) {
 }
 
 void EngineFixture::StepFrames(int count, double seconds) {
-    for (int i = 0; i < count; ++i) StepFrame(seconds);
+    for (int i = 0; i < count; ++i)
+        StepFrame(seconds);
 }
 
 void EngineFixture::RunFor(double seconds, double frame) {

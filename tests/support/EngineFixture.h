@@ -14,7 +14,7 @@ namespace engine::testing {
 // A small world for a test: an engine on a manual clock with an in-memory store. Frames
 // are stepped by hand; nothing sleeps.
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     EngineFixture();
     ~EngineFixture() override;
     // The engine goes first, while the test's own members (journals, counters) still exist.
@@ -46,28 +46,29 @@ protected:
 
 // Records lifecycle calls as "<tag>.<Hook>" into a shared journal.
 class Journal {
-public:
+  public:
     void Add(std::string entry) { entries_.push_back(std::move(entry)); }
     const std::vector<std::string>& entries() const { return entries_; }
     void Clear() { entries_.clear(); }
     size_t Count(const std::string& entry) const;
 
-private:
+  private:
     std::vector<std::string> entries_;
 };
 
 class Recorder : public Behaviour {
-public:
+  public:
     Recorder(Journal& journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
 
     int updates = 0, fixedUpdates = 0, lateUpdates = 0;
 
-protected:
+  protected:
     void Awake() override { journal_.Add(tag_ + ".Awake"); }
     void OnEnable() override { journal_.Add(tag_ + ".OnEnable"); }
     void Start() override { journal_.Add(tag_ + ".Start"); }
     void Update() override {
-        if (updates++ == 0) journal_.Add(tag_ + ".Update");
+        if (updates++ == 0)
+            journal_.Add(tag_ + ".Update");
     }
     void FixedUpdate() override { ++fixedUpdates; }
     void LateUpdate() override { ++lateUpdates; }
@@ -77,7 +78,7 @@ protected:
         journal_.Add(tag_ + (paused ? ".Pause" : ".Resume"));
     }
 
-private:
+  private:
     Journal& journal_;
     std::string tag_;
 };
