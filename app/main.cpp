@@ -1,5 +1,7 @@
 #include "app/DemoScene.h"
+#include "app/Dump.h"
 #include "app/Options.h"
+#include "app/script/ScriptRunner.h"
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -7,13 +9,16 @@
 #include "engine/prefs/PrefStore.h"
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
 using namespace engine;
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr double kDemoSeconds = 5.0;
 
 // Opens the saved progress, or says why it can't.
 std::unique_ptr<PrefStore> OpenStore(const std::filesystem::path& dir) {
@@ -28,15 +33,22 @@ std::unique_ptr<PrefStore> OpenStore(const std::filesystem::path& dir) {
     return nullptr;
 }
 
-// Headless: virtual time on a manual clock, as fast as the machine goes.
-int RunHeadless(Engine& engine, ManualClock& clock, double seconds) {
-    const auto frames = static_cast<long>(seconds / kHeadlessFrame + 0.5);
-    for (long i = 0; i < frames && !engine.application().QuitRequested(); ++i) {
-        clock.Advance(kHeadlessFrame);
-        engine.Tick();
+// Reads and parses a script before anything starts; a bad script is a usage error.
+std::optional<std::vector<citydrive::script::Command>> LoadScript(
+    const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "citydrive: cannot read the script %s\n", file.c_str());
+        return std::nullopt;
     }
-    engine.Shutdown();
-    return 0;
+    try {
+        return citydrive::script::Parse(text.str());
+    } catch (const citydrive::script::ScriptError& e) {
+        std::fprintf(stderr, "citydrive: %s: %s\n", file.c_str(), e.what());
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -45,6 +57,15 @@ int main(int argc, char** argv) {
     citydrive::Options options;
     if (auto exitCode = citydrive::ParseOptions(argc, argv, options))
         return *exitCode;
+
+    std::vector<citydrive::script::Command> script;
+    if (!options.script.empty()) {
+        auto parsed = LoadScript(options.script);
+        if (!parsed)
+            return 2;
+        script = std::move(*parsed);
+    }
+
     log::SetEnabled(!options.quiet);
     Random::InitState(options.seed);
 
@@ -72,5 +93,30 @@ int main(int argc, char** argv) {
     log::Info("citydrive {} headless, saved progress in {}", CITYDRIVE_VERSION, dataDir.string());
     citydrive::RegisterDemoScene(engine);
     engine.LoadSceneNow("EngineDemo");
-    return RunHeadless(engine, *clock, options.seconds);
+
+    // Headless: virtual time on a manual clock, as fast as the machine goes.
+    citydrive::script::Host host;
+    host.step = [&] {
+        clock->Advance(kHeadlessFrame);
+        engine.Tick();
+    };
+    citydrive::script::Runner runner(engine, host);
+    citydrive::script::Outcome outcome;
+    if (!options.script.empty()) {
+        runner.SetMaxSeconds(options.maxSeconds);
+        outcome = runner.Run(script);
+    } else {
+        runner.SetMaxSeconds(options.maxSeconds.value_or(kDemoSeconds));
+        citydrive::script::Command forever;
+        forever.kind = citydrive::script::Command::Kind::Wait;
+        forever.numbers = {1e9};
+        outcome = runner.Run({forever});
+    }
+    engine.Shutdown();
+    if (!options.dump.empty() && !citydrive::WriteDump(engine, options.dump) &&
+        outcome.exitCode == 0)
+        outcome.exitCode = 1;
+    if (outcome.exitCode != 0)
+        std::fprintf(stderr, "citydrive: %s\n", outcome.message.c_str());
+    return outcome.exitCode;
 }

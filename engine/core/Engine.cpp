@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ Engine::Engine(Options options)
       prefs_(options.prefs ? std::move(options.prefs) : PrefStore::InMemory()),
       application_(options.application ? std::move(options.application)
                                        : std::make_unique<Application>()) {
+    PlayerPrefs::Bind(prefs_.get());
     scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", -1));
     persistent_ = scenes_.back().get();
     scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
@@ -53,6 +55,7 @@ Engine::~Engine() {
         }
     FlushDestroyed();
     tasks_.StopAll();
+    PlayerPrefs::Unbind(prefs_.get());
 }
 
 // ---- Objects ---------------------------------------------------------------------------

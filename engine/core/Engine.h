@@ -5,6 +5,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateValues.h"
 #include "engine/core/Types.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
@@ -129,6 +130,7 @@ class Engine {
     Application& application() { return *application_; }
     Layers& layers() { return layers_; }
     Input& input() { return input_; }
+    StateValues& states() { return states_; }
 
     // Internal: used by GameObject and Behaviour.
     void ObjectActivationChanged(GameObject& object);
@@ -184,6 +186,7 @@ class Engine {
     MainThreadQueue mainThread_;
     Layers layers_;
     Input input_;
+    StateValues states_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<Application> application_;
     SceneRegistry registry_;

@@ -541,4 +541,20 @@ void PrefStore::LimitPagesForTesting(int maxPages) {
     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
+std::vector<std::pair<std::string, PrefStore::KeyValue>> PrefStore::Entries() const {
+    std::vector<std::pair<std::string, KeyValue>> out;
+    out.reserve(table.size());
+    for (const auto& [key, entry] : table) {
+        if (const auto* i = std::get_if<int32_t>(&entry.value))
+            out.emplace_back(key, *i);
+        else if (const auto* f = std::get_if<float>(&entry.value))
+            out.emplace_back(key, *f);
+        else if (const auto* text = std::get_if<std::string>(&entry.value))
+            out.emplace_back(key, *text);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
 }  // namespace engine

@@ -69,6 +69,11 @@ class PrefStore {
     // Empty for an in-memory store.
     const std::filesystem::path& FilePath() const { return filePath; }
 
+    // Every present key with its value (ints, floats, strings), sorted by key; for the
+    // end-of-run dump and the scripts' checks.
+    using KeyValue = std::variant<int32_t, float, std::string>;
+    std::vector<std::pair<std::string, KeyValue>> Entries() const;
+
     // Stands in for a full disk: caps the file at maxPages pages (SQLite's max_page_count,
     // which never goes below the current size); 0 restores the normal cap.
     void LimitPagesForTesting(int maxPages);

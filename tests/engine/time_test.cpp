@@ -42,7 +42,11 @@ TEST_P(PhysicsStepsTest, StepsFollowScaledTime) {
 // 60 frames of 1/60 s: 1 s of game time is 50 steps at scale 1, 5 at 0.1, none at 0.
 INSTANTIATE_TEST_SUITE_P(TimeScales, PhysicsStepsTest,
                          ::testing::Values(StepCase{1.0f, 60, 50}, StepCase{0.1f, 60, 5},
-                                           StepCase{0.0f, 60, 0}, StepCase{1.0f, 3, 2}));
+                                           StepCase{0.0f, 60, 0}, StepCase{1.0f, 3, 2}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                             return "Scale" + std::to_string(int(info.param.timeScale * 100)) +
+                                    "Frames" + std::to_string(info.param.frames);
+                         });
 
 TEST_F(TimeTest, LongFrameIsClampedAndItsStepsCapped) {
     auto* counter = Create("C")->AddComponent<StepCounter>();
