@@ -378,6 +378,7 @@ void Engine::Tick() {
 
 void Engine::FixedSteps() {
     const float frameDelta = time_.deltaTime;
+    const double frameTime = time_.time;
     fixedAccumulator_ += frameDelta;
     const int maxSteps =
         static_cast<int>(std::ceil(time_.maximumDeltaTime / time_.fixedDeltaTime - 1e-6));
@@ -393,6 +394,7 @@ void Engine::FixedSteps() {
         time_.inFixedTimeStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
+        time_.time = time_.fixedTime;  // inside a step, game time is the step's time
         tasks_.BeginFixedStep();
         ++iterating_;
         const size_t count = live_.size();
@@ -409,6 +411,7 @@ void Engine::FixedSteps() {
         tasks_.ResumeFixed();
         time_.inFixedTimeStep = false;
         time_.deltaTime = frameDelta;
+        time_.time = frameTime;
     }
 }
 

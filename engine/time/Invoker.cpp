@@ -69,7 +69,13 @@ void Invoker::RunDue() {
             it->due += it->repeatRate;
         else
             it->dead = true;
-        if (!owner->CallMethod(method)) {
+        bool found = true;
+        try {
+            found = owner->CallMethod(method);
+        } catch (const std::exception& e) {
+            log::Error("Invoked method {} of '{}' failed: {}", method, owner->name(), e.what());
+        }
+        if (!found) {
             log::Error("Trying to Invoke method {} that was never registered", method);
             Cancel(owner->handle(), method);
         }

@@ -13,11 +13,13 @@ class StepCounter : public Behaviour {
   public:
     int fixed = 0;
     std::vector<float> fixedDeltas;
+    double lastStepTime = 0.0;
 
   protected:
     void FixedUpdate() override {
         ++fixed;
         fixedDeltas.push_back(time().deltaTime);
+        lastStepTime = time().time;
     }
 };
 
