@@ -427,9 +427,9 @@ void Engine::EndOfFrame() {
     }
     FlushDestroyed();
     if (requestedScene_) {
-        int index = *requestedScene_;
+        auto [index, name] = *requestedScene_;
         requestedScene_.reset();
-        DoLoadScene(index);
+        DoLoadScene(index, name);
     }
     if (liveHoles_ && iterating_ == 0) {
         std::erase(live_, nullptr);
@@ -581,7 +581,7 @@ bool Engine::LoadScene(std::string_view name) {
         log::Error("Scene '{}' couldn't be loaded because it is not in the build", name);
         return false;
     }
-    requestedScene_ = index;
+    requestedScene_.emplace(index, std::string(name));
     return true;
 }
 
@@ -591,7 +591,7 @@ bool Engine::LoadScene(int buildIndex) {
                    buildIndex, registry_.Count());
         return false;
     }
-    requestedScene_ = buildIndex;
+    requestedScene_.emplace(buildIndex, registry_.At(buildIndex)->name);
     return true;
 }
 
@@ -601,11 +601,11 @@ bool Engine::LoadSceneNow(std::string_view name) {
         log::Error("Scene '{}' couldn't be loaded because it is not in the build", name);
         return false;
     }
-    DoLoadScene(index);
+    DoLoadScene(index, std::string(name));
     return true;
 }
 
-void Engine::DoLoadScene(int buildIndex) {
+void Engine::DoLoadScene(int buildIndex, const std::string& name) {
     const SceneRegistry::Entry* entry = registry_.At(buildIndex);
     if (!entry)
         return;
@@ -627,10 +627,10 @@ void Engine::DoLoadScene(int buildIndex) {
             DestroyTree(*scene->roots_.front());
     }
     std::erase_if(scenes_, [this](const auto& s) { return s.get() != persistent_; });
-    scenes_.push_back(std::make_unique<Scene>(entry->name, buildIndex));
+    scenes_.push_back(std::make_unique<Scene>(name, buildIndex));
     active_ = scenes_.back().get();
     time_.timeSinceLevelLoad = 0.0;
-    log::Info("Loading scene '{}'", entry->name);
+    log::Info("Loading scene '{}'", name);
     BeginConstruction();
     try {
         entry->build(*this);

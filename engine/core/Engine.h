@@ -168,7 +168,7 @@ class Engine {
     void DestroyTree(GameObject& object);
     void FreeTree(GameObject& object);
     void DestroyComponentNow(Component& component);
-    void DoLoadScene(int buildIndex);
+    void DoLoadScene(int buildIndex, const std::string& name);
     void BuildInto(Scene& scene, const SceneRegistry::Entry& entry);
     void BeginConstruction() { ++constructionDepth_; }
     void EndConstruction();
@@ -207,7 +207,7 @@ class Engine {
     };
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Handle> destroyQueue_;
-    std::optional<int> requestedScene_;
+    std::optional<std::pair<int, std::string>> requestedScene_;  // build index, name
     int constructionDepth_ = 0;
     std::vector<Ref<GameObject>> constructed_;
     std::vector<EngineSystem*> systems_;

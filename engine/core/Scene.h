@@ -39,6 +39,8 @@ class SceneRegistry {
 
     // Returns the new scene's build index. A name may be registered once.
     int Add(std::string name, Builder build);
+    // A second name for a scene of the build; loading by it names the loaded scene so.
+    void AddAlias(std::string alias, int buildIndex);
     const Entry* Find(std::string_view name) const;
     const Entry* At(int buildIndex) const;
     int IndexOf(std::string_view name) const;
@@ -46,6 +48,7 @@ class SceneRegistry {
 
   private:
     std::vector<Entry> entries_;
+    std::vector<std::pair<std::string, int>> aliases_;
 };
 
 }  // namespace engine

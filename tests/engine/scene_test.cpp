@@ -99,6 +99,15 @@ TEST_F(SceneTest, SceneLoadReplacesSceneObjectsAndKeepsPersistentOnes) {
     EXPECT_EQ(journal.Count("menu.OnDestroy"), 1u);
     EXPECT_EQ(loads, 2);
 
+    // A second name loads the same scene under that name.
+    engine->sceneRegistry().AddAlias("MenuScene_ZQ", 1);
+    EXPECT_TRUE(engine->LoadScene("MenuScene_ZQ"));
+    StepFrame();
+    EXPECT_EQ(engine->activeScene().name(), "MenuScene_ZQ");
+    EXPECT_EQ(engine->activeScene().buildIndex(), 1);
+    EXPECT_THROW(engine->sceneRegistry().Add("MenuScene_ZQ", [](Engine&) {}),
+                 std::invalid_argument);
+
     EXPECT_FALSE(engine->LoadScene("Nowhere"));
     EXPECT_FALSE(engine->LoadScene(7));
     EXPECT_TRUE(engine::log::Contains("Nowhere"));
