@@ -332,11 +332,11 @@ void Engine::Tick() {
     lastFrameReal_ = now;
     ++time_.frameCount;
 
-    input_.BeginFrame();
+    const float unscaled = static_cast<float>(std::min<double>(realDelta, time_.maximumDeltaTime));
+    input_.BeginFrame(unscaled);  // axis smoothing runs on real time
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->BeginFrame();
 
-    const float unscaled = static_cast<float>(std::min<double>(realDelta, time_.maximumDeltaTime));
     time_.unscaledDeltaTime = unscaled;
     time_.deltaTime = unscaled * time_.timeScale;
     time_.realtimeSinceStartup = now;

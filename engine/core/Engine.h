@@ -114,6 +114,26 @@ class Engine {
     void Shutdown();
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    // A registered system of type T, or null.
+    template <typename T>
+    T* FindSystem() const {
+        for (EngineSystem* s : systems_)
+            if (T* match = dynamic_cast<T*>(s))
+                return match;
+        return nullptr;
+    }
+    // The engine's own system of type T (built as T(Engine&) on first use, registered, and
+    // freed after every object), for per-engine services such as the UI events and audio.
+    template <typename T>
+    T& GetOrCreateSystem() {
+        if (T* found = FindSystem<T>())
+            return *found;
+        auto owned = std::make_unique<T>(*this);
+        T& system = *owned;
+        ownedSystems_.push_back(std::move(owned));
+        AddSystem(&system);
+        return system;
+    }
 
     // ---- Clocks and schedulers ---------------------------------------------------------
     const Time& time() const { return time_; }
@@ -213,6 +233,8 @@ class Engine {
     std::vector<EngineSystem*> systems_;
     bool paused_ = false;
     bool shutDown_ = false;
+    // Last, so they go first when the members are torn down (the objects are freed by then).
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
 };
 
 }  // namespace engine

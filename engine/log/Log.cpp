@@ -22,6 +22,7 @@ Capture& GetCapture() {
 }
 
 std::atomic<bool> gEnabled{true};
+std::atomic<bool> gForced{false};
 
 }  // namespace
 
@@ -33,7 +34,7 @@ void Write(Level level, std::string_view text) {
         if (c.lines.size() > kMaxCaptured)
             c.lines.pop_front();
     }
-    if (!gEnabled.load(std::memory_order_relaxed))
+    if (!gEnabled.load(std::memory_order_relaxed) && !gForced.load(std::memory_order_relaxed))
         return;
     switch (level) {
         case Level::Info:
@@ -51,6 +52,8 @@ void Write(Level level, std::string_view text) {
 void SetEnabled(bool enabled) {
     gEnabled.store(enabled, std::memory_order_relaxed);
 }
+
+void ForceEnabled(bool forced) { gForced.store(forced, std::memory_order_relaxed); }
 
 bool Enabled() {
     return gEnabled.load(std::memory_order_relaxed);

@@ -31,6 +31,8 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
 // The platform log switch: false silences all output (capture goes on).
 void SetEnabled(bool enabled);
 bool Enabled();
+// A developer's run keeps the output on whatever the game switches (the --log flag).
+void ForceEnabled(bool forced);
 
 struct Line {
     Level level;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEvents.h"
+
+#include <map>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class UiLayout;
+
+// Turns pointers and touches into UI events. Each frame, right after input, it hit-tests
+// every finger against the topmost touchable element (canvas order, then hierarchy order;
+// inactive objects, disabled graphics, raycastTarget off and canvas groups that let touches
+// through are skipped) and sends pointer down, up and click, drag begin, drag and drag end,
+// and enter and exit for the mouse, to the handler interfaces of PointerEvents.h.
+// A click needs the release over the object that took the press. Fingers are independent,
+// so a stick and a pedal can be held at once.
+class EventSystem final : public EngineSystem {
+  public:
+    explicit EventSystem(Engine& engine) : engine_(engine) {}
+
+    // The engine's event system, made on first use (canvases ask for it when they wake).
+    static EventSystem& Of(Engine& engine) { return engine.GetOrCreateSystem<EventSystem>(); }
+
+    bool enabled = true;
+    float pixelDragThreshold = 10.0f;  // screen pixels from the press before a drag begins
+
+    GameObject* selected() const { return selected_.Get(); }
+    void SetSelectedGameObject(GameObject* object);
+
+    // The object (or ancestor) that would take event T for a hit on `object`: the nearest
+    // one with an active, enabled component implementing T.
+    template <typename T>
+    static GameObject* FindHandler(GameObject* object);
+
+    // The topmost touchable object at a screen point, or null.
+    GameObject* Raycast(Vec2 screenPoint) const;
+    // Whether a finger (or any, with -1) is over a touchable element; the world ignores
+    // taps that land on the UI.
+    bool IsPointerOverUi(int pointerId = -1) const;
+    const PointerEventData* pointer(int pointerId) const;
+
+    // The canvases that are active and enabled, kept here so finding them costs nothing
+    // however big the world grows. Canvases add and remove themselves.
+    std::vector<Canvas*> liveCanvases() const;
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+
+    void BeginFrame() override;
+
+  private:
+    template <typename T, typename Call>
+    bool Send(GameObject* target, const char* what, Call&& call);
+    void Press(PointerEventData& p);
+    void Move(PointerEventData& p);
+    void Release(PointerEventData& p, bool canceled);
+    void Hover(PointerEventData& p);
+
+    Engine& engine_;
+    std::map<int, PointerEventData> pointers_;
+    std::vector<Ref<GameObject>> hovered_;  // the mouse's element and its ancestors
+    Ref<GameObject> selected_;
+    std::vector<Ref<Canvas>> canvases_;
+};
+
+template <typename T>
+GameObject* EventSystem::FindHandler(GameObject* object) {
+    for (GameObject* go = object; go;
+         go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
+        for (const auto& c : go->components()) {
+            if (c->IsPendingDestroy() || !dynamic_cast<T*>(c.get()))
+                continue;
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (!b || b->isActiveAndEnabled())
+                return go;
+        }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+void Text::SetText(std::string text) {
+    text_ = std::move(text);
+}
+
+std::vector<TextRun> Text::runs() const {
+    const TextStyle base{color, fontSize, bold, italic};
+    std::vector<TextRun> out;
+    if (!richText) {
+        if (!text_.empty())
+            out.push_back(TextRun{text_, base});
+    } else {
+        out = ParseRichText(text_, base);
+    }
+    // A selectable's state colour dims tagged stretches as much as the rest.
+    for (TextRun& run : out)
+        run.style.color *= tint;
+    return out;
+}
+
+std::string Text::plainText() const {
+    return richText ? StripRichText(text_) : text_;
+}
+
+}  // namespace engine

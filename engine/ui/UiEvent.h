@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/log/Log.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// A list of callbacks on a UI element (a button's onClick, a slider's onValueChanged).
+// A listener may name the object it belongs to; once that object is destroyed the listener
+// is skipped and dropped, so a callback never reaches freed memory. A listener that throws
+// is logged and the others still run. Listeners added or removed while the list is being
+// invoked take effect from the next invocation.
+template <typename... Args>
+class UiEvent {
+  public:
+    using Listener = std::function<void(Args...)>;
+    using ListenerId = uint64_t;
+
+    ListenerId AddListener(Listener listener, const Object* owner = nullptr) {
+        const ListenerId id = nextId_++;
+        entries_.push_back(Entry{id, std::move(listener), owner ? owner->handle() : Handle{}});
+        return id;
+    }
+    void RemoveListener(ListenerId id) {
+        std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+    }
+    void RemoveAllListeners() { entries_.clear(); }
+    size_t listenerCount() const { return entries_.size(); }
+
+    void Invoke(Args... args) {
+        std::erase_if(entries_,
+                      [](const Entry& e) { return e.owner && !ObjectDB::Resolve(e.owner); });
+        const std::vector<Entry> snapshot = entries_;
+        for (const Entry& e : snapshot) {
+            if (e.owner && !ObjectDB::Resolve(e.owner))
+                continue;  // destroyed by an earlier listener of this call
+            try {
+                e.listener(args...);
+            } catch (const std::exception& error) {
+                log::Error("a UI callback failed: {}", error.what());
+            }
+        }
+    }
+
+  private:
+    struct Entry {
+        ListenerId id;
+        Listener listener;
+        Handle owner;
+    };
+    std::vector<Entry> entries_;
+    ListenerId nextId_ = 1;
+};
+
+}  // namespace engine
