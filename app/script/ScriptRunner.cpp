@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDriver.h"
 
 #include <cmath>
 
@@ -163,6 +165,32 @@ bool Runner::StepForReal(double realSeconds) {
     return true;
 }
 
+void Runner::Gesture(const std::vector<std::array<double, 4>>& fingers, double seconds) {
+    engine::Input& input = engine_.input();
+    auto place = [&](double t, bool down) {
+        for (size_t i = 0; i < fingers.size(); ++i) {
+            const auto& f = fingers[i];
+            const engine::Vec2 reference(f[0] + (f[2] - f[0]) * t, f[1] + (f[3] - f[1]) * t);
+            input.SetTouch(static_cast<int>(i), engine::ReferenceToScreen(engine_, reference),
+                           down);
+        }
+    };
+    place(0.0, true);
+    if (!Step())
+        return;
+    const double start = engine_.time().time;
+    while (seconds > 0.0 && engine_.time().time + 1e-9 < start + seconds) {
+        place(std::min(1.0, (engine_.time().time - start) / seconds), true);
+        if (!Step())
+            return;
+    }
+    place(1.0, true);
+    if (!Step())
+        return;
+    place(1.0, false);
+    Step();
+}
+
 Outcome Runner::Run(const std::vector<Command>& commands) {
     for (const Command& c : commands) {
         if (stopped_)
@@ -240,12 +268,39 @@ std::optional<std::string> Runner::Execute(const Command& c) {
                 return std::nullopt;
             }
             return host_.screenshot(c.name);
-        case K::Click:
-        case K::Touch:
+        case K::Click: {
+            engine::ClickResult result = engine::Click(engine_, c.name);
+            if (!result)
+                return result.message;
+            Step();  // down
+            Step();  // up: the click lands
+            return std::nullopt;
+        }
+        case K::Type: {
+            engine::UiResult result = engine::TypeText(engine_, c.name, c.value->text);
+            if (!result)
+                return result.message;
+            return std::nullopt;
+        }
+        case K::Touch: {
+            const engine::Vec2 at =
+                engine::ReferenceToScreen(engine_, {c.numbers[0], c.numbers[1]});
+            input.SetTouch(0, at, true);
+            Step();
+            input.SetTouch(0, at, false);
+            Step();
+            return std::nullopt;
+        }
         case K::Drag:
-        case K::Pinch:
-        case K::Type:
-            return "this build has no user interface to " + c.source.substr(0, c.source.find(' '));
+            Gesture({{c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]}}, c.numbers[4]);
+            return std::nullopt;
+        case K::Pinch: {
+            // Two fingers on a horizontal line through the centre, moving apart or together.
+            const double x = c.numbers[0], y = c.numbers[1];
+            const double from = c.numbers[2] / 2, to = c.numbers[3] / 2;
+            Gesture({{x - from, y, x - to, y}, {x + from, y, x + to, y}}, c.numbers[4]);
+            return std::nullopt;
+        }
         case K::Quit:
             return std::nullopt;
         default:
@@ -321,7 +376,20 @@ std::optional<std::string> Runner::Expect(const Command& c) {
                 "{:.2f}, {:.2f}), {:.2f} m away",
                 c.name, c.numbers[3], target.x, target.y, target.z, at.x, at.y, at.z, distance);
         }
-        case K::ExpectText:
+        case K::ExpectText: {
+            GameObject* go = engine::FindUiObject(engine_, c.name);
+            if (!go)
+                return "expected " + c.name + " to exist, found nothing there";
+            auto* text = go->GetComponent<engine::Text>();
+            if (!text)
+                text = go->GetComponentInChildren<engine::Text>(true);
+            if (!text)
+                return "expected a text at " + c.name + ", found none";
+            if (text->text() == c.value->text || text->plainText() == c.value->text)
+                return std::nullopt;
+            return "expected " + c.name + " to read \"" + c.value->text + "\", found \"" +
+                   text->text() + "\"";
+        }
         case K::ExpectEvent:
         case K::ExpectNoEvent:
             return "this build cannot check " + c.source.substr(c.source.find("expect"));

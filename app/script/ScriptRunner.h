@@ -2,6 +2,7 @@
 
 #include "app/script/Script.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ class Runner {
     bool Step();
     bool StepFor(double gameSeconds);
     bool StepForReal(double realSeconds);
+    // Fingers from (x1, y1) to (x2, y2) on the reference canvas over game seconds.
+    void Gesture(const std::vector<std::array<double, 4>>& fingers, double seconds);
     std::optional<std::string> Execute(const Command& c);  // an error text, or nothing
     std::optional<std::string> Expect(const Command& c);
 

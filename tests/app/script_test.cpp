@@ -1,6 +1,10 @@
 #include "app/script/Script.h"
 #include "app/script/ScriptRunner.h"
 
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -181,6 +185,38 @@ TEST_F(ScriptRunnerTest, KeysAreDownForTheirFrames) {
     EXPECT_EQ(Play("press key N\nhold key W 0.5\nframes 2\n").exitCode, 0);
     EXPECT_EQ(w->downs, 1);
     EXPECT_NEAR(w->held, 30, 1);
+}
+
+TEST_F(ScriptRunnerTest, ClicksTypesAndReadsTheUiAsAPlayerWould) {
+    engine::GameObject* canvas = engine::CreateCanvas(*engine, "Canvas");
+    int clicks = 0;
+    engine::Button* button =
+        engine::CreateButton(canvas->transform(), "Add", "Add", engine::Vec2(-400, 0));
+    button->onClick.AddListener([&] { ++clicks; });
+    engine::CreateText(canvas->transform(), "Coins", "<b>510</b>", engine::Vec2(0, 300),
+                       engine::Vec2(300, 60));
+    engine::InputField* name =
+        engine::CreateInputField(canvas->transform(), "Name", engine::Vec2(400, 0));
+    engine::CreateButton(canvas->transform(), "Hidden", "Hidden", engine::Vec2(0, -300))
+        ->gameObject()
+        .SetActive(false);
+    const Outcome ok = Play(R"(
+click Canvas/Add
+click Canvas/Add
+type Canvas/Name "Ann Lee"
+expect text Canvas/Coins "510"
+expect text Canvas/Coins "<b>510</b>"
+touch 100 100
+drag 100 500 400 500 0.5
+pinch 960 540 200 400 0.5
+)");
+    EXPECT_EQ(ok.exitCode, 0) << ok.message;
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(name->text(), "Ann Lee");
+    EXPECT_THAT(Play("click Canvas/Hidden\n").message, HasSubstr("line 1"));
+    EXPECT_THAT(Play("click Canvas/Nothing\n").message, HasSubstr("Canvas/Nothing"));
+    EXPECT_THAT(Play("expect text Canvas/Coins \"511\"\n").message,
+                HasSubstr("found \"<b>510</b>\""));
 }
 
 TEST_F(ScriptRunnerTest, QuitStopsTheRest) {
