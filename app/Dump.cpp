@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "kit/analytics/AnalyticsServices.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,11 +49,13 @@ bool WriteDump(engine::Engine& engine, const std::filesystem::path& file) {
                           {"buildIndex", scene->buildIndex()},
                           {"objects", std::move(roots)}});
     }
-    json dump{{"prefs", std::move(prefs)},
-              {"states", std::move(states)},
-              {"scenes", std::move(scenes)},
-              {"activeScene", engine.activeScene().name()},
-              {"events", json::array()}};
+    json dump{
+        {"prefs", std::move(prefs)},
+        {"states", std::move(states)},
+        {"scenes", std::move(scenes)},
+        {"activeScene", engine.activeScene().name()},
+        {"events",
+         json::parse(engine::analytics::AnalyticsServices::Of(engine).sink().ToJson().dump())}};
     std::ofstream out(file);
     out << dump.dump(2) << '\n';
     if (!out) {

@@ -5,28 +5,55 @@
 namespace citydrive {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-    CLI::App cli{"citydrive: an open-world driving game"};
+    CLI::App cli{
+        "citydrive: an open-world driving game. Without --headless it opens a window "
+        "when a display exists; headless it runs in virtual time, as fast as it can."};
     cli.add_flag("--headless", options.headless, "Run without a window, in virtual time");
+    cli.add_option("--script", options.script,
+                   "Play a script of commands (one per line; see the README)")
+        ->check(CLI::ExistingFile);
+    cli.add_flag("--autoplay", options.autoplay,
+                 "Play the built-in script: start-up, the menus and the gameplay scenes");
+    cli.add_option("--dump", options.dump,
+                   "At exit, write the saved keys, state values, object tree and analytics "
+                   "events as JSON to this file");
+    cli.add_option("--seed", options.seed, "Seed of the game's random numbers (default 1)");
     cli.add_option("--data-dir", options.dataDir,
                    "Where saved progress lives (default: $XDG_DATA_HOME/citydrive)");
+    cli.add_option("--device-memory", options.deviceMemoryMB,
+                   "Pretend the device has this many MB of memory")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--device-model", options.deviceModel, "Pretend to be this device model");
+    cli.add_option("--refresh-rate", options.refreshRate,
+                   "Pretend the screen refreshes this many times a second")
+        ->check(CLI::Range(1, 1000));
+    cli.add_option("--ads-config", options.adsConfig,
+                   "JSON settings of the simulated ad network (fill, latency, revenue, ...)");
+    cli.add_option("--remote-config", options.remoteConfig,
+                   "JSON values of the simulated remote configuration");
     cli.add_option("--max-seconds", options.maxSeconds,
                    "Stop after this many seconds of the game's clock")
         ->check(CLI::PositiveNumber);
-    cli.add_option("--script", options.script, "Play a script of commands (see the README)")
-        ->check(CLI::ExistingFile);
-    cli.add_option("--dump", options.dump,
-                   "At exit, write the saved keys, state values and object tree as JSON");
-    cli.add_option("--seed", options.seed, "Seed of the game's random numbers");
-    cli.add_flag("--quiet", options.quiet, "Switch the log output off");
-    cli.add_option("--device-memory", options.deviceMemoryMB, "Pretend the device has this many MB")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--device-model", options.deviceModel, "Pretend to be this device model");
-    cli.add_option("--refresh-rate", options.refreshRate, "Pretend the screen runs at this rate")
-        ->check(CLI::Range(1, 1000));
+    cli.add_option("--width", options.width, "Window width in pixels (default 1280)")
+        ->check(CLI::Range(320, 16384));
+    cli.add_option("--height", options.height, "Window height in pixels (default 720)")
+        ->check(CLI::Range(240, 16384));
+    cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    cli.add_option("--screenshot", options.screenshot,
+                   "At exit, save the last frame as a PNG (windowed runs only)");
+    cli.add_flag("--benchmark", options.benchmark,
+                 "At exit, print the frame count and the average, median and 99th-percentile "
+                 "frame time of the game's own work");
+    cli.add_flag("--log", options.log, "Keep the log output on (the game switches it off)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!options.script.empty() && options.autoplay) {
+        std::fprintf(stderr, "citydrive: --script and --autoplay cannot be used together\n");
+        return 2;
     }
     return std::nullopt;
 }

@@ -9,19 +9,28 @@ namespace citydrive {
 
 // What the command line asked for.
 struct Options {
-    bool headless = false;             // force the headless run even when a display exists
-    std::filesystem::path dataDir;     // empty: the user's data directory
-    std::optional<double> maxSeconds;  // stop after this much of the game's clock
-    std::filesystem::path script;      // a script to play
-    std::filesystem::path dump;        // where to write the end-of-run dump
+    bool headless = false;         // no window even when a display exists
+    std::filesystem::path script;  // a script to play
+    bool autoplay = false;         // play the built-in script
+    std::filesystem::path dump;    // where to write the end-of-run dump
     uint32_t seed = 1;
-    bool quiet = false;                 // the log switch: silence the platform output
+    std::filesystem::path dataDir;      // empty: the user's data directory
     std::optional<int> deviceMemoryMB;  // device facts, for trying other phones
     std::optional<std::string> deviceModel;
     std::optional<int> refreshRate;
+    std::filesystem::path adsConfig;     // the simulated ad network's settings
+    std::filesystem::path remoteConfig;  // the remote configuration's values
+    std::optional<double> maxSeconds;    // stop after this much of the game's clock
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::filesystem::path screenshot;  // a picture of the last frame, at exit
+    bool benchmark = false;            // frame-time figures at exit
+    bool log = false;                  // keep the log output on (the game switches it off)
 };
 
-// Parses argv; returns the exit code to stop with (help, or a usage error), or nothing to run.
+// Parses argv. Returns the exit code to stop with (0 after --help, 2 for bad usage), or
+// nothing when the game should run.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);
 
 }  // namespace citydrive

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
+#include "kit/analytics/AnalyticsServices.h"
 
 #include <cmath>
 
@@ -391,8 +392,16 @@ std::optional<std::string> Runner::Expect(const Command& c) {
                    text->text() + "\"";
         }
         case K::ExpectEvent:
-        case K::ExpectNoEvent:
-            return "this build cannot check " + c.source.substr(c.source.find("expect"));
+        case K::ExpectNoEvent: {
+            const size_t count =
+                engine::analytics::AnalyticsServices::Of(engine_).sink().CountOf(c.name);
+            if ((count > 0) == (c.kind == K::ExpectEvent))
+                return std::nullopt;
+            return c.kind == K::ExpectEvent
+                       ? "expected an analytics event \"" + c.name + "\", found none"
+                       : "expected no analytics event \"" + c.name + "\", found " +
+                             std::to_string(count);
+        }
         default:
             return "unknown command";
     }

@@ -635,9 +635,11 @@ void Engine::DoLoadScene(int buildIndex, const std::string& name) {
     try {
         entry->build(*this);
     } catch (const std::exception& e) {
-        log::Error("Building scene '{}' failed: {}", entry->name, e.what());
+        log::Error("Building scene '{}' failed: {}", name, e.what());
     }
     EndConstruction();
+    // The time a load takes is not the game's: the next frame starts from here.
+    lastFrameReal_ = RealNow();
 }
 
 // ---- Application -----------------------------------------------------------------------

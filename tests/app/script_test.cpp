@@ -5,6 +5,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "kit/analytics/EventAnalytics.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -217,6 +218,15 @@ pinch 960 540 200 400 0.5
     EXPECT_THAT(Play("click Canvas/Nothing\n").message, HasSubstr("Canvas/Nothing"));
     EXPECT_THAT(Play("expect text Canvas/Coins \"511\"\n").message,
                 HasSubstr("found \"<b>510</b>\""));
+}
+
+TEST_F(ScriptRunnerTest, AnalyticsEventsAreCheckedByName) {
+    engine::analytics::EventAnalytics::Of(*engine).LogEvent("Max_Interstitial_Showing");
+    EXPECT_EQ(
+        Play("expect event \"Max_Interstitial_Showing\"\nexpect no-event \"Other\"\n").exitCode, 0);
+    EXPECT_THAT(Play("expect no-event \"Max_Interstitial_Showing\"\n").message,
+                HasSubstr("found 1"));
+    EXPECT_THAT(Play("expect event \"Other\"\n").message, HasSubstr("found none"));
 }
 
 TEST_F(ScriptRunnerTest, QuitStopsTheRest) {

@@ -1,0 +1,19 @@
+#include "content/Scenes.h"
+
+#include "content/SplashScene.h"
+#include "content/TemporaryScenes.h"
+#include "engine/core/Engine.h"
+
+namespace citydrive::content {
+
+void RegisterScenes(engine::Engine& engine) {
+    engine::SceneRegistry& scenes = engine.sceneRegistry();
+    scenes.Add(kSplashScene, BuildSplashScene);
+    scenes.Add(kScreenSelection, BuildScreenSelection);
+    const int menu = scenes.Add(kMenuScene, BuildMenuScene);
+    scenes.AddAlias(kMenuSceneAlias, menu);
+    scenes.Add(kOpenWorldScene, [](engine::Engine& e) { BuildGameplayScene(e, "Open World"); });
+    scenes.Add(kFreeDriveScene, [](engine::Engine& e) { BuildGameplayScene(e, "Free Drive"); });
+}
+
+}  // namespace citydrive::content

@@ -1,0 +1,12 @@
+#include "kit/analytics/AnalyticsServices.h"
+
+namespace engine::analytics {
+
+AnalyticsServices::AnalyticsServices(Engine& engine)
+    : scheduler_(engine, "attribution"),
+      sink_([&engine] { return engine.RealNow(); }),
+      events_(sink_),
+      gameAnalytics_(sink_),
+      attribution_(sink_, scheduler_) {}
+
+}  // namespace engine::analytics

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine::services {
+
+// A secret as it may appear in a log line: only its last four characters, and nothing of a
+// short one, so a leaked log never carries a usable key.
+inline std::string MaskSecret(std::string_view secret) {
+    constexpr size_t kShown = 4;
+    if (secret.size() < 2 * kShown)
+        return std::string(secret.size(), '*');
+    return std::string(secret.size() - kShown, '*') +
+           std::string(secret.substr(secret.size() - kShown));
+}
+
+}  // namespace engine::services

@@ -1,0 +1,469 @@
+#include "render/SceneRenderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/CameraCuller.h"
+#include "engine/graphics/GraphicsWorld.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/graphics/SceneLighting.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/log/Log.h"
+#include "render/gl/ShaderSources.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace engine::render {
+namespace {
+
+constexpr int kMaxPointLights = 8;
+constexpr int64_t kMeshIdleFrames = 600;
+
+SceneRenderer::Instance MakeInstance(const Mat4& model, const Material& material) {
+    SceneRenderer::Instance in;
+    in.model = model;
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    for (int c = 0; c < 3; ++c)
+        in.normal[c] = Vec4(normal[c], 0.0f);
+    in.color = material.color;
+    const Color e = material.shownEmission();
+    in.emission = Vec4(e.r, e.g, e.b, 0.0f);
+    in.uvTransform = Vec4(material.mainTextureScale, material.mainTextureOffset);
+    return in;
+}
+
+Vec4 ToVec4(Color c) {
+    return c;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (instanceBuffer_)
+        glDeleteBuffers(1, &instanceBuffer_);
+    if (unlitBuffer_)
+        glDeleteBuffers(1, &unlitBuffer_);
+    if (unlitVao_)
+        glDeleteVertexArrays(1, &unlitVao_);
+    if (checkerTexture_)
+        glDeleteTextures(1, &checkerTexture_);
+}
+
+bool SceneRenderer::Init() {
+    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+        !unlitProgram_.Build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment))
+        return false;
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &unlitBuffer_);
+    glGenVertexArrays(1, &unlitVao_);
+    glBindVertexArray(unlitVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, unlitBuffer_);
+    const GLsizei stride = sizeof(UnlitVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, color)));
+    glBindVertexArray(0);
+
+    // Materials name textures we have no pictures for; a light checker shows their offset and
+    // scale moving (the tank's tracks, the road markings) without any image files.
+    constexpr int kSize = 64;
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool light = ((x / 8) + (y / 8)) % 2 == 0;
+            uint8_t* p = &pixels[static_cast<size_t>((y * kSize + x) * 4)];
+            p[0] = p[1] = p[2] = light ? 255 : 150;
+            p[3] = 255;
+        }
+    glGenTextures(1, &checkerTexture_);
+    glBindTexture(GL_TEXTURE_2D, checkerTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+void SceneRenderer::Render(Engine& engine, int width, int height) {
+    ++frame_;
+    stats_ = RenderStats{};
+    const GraphicsWorld& world = GraphicsWorld::Of(engine);
+
+    fog_ = Fog{};
+    const std::vector<SceneLighting*> lighting = world.lighting();
+    if (!lighting.empty() && lighting.front()->fog) {
+        const SceneLighting& s = *lighting.front();
+        fog_.mode = 1 + static_cast<int>(s.fogMode);
+        fog_.color = Vec3(ToVec4(s.fogColor));
+        fog_.params = Vec3(s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+    }
+
+    std::vector<Camera*> cameras = world.cameras();
+    // Lowest depth first; equal depths keep the order they were enabled in.
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    glViewport(0, 0, width, height);
+    if (cameras.empty()) {
+        // Nothing to look through: a plain backdrop, so the UI still has something under it.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const Camera* camera : cameras)
+        DrawCamera(world, *camera, width, height);
+
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, width, height);
+    meshes_.Evict(frame_, kMeshIdleFrames);
+}
+
+void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera, int width,
+                               int height) {
+    ++stats_.cameras;
+    const int x = static_cast<int>(camera.rect.x * width + 0.5f);
+    const int y = static_cast<int>(camera.rect.y * height + 0.5f);
+    const int w = std::max(1, static_cast<int>(camera.rect.z * width + 0.5f));
+    const int h = std::max(1, static_cast<int>(camera.rect.w * height + 0.5f));
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox: {
+            const std::vector<SceneLighting*> lighting = world.lighting();
+            const Color sky =
+                lighting.empty() ? camera.backgroundColor : lighting.front()->skyColor;
+            glClearColor(sky.r, sky.g, sky.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g,
+                         camera.backgroundColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    const Mat4 viewProjection = camera.viewProjectionMatrix();
+    Gather(world, camera);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our front faces wind clockwise on screen (see Mesh).
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    meshProgram_.Use();
+    SetFrameUniforms(meshProgram_, camera, viewProjection);
+    SetLights(world, camera);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, checkerTexture_);
+    meshProgram_.Set("uTexture", 0);
+    DrawBatches();
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawSorted();
+
+    DrawParticlesAndLines(world, camera, viewProjection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::Gather(const GraphicsWorld& world, const Camera& camera) {
+    for (Batch& b : batches_)
+        b.items.clear();
+    sorted_.clear();
+    const CameraCuller culler(camera);
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+
+    world.ForEachRenderer([&](const Renderer& renderer) {
+        const Mesh* mesh = nullptr;
+        Mat4 model = renderer.transform().localToWorldMatrix();
+        bool sprite = false;
+        if (const auto* mr = dynamic_cast<const MeshRenderer*>(&renderer)) {
+            mesh = mr->mesh();
+        } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(&renderer)) {
+            mesh = Mesh::Primitive(PrimitiveType::Quad).get();
+            model = model * glm::scale(Mat4(1.0f), Vec3(sr->size, 1.0f));
+            sprite = true;
+        }
+        if (!mesh || mesh->triangles.empty())
+            return;
+        const Bounds box = renderer.bounds();
+        if (!culler.Sees(box, renderer.gameObject().layer())) {
+            ++stats_.culled;
+            return;
+        }
+        const std::shared_ptr<Material> material = renderer.sharedMaterial();
+        Instance instance = MakeInstance(model, *material);
+        bool transparent = material->transparent();
+        bool textured = !material->mainTexture.empty();
+        if (sprite) {
+            const auto& sr = static_cast<const SpriteRenderer&>(renderer);
+            instance.color = sr.color * material->color;
+            instance.emission = Vec4(0.0f, 0.0f, 0.0f, 1.0f);  // sprites are not lit
+            instance.uvTransform = Vec4(sr.flipX ? -1.0f : 1.0f, sr.flipY ? -1.0f : 1.0f,
+                                        sr.flipX ? 1.0f : 0.0f, sr.flipY ? 1.0f : 0.0f);
+            textured = false;
+            transparent = true;
+        }
+        if (transparent) {
+            sorted_.push_back({renderer.sortingOrder, glm::dot(box.center - eye, forward), mesh,
+                               textured, sprite, instance});
+            return;
+        }
+        const uint64_t key = (mesh->id() << 1) | (textured ? 1u : 0u);
+        auto [it, fresh] = batchIndex_.try_emplace(key, batches_.size());
+        if (fresh)
+            batches_.push_back(Batch{mesh, textured, {}});
+        Batch& batch = batches_[it->second];
+        batch.mesh = mesh;
+        batch.items.push_back(instance);
+    });
+    // Drop batches of meshes that stopped being drawn, so their mesh pointers cannot go stale.
+    if (batches_.size() > 64) {
+        std::erase_if(batches_, [](const Batch& b) { return b.items.empty(); });
+        batchIndex_.clear();
+        for (size_t i = 0; i < batches_.size(); ++i)
+            batchIndex_[(batches_[i].mesh->id() << 1) | (batches_[i].textured ? 1u : 0u)] = i;
+    }
+}
+
+void SceneRenderer::SetFrameUniforms(GlProgram& program, const Camera& camera,
+                                     const Mat4& viewProjection) {
+    program.Set("uViewProjection", viewProjection);
+    program.Set("uCameraPosition", camera.transform().position());
+    program.Set("uFogMode", fog_.mode);
+    program.Set("uFogColor", fog_.color);
+    program.Set("uFogParams", fog_.params);
+}
+
+void SceneRenderer::SetLights(const GraphicsWorld& world, const Camera& camera) {
+    const std::vector<Light*> lights = world.lights();
+    const Light* sun = nullptr;
+    std::vector<const Light*> points;
+    for (const Light* light : lights) {
+        if (light->type == LightType::Directional) {
+            if (!sun || light->intensity > sun->intensity)
+                sun = light;
+        } else if (light->intensity > 0.0f && light->range > 0.0f) {
+            points.push_back(light);
+        }
+    }
+    if (sun) {
+        meshProgram_.Set("uLightDirection", math::Normalized(sun->transform().forward()));
+        meshProgram_.Set("uLightColor", Vec3(ToVec4(sun->color * sun->intensity)));
+    } else {
+        meshProgram_.Set("uLightDirection", Vec3(0, -1, 0));
+        meshProgram_.Set("uLightColor", Vec3(0.0f));
+    }
+    const std::vector<SceneLighting*> lighting = world.lighting();
+    const Color ambient =
+        lighting.empty() ? SceneLighting().ambientColor : lighting.front()->ambientColor;
+    meshProgram_.Set("uAmbient", Vec3(ToVec4(ambient)));
+
+    // The nearest point lights to the camera (brake lights, lamps) get the few slots.
+    const Vec3 eye = camera.transform().position();
+    std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+        return math::Distance(a->transform().position(), eye) <
+               math::Distance(b->transform().position(), eye);
+    });
+    const int count = std::min<int>(kMaxPointLights, static_cast<int>(points.size()));
+    Vec4 positionRange[kMaxPointLights];
+    Vec3 colors[kMaxPointLights];
+    for (int i = 0; i < count; ++i) {
+        positionRange[i] = Vec4(points[i]->transform().position(), points[i]->range);
+        colors[i] = Vec3(ToVec4(points[i]->color * points[i]->intensity));
+    }
+    meshProgram_.Set("uPointCount", count);
+    if (count > 0) {
+        meshProgram_.SetArray("uPointPositionRange", positionRange, count);
+        meshProgram_.SetArray("uPointColor", colors, count);
+    }
+}
+
+void SceneRenderer::DrawInstanced(const Mesh& mesh, bool textured, const Instance* items,
+                                  size_t count) {
+    if (count == 0)
+        return;
+    const GlMesh& gl = meshes_.Get(mesh, frame_);
+    if (gl.indexCount == 0)
+        return;
+    glBindVertexArray(gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), items,
+                 GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(Instance);
+    auto attribute = [stride](GLuint location, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c)
+        attribute(3 + c, offsetof(Instance, model) + c * sizeof(Vec4));
+    for (GLuint c = 0; c < 3; ++c)
+        attribute(7 + c, offsetof(Instance, normal) + c * sizeof(Vec4));
+    attribute(10, offsetof(Instance, color));
+    attribute(11, offsetof(Instance, emission));
+    attribute(12, offsetof(Instance, uvTransform));
+    meshProgram_.Set("uTextured", textured ? 1 : 0);
+    glDrawElementsInstanced(GL_TRIANGLES, gl.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(count);
+}
+
+void SceneRenderer::DrawBatches() {
+    for (const Batch& b : batches_)
+        if (!b.items.empty())
+            DrawInstanced(*b.mesh, b.textured, b.items.data(), b.items.size());
+}
+
+void SceneRenderer::DrawSorted() {
+    // Sorting order first, then the far ones under the near ones.
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        return a.distance > b.distance;
+    });
+    std::vector<Instance> run;
+    for (size_t i = 0; i < sorted_.size();) {
+        // Neighbours in the sorted order with the same mesh and sides still go in one call.
+        size_t j = i;
+        run.clear();
+        while (j < sorted_.size() && sorted_[j].mesh == sorted_[i].mesh &&
+               sorted_[j].textured == sorted_[i].textured &&
+               sorted_[j].twoSided == sorted_[i].twoSided) {
+            run.push_back(sorted_[j].instance);
+            ++j;
+        }
+        if (sorted_[i].twoSided)
+            glDisable(GL_CULL_FACE);
+        DrawInstanced(*sorted_[i].mesh, sorted_[i].textured, run.data(), run.size());
+        glEnable(GL_CULL_FACE);
+        i = j;
+    }
+}
+
+void SceneRenderer::DrawUnlit(const std::vector<UnlitVertex>& vertices, bool round) {
+    if (vertices.empty())
+        return;
+    unlitProgram_.Set("uRound", round ? 1 : 0);
+    glBindVertexArray(unlitVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, unlitBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UnlitVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::DrawParticlesAndLines(const GraphicsWorld& world, const Camera& camera,
+                                          const Mat4& viewProjection) {
+    unlitProgram_.Use();
+    SetFrameUniforms(unlitProgram_, camera, viewProjection);
+    glDisable(GL_CULL_FACE);
+    const CameraCuller culler(camera);
+    const Vec3 eye = camera.transform().position();
+    auto quad = [this](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 ca, Vec4 cb) {
+        // a-b along one edge (colour ca), d-c along the other (colour cb).
+        unlit_.insert(unlit_.end(), {{a, Vec2(0, 0), ca},
+                                     {b, Vec2(1, 0), ca},
+                                     {c, Vec2(1, 1), cb},
+                                     {a, Vec2(0, 0), ca},
+                                     {c, Vec2(1, 1), cb},
+                                     {d, Vec2(0, 1), cb}});
+    };
+
+    // Lines: a ribbon through the points, turned to face the camera.
+    unlit_.clear();
+    world.ForEachRenderer([&](const Renderer& renderer) {
+        const auto* line = dynamic_cast<const LineRenderer*>(&renderer);
+        if (!line || line->positionCount() < 2 ||
+            !culler.Sees(line->bounds(), line->gameObject().layer()))
+            return;
+        std::vector<Vec3> points = line->WorldPositions();
+        if (line->loop)
+            points.push_back(points.front());
+        const size_t n = points.size();
+        stats_.linePoints += static_cast<int>(n);
+        auto side = [&](size_t i) {
+            const Vec3 tangent =
+                math::Normalized(points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0]);
+            Vec3 s = math::Normalized(glm::cross(tangent, points[i] - eye));
+            if (s == Vec3(0.0f))
+                s = math::kUp;
+            const float t = float(i) / float(n - 1);
+            return s * (0.5f * line->widthMultiplier *
+                        math::LerpUnclamped(line->startWidth, line->endWidth, t));
+        };
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const float t0 = float(i) / float(n - 1), t1 = float(i + 1) / float(n - 1);
+            const Vec4 tint = line->sharedMaterial()->color;
+            const Vec4 c0 = glm::mix(line->startColor, line->endColor, t0) * tint;
+            const Vec4 c1 = glm::mix(line->startColor, line->endColor, t1) * tint;
+            const Vec3 s0 = side(i), s1 = side(i + 1);
+            quad(points[i] - s0, points[i] + s0, points[i + 1] + s1, points[i + 1] - s1, c0, c1);
+        }
+    });
+    DrawUnlit(unlit_, false);
+
+    // Particles: soft round billboards, fading out as they age.
+    unlit_.clear();
+    const Vec3 right = camera.transform().right(), up = camera.transform().up();
+    for (const ParticleSystem* system : world.particleSystems()) {
+        if (system->particles().empty() ||
+            !culler.Sees(system->bounds(), system->gameObject().layer()))
+            continue;
+        const Mat4 toWorld = system->simulationToWorld();
+        const float scale = system->main.simulationSpace == ParticleSystemSimulationSpace::Local
+                                ? std::max(glm::length(Vec3(toWorld[0])), 1e-4f)
+                                : 1.0f;
+        for (const Particle& p : system->particles()) {
+            const Vec3 c = Vec3(toWorld * Vec4(p.position, 1.0f));
+            const float half = 0.5f * p.size * scale;
+            Vec4 color = p.color;
+            const float age = p.normalizedAge();
+            color.a *= 1.0f - age * age;
+            const Vec3 r = right * half, u = up * half;
+            quad(c - r - u, c + r - u, c + r + u, c - r + u, color, color);
+        }
+        stats_.particles += system->particleCount();
+    }
+    DrawUnlit(unlit_, true);
+    glEnable(GL_CULL_FACE);
+}
+
+}  // namespace engine::render

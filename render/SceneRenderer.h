@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/math/Math.h"
+#include "render/gl/GlMeshCache.h"
+#include "render/gl/GlProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Engine;
+class Mesh;
+class GraphicsWorld;
+}  // namespace engine
+
+namespace engine::render {
+
+// What the last frame drew, for the developer overlay and the benchmarks.
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int instances = 0;  // mesh and sprite instances
+    int culled = 0;     // renderers outside every camera's view
+    int particles = 0;
+    int linePoints = 0;
+};
+
+// The forward renderer of the world: every enabled camera, lowest depth first, draws the
+// renderers it sees with one directional light, up to eight point lights, ambient light and
+// fog. Opaque meshes that share a mesh are drawn together in one instanced call; transparent
+// surfaces and sprites are sorted back to front; particles and lines are built on the CPU.
+class SceneRenderer {
+  public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Needs a current GL 3.3 context; false when the shaders do not build.
+    bool Init();
+    // Draws into the bound framebuffer of the given size.
+    void Render(Engine& engine, int width, int height);
+    const RenderStats& stats() const { return stats_; }
+
+    // One instance as the mesh shader reads it.
+    struct Instance {
+        Mat4 model;
+        Vec4 normal[3];
+        Vec4 color;
+        Vec4 emission;  // w > 0.5: unlit
+        Vec4 uvTransform;
+    };
+    // A vertex of the CPU-built geometry (particles, lines).
+    struct UnlitVertex {
+        Vec3 position;
+        Vec2 uv;
+        Vec4 color;
+    };
+
+  private:
+    struct Batch {
+        const Mesh* mesh = nullptr;
+        bool textured = false;
+        std::vector<Instance> items;
+    };
+    struct Sorted {
+        int order;
+        float distance;
+        const Mesh* mesh;
+        bool textured;
+        bool twoSided;
+        Instance instance;
+    };
+
+    void DrawCamera(const GraphicsWorld& world, const Camera& camera, int width, int height);
+    void Gather(const GraphicsWorld& world, const Camera& camera);
+    void SetFrameUniforms(GlProgram& program, const Camera& camera, const Mat4& viewProjection);
+    void SetLights(const GraphicsWorld& world, const Camera& camera);
+    void DrawBatches();
+    void DrawSorted();
+    void DrawParticlesAndLines(const GraphicsWorld& world, const Camera& camera,
+                               const Mat4& viewProjection);
+    void DrawInstanced(const Mesh& mesh, bool textured, const Instance* items, size_t count);
+    void DrawUnlit(const std::vector<UnlitVertex>& vertices, bool round);
+
+    GlProgram meshProgram_, unlitProgram_;
+    GlMeshCache meshes_;
+    GLuint instanceBuffer_ = 0;
+    GLuint unlitVao_ = 0, unlitBuffer_ = 0;
+    GLuint checkerTexture_ = 0;
+    int64_t frame_ = 0;
+
+    std::unordered_map<uint64_t, size_t> batchIndex_;
+    std::vector<Batch> batches_;
+    std::vector<Sorted> sorted_;
+    std::vector<UnlitVertex> unlit_;
+
+    struct Fog {
+        int mode = 0;
+        Vec3 color{0.0f};
+        Vec3 params{0.0f};
+    } fog_;
+    RenderStats stats_;
+};
+
+}  // namespace engine::render

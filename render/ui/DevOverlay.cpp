@@ -1,0 +1,118 @@
+#include "render/ui/DevOverlay.h"
+
+#include "engine/core/Engine.h"
+#include "engine/graphics/GraphicsWorld.h"
+
+#include <cxxabi.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace engine::render {
+namespace {
+
+// "engine::MeshRenderer" -> "MeshRenderer"
+std::string TypeName(const Component& component) {
+    const char* raw = typeid(component).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : raw;
+    if (const size_t colon = name.rfind("::"); colon != std::string::npos)
+        name = name.substr(colon + 2);
+    return name;
+}
+
+}  // namespace
+
+void DevOverlay::RecordFrame(double seconds) {
+    frames_[next_] = static_cast<float>(seconds);
+    next_ = (next_ + 1) % kHistory;
+    count_ = std::min(count_ + 1, kHistory);
+}
+
+double DevOverlay::averageFrameSeconds() const {
+    if (count_ == 0)
+        return 0.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < count_; ++i)
+        sum += frames_[i];
+    return sum / double(count_);
+}
+
+double DevOverlay::worstFrameSeconds() const {
+    float worst = 0.0f;
+    for (size_t i = 0; i < count_; ++i)
+        worst = std::max(worst, frames_[i]);
+    return worst;
+}
+
+void DevOverlay::PaintObject(GameObject& object) {
+    const auto children = object.transform().children();
+    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
+    if (children.empty())
+        flags |= ImGuiTreeNodeFlags_Leaf;
+    const bool active = object.activeInHierarchy();
+    if (!active)
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1.0f));
+    const bool open =
+        ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(object.GetInstanceID())),
+                          flags, "%s", object.name().c_str());
+    if (!active)
+        ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) {
+        const Vec3 p = object.transform().position();
+        std::string components;
+        for (const auto& c : object.components())
+            components += "\n  " + TypeName(*c);
+        ImGui::SetTooltip("%s  layer %d  tag %s\nposition %.2f %.2f %.2f%s",
+                          object.activeSelf() ? "active" : "inactive", object.layer(),
+                          object.tag().c_str(), p.x, p.y, p.z, components.c_str());
+    }
+    if (open) {
+        for (Transform* child : children)
+            PaintObject(child->gameObject());
+        ImGui::TreePop();
+    }
+}
+
+void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
+    if (!visible)
+        return;
+    ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(380.0f, 520.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    if (!ImGui::Begin("Developer (F1)", &visible)) {
+        ImGui::End();
+        return;
+    }
+    const double average = averageFrameSeconds();
+    ImGui::Text("%.1f fps   frame %.2f ms (worst %.2f ms)", average > 0.0 ? 1.0 / average : 0.0,
+                average * 1000.0, worstFrameSeconds() * 1000.0);
+    const Time& t = engine.time();
+    ImGui::Text("frame %lld   game time %.2f s   time scale %.2f",
+                static_cast<long long>(t.frameCount), t.time, t.timeScale);
+    ImGui::Text("objects %zu   renderers %zu", engine.ObjectCount(),
+                GraphicsWorld::Of(engine).rendererCount());
+    ImGui::Text("cameras %d   draw calls %d   instances %d   culled %d", stats.cameras,
+                stats.drawCalls, stats.instances, stats.culled);
+    ImGui::Text("particles %d   line points %d", stats.particles, stats.linePoints);
+    ImGui::Separator();
+    for (Scene* scene : engine.loadedScenes()) {
+        const std::string label =
+            scene->name() + " (" + std::to_string(scene->GetRootGameObjects().size()) + ")";
+        if (ImGui::TreeNodeEx(label.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+            for (GameObject* root : scene->GetRootGameObjects())
+                PaintObject(*root);
+            ImGui::TreePop();
+        }
+    }
+    ImGui::End();
+}
+
+}  // namespace engine::render

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "render/SceneRenderer.h"
+
+#include <array>
+#include <cstddef>
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace engine::render {
+
+// The developer overlay (F1): frames per second, frame time, what the renderer drew, and the
+// loaded scenes' object tree with active flags and components.
+class DevOverlay {
+  public:
+    bool visible = false;
+    void Toggle() { visible = !visible; }
+
+    // The real time between two presented frames.
+    void RecordFrame(double seconds);
+    double averageFrameSeconds() const;
+    double worstFrameSeconds() const;
+
+    void Paint(Engine& engine, const RenderStats& stats);
+
+  private:
+    void PaintObject(GameObject& object);
+
+    static constexpr size_t kHistory = 120;
+    std::array<float, kHistory> frames_{};
+    size_t count_ = 0, next_ = 0;
+};
+
+}  // namespace engine::render
