@@ -155,6 +155,7 @@ int RunProgram(const Options& options) {
     serviceOptions.seed = options.seed;
     services::InstallServices(engine, serviceOptions);
 
+    PrefsManager::PublishState(engine.states());
     content::RegisterScenes(engine);
     engine.LoadSceneNow(content::kSplashScene);
 

@@ -4,10 +4,15 @@
 
 #include "content/TemporaryScenes.h"
 
+#include "content/SplashScene.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDriver.h"
 #include "engine/ui/UiFactory.h"
+#include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 
@@ -26,18 +31,22 @@ struct ScreenButton {
     std::function<void(Engine&)> action;
 };
 
-void BuildScreen(Engine& engine, const std::string& title, Color background,
-                 const std::vector<ScreenButton>& buttons) {
+GameObject* BuildScreen(Engine& engine, const std::string& title, Color background,
+                        const std::vector<ScreenButton>& buttons) {
     GameObject* canvas = CreateCanvas(engine, "Canvas");
     CreatePanel(canvas->transform(), "Background", background);
     Text* heading =
         CreateText(canvas->transform(), "Title", title, Vec2(0, 300), Vec2(1400, 160), 80);
     heading->bold = true;
     heading->alignment = TextAnchor::MiddleCenter;
-    float y = 60.0f;
-    for (const ScreenButton& b : buttons) {
+    // One column of buttons, or two when there are many.
+    const int columns = buttons.size() > 3 ? 2 : 1;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const ScreenButton& b = buttons[i];
+        const float x = columns == 1 ? 0.0f : (i % 2 == 0 ? -320.0f : 320.0f);
+        const float y = 60.0f - 160.0f * static_cast<float>(i / columns);
         Button* button =
-            CreateButton(canvas->transform(), b.name, b.label, Vec2(0, y), Vec2(560, 120));
+            CreateButton(canvas->transform(), b.name, b.label, Vec2(x, y), Vec2(560, 120));
         Engine* e = &engine;
         auto action = b.action;
         button->onClick.AddListener([e, action] {
@@ -45,8 +54,8 @@ void BuildScreen(Engine& engine, const std::string& title, Color background,
                 sound->PlayOneShotSounds(sound->click);
             action(*e);
         });
-        y -= 160.0f;
     }
+    return canvas;
 }
 
 void Load(Engine& engine, const char* scene) {
@@ -61,6 +70,9 @@ void BuildScreenSelection(Engine& engine) {
 }
 
 void BuildMenuScene(Engine& engine) {
+    // Menu scenes carry a sound manager of their own for playing them directly; after the
+    // splash it finds the first one registered and removes itself.
+    BuildSoundManager(engine);
     BuildScreen(engine, "Main Menu", Color(0.12f, 0.18f, 0.12f, 1.0f),
                 {{"OpenWorld", "Open World",
                   [](Engine& e) {
@@ -74,8 +86,37 @@ void BuildMenuScene(Engine& engine) {
 }
 
 void BuildGameplayScene(Engine& engine, const std::string& title) {
-    BuildScreen(engine, title, Color(0.20f, 0.20f, 0.24f, 1.0f),
-                {{"Home", "Home", [](Engine& e) { Load(e, "MenuScene_ZQ"); }}});
+    auto withSound = [](void (SoundManagerZQ::*call)()) {
+        return [call](Engine&) {
+            if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
+                (sound->*call)();
+        };
+    };
+    GameObject* canvasObject =
+        BuildScreen(engine, title, Color(0.20f, 0.20f, 0.24f, 1.0f),
+                    {{"Home", "Home", [](Engine& e) { Load(e, "MenuScene_ZQ"); }},
+                     {"Mission", "Start mission",
+                      [](Engine& e) {
+                          if (GameObject* panel = FindUiObject(e, "Canvas/MissionLoading"))
+                              panel->SetActive(true);
+                      }},
+                     {"PauseClock", "Pause", [](Engine& e) { e.SetTimeScale(0.0f); }},
+                     {"ResumeClock", "Resume", [](Engine& e) { e.SetTimeScale(1.0f); }},
+                     {"StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound)},
+                     {"StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound)}});
+
+    // The mission's loading bar, over the screen when shown.
+    Transform& canvas = canvasObject->transform();
+    GameObject* panel = CreateContainer(canvas, "MissionLoading");
+    // A see-through shade that lets the clock buttons be pressed while the bar runs.
+    CreatePanel(panel->transform(), "Shade", Color(0.0f, 0.0f, 0.0f, 0.5f))->raycastTarget = false;
+    Slider* bar = CreateSlider(panel->transform(), "Bar", Vec2(0, -380), Vec2(900, 50));
+    bar->SetInteractable(false);
+    panel->AddComponent<LoadingScreenForMision>()->loadingSlider = bar;
+    panel->SetActive(false);
+    engine.states().Register(
+        "mission.loading", [ref = Ref<Slider>(bar)] { return ref ? double(ref->value()) : -1.0; },
+        bar->handle());
 }
 
 }  // namespace citydrive::content

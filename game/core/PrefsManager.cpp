@@ -1,5 +1,6 @@
 #include "game/core/PrefsManager.h"
 
+#include "engine/core/StateValues.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace citydrive {
@@ -107,6 +108,23 @@ float PrefsManager::GetSound() {
 }
 void PrefsManager::SetSound(float value) {
     PlayerPrefs::SetFloat("sounds", value);
+}
+
+void PrefsManager::PublishState(engine::StateValues& states) {
+    auto integer = [&](const char* name, int (*read)()) {
+        states.Register(name, [read] { return static_cast<int64_t>(read()); });
+    };
+    integer("saved.coins", GetCoinsValue);
+    integer("saved.levelMode", GetLevelMode);
+    integer("saved.currentLevel", GetCurrentLevel);
+    integer("saved.unlockedLevel", GetLevelLocking);
+    integer("saved.unlockedSnowLevel", GetSnowLevelLocking);
+    integer("saved.unlockedDesertLevel", GetDesertLevelLocking);
+    integer("saved.quality", GetGameQuality);
+    integer("saved.nitroRefills", GetNosCounter);
+    integer("saved.selectedPlayer", GetSelectedPlayerValue);
+    states.Register("saved.gameMode", [] { return GetGameMode(); });
+    states.Register("saved.volume", [] { return static_cast<double>(GetSound()); });
 }
 
 }  // namespace citydrive

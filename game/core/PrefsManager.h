@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace engine {
+class StateValues;
+}
+
 namespace citydrive {
 
 // The saved-progress facade: one named read and one named write per saved key, each going
@@ -107,6 +111,10 @@ class PrefsManager {
     static void SetTestDrive(int value);
     static int GetInterInt();
     static void SetInterInt(int value);
+
+    // Publishes the main reads as named states ("saved.coins", "saved.gameMode", ...), so
+    // scripts and the dump see what the game reads, defaults included.
+    static void PublishState(engine::StateValues& states);
 };
 
 }  // namespace citydrive

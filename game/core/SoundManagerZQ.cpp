@@ -19,6 +19,35 @@ void SoundManagerZQ::Awake() {
     engine().DontDestroyOnLoad(&gameObject());
     if (isDeletePrefs)
         engine::PlayerPrefs::DeleteAll();
+    PublishState();
+}
+
+namespace {
+std::string Playing(const AudioSource* source) {
+    return source && source->isPlaying() && source->clip() ? source->clip()->name() : "";
+}
+}  // namespace
+
+void SoundManagerZQ::PublishState() {
+    // What scripts and the dump can read of the two sources.
+    engine::StateValues& states = engine().states();
+    const engine::Handle owner = handle();
+    states.Register(
+        "sound.music", [this] { return Playing(musicSource()); }, owner);
+    states.Register(
+        "sound.short", [this] { return Playing(shortSource()); }, owner);
+    states.Register(
+        "sound.short.volume",
+        [this] { return static_cast<double>(shortSource() ? shortSource()->volume : 0.0f); },
+        owner);
+    states.Register(
+        "sound.short.loop", [this] { return shortSource() && shortSource()->loop; }, owner);
+    states.Register(
+        "sound.managers",
+        [this] {
+            return static_cast<int64_t>(engine().FindObjectsOfType<SoundManagerZQ>(true).size());
+        },
+        owner);
 }
 
 AudioSource* SoundManagerZQ::musicSource() const {

@@ -38,6 +38,9 @@ class SoundManagerZQ : public engine::Behaviour {
 
   protected:
     void Awake() override;
+
+  private:
+    void PublishState();
 };
 
 // Music settings carried by a scene object; it does nothing when enabled or disabled.

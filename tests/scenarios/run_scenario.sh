@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# run_scenario.sh PROGRAM SCRIPT WORKDIR: plays SCRIPT headless on a fresh data directory and
+# checks the exit code (and error text) its header asks for.
+set -uo pipefail
+program=$1 script=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+args=$(sed -n 's/^# args: //p' "$script" | head -1)
+want_exit=$(sed -n 's/^# exit: //p' "$script" | head -1)
+want_err=$(sed -n 's/^# stderr: //p' "$script" | head -1)
+# shellcheck disable=SC2086
+"$program" --headless --data-dir "$work/data" --dump "$work/dump.json" --script "$script" $args \
+    >"$work/stdout" 2>"$work/stderr"
+code=$?
+cat "$work/stderr"
+if [ "$code" -ne "${want_exit:-0}" ]; then
+    echo "scenario $(basename "$script"): exit code $code, expected ${want_exit:-0}"
+    exit 1
+fi
+if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$work/stderr"; then
+    echo "scenario $(basename "$script"): the errors do not say: $want_err"
+    exit 1
+fi
+echo "scenario $(basename "$script"): ok"
