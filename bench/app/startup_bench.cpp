@@ -1,0 +1,56 @@
+// Wall time from a cold start to the menu scene, headless: engine, services, scenes, the splash
+// with its loading, "Screen Selection" and its button, then the menu.
+
+#include "content/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/ui/UiDriver.h"
+#include "game/core/PrefsManager.h"
+#include "kit/common/ServiceSetup.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace engine;
+
+void BM_StartToMenu(benchmark::State& state) {
+    log::SetEnabled(false);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto clock = std::make_shared<ManualClock>();
+        Engine::Options options;
+        options.clock = clock;
+        Engine engine(std::move(options));
+        services::InstallServices(engine, {});
+        citydrive::PrefsManager::PublishState(engine.states());
+        citydrive::content::RegisterScenes(engine);
+        engine.LoadSceneNow(citydrive::content::kSplashScene);
+        bool clicked = false;
+        int64_t iterationFrames = 0;
+        while (engine.activeScene().name() != citydrive::content::kMenuScene) {
+            if (!clicked && engine.activeScene().name() == citydrive::content::kScreenSelection)
+                clicked = engine::Click(engine, "Canvas/Continue").ok();
+            clock->Advance(1.0 / 60.0);
+            engine.Tick();
+            ++frames;
+            if (++iterationFrames > 100000) {
+                state.SkipWithError("the menu was never reached");
+                break;
+            }
+        }
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    log::SetEnabled(true);
+}
+// Registered first, run once: the process's first start, when the sounds are synthesised.
+BENCHMARK(BM_StartToMenu)
+    ->Name("BM_ColdStartToMenu")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Every later start in the same process.
+BENCHMARK(BM_StartToMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The real program killed with SIGKILL while it runs loses no key saved before the kill.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // the child's stdout
+};
+
+Child Start(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    return Child{pid, pipeFds[0]};
+}
+
+// Reads the child's output until `marker` shows up (or the child ends).
+bool WaitForLine(const Child& child, const std::string& marker) {
+    std::string seen;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(child.out, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        seen.append(buffer, static_cast<size_t>(n));
+        if (seen.find(marker) != std::string::npos)
+            return true;
+    }
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+fs::path WriteScript(const fs::path& dir, const std::string& name, const std::string& text) {
+    fs::path file = dir / name;
+    std::ofstream(file) << text;
+    return file;
+}
+
+TEST(ProgramKill, KeysSavedBeforeASigkillSurviveTheRestart) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "citydrive-kill";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string data = (dir / "data").string();
+
+    // Saves (the app going to the background saves), says so, and keeps playing.
+    const fs::path play = WriteScript(dir, "play.script", R"(
+set-pref COINSEARNED 777
+set-pref PlayerName "Ann"
+set-pref sounds 0.25
+pause
+resume
+set-pref COINSEARNED 999
+screenshot saved-marker.png
+wait 1000000
+)");
+    Child child = Start(
+        {CITYDRIVE_EXE, "--headless", "--log", "--data-dir", data, "--script", play.string()});
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(WaitForLine(child, "saved-marker.png"));
+    kill(child.pid, SIGKILL);
+    const int status = Wait(child.pid);
+    close(child.out);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // The unsaved 999 may be lost; the saved keys may not.
+    const fs::path check = WriteScript(dir, "check.script", R"(
+expect pref COINSEARNED == 777
+expect pref PlayerName == "Ann"
+expect pref sounds == 0.25
+)");
+    Child again =
+        Start({CITYDRIVE_EXE, "--headless", "--data-dir", data, "--script", check.string()});
+    const int checkStatus = Wait(again.pid);
+    close(again.out);
+    ASSERT_TRUE(WIFEXITED(checkStatus));
+    EXPECT_EQ(WEXITSTATUS(checkStatus), 0);
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
+}
+
+}  // namespace
