@@ -185,7 +185,8 @@ struct RawCity {
     RawCity() {
         world.setGravity(btVector3(0, -9.81f, 0));
         auto fixed = [&](Vec3 at, Vec3 size) {
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+            shapes.push_back(
+                std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
             info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
             bodies.push_back(std::make_unique<btRigidBody>(info));
@@ -207,7 +208,8 @@ struct RawCity {
             btVector3 inertia;
             chassis->calculateLocalInertia(kCarMass, inertia);
             const Vec3 start = CarStart(n);
-            btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, chassis.get(), inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, chassis.get(),
+                                                          inertia);
             info.m_startWorldTransform = btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI),
                                                      btVector3(start.x, start.y + 0.5f, start.z));
             auto body = std::make_unique<btRigidBody>(info);
@@ -218,9 +220,8 @@ struct RawCity {
             for (int w = 0; w < 4; ++w) {
                 const btVector3 mount(w % 2 ? kWheelX : -kWheelX, kWheelY - 0.5f,
                                       w < 2 ? kAxle : -kAxle);
-                btWheelInfo& wheel = vehicle->addWheel(mount, btVector3(0, -1, 0),
-                                                       btVector3(-1, 0, 0), 0.3f, 0.35f, tuning,
-                                                       w < 2);
+                btWheelInfo& wheel = vehicle->addWheel(
+                    mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning, w < 2);
                 wheel.m_suspensionStiffness = 30.0f;
                 wheel.m_wheelsDampingRelaxation = 4.0f;
                 wheel.m_wheelsDampingCompression = 3.0f;
@@ -273,9 +274,9 @@ struct RawCity {
             v.applyEngineForce(force, 2);
             v.applyEngineForce(force, 3);
             const btVector3 heading = pose.getBasis().getColumn(2);
-            const float steer = kRawSteerSign * SIMD_RADS_PER_DEG *
-                                KeepLane(pose.getOrigin().z(), CarStart(int(n)).z, heading.z(), t,
-                                         int(n));
+            const float steer =
+                kRawSteerSign * SIMD_RADS_PER_DEG *
+                KeepLane(pose.getOrigin().z(), CarStart(int(n)).z, heading.z(), t, int(n));
             v.setSteeringValue(steer, 0);
             v.setSteeringValue(steer, 1);
         }
@@ -346,21 +347,3 @@ BENCHMARK(BM_BusyCityStep_OurWorld)->Unit(benchmark::kMillisecond)->MinTime(3.0)
 BENCHMARK(BM_BusyCityStep_RawBullet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
-namespace {
-void BM_Debug(benchmark::State& state) {
-    OurCity city;
-    RawCity raw;
-    for (auto _ : state) {}
-    for (int i = 0; i < 5; ++i) {
-        for (int k = 0; k < 2000; ++k) { city.Step(); raw.Step(); }
-        auto& c = city.cars[0];
-        engine::WheelHit h; bool g = c.wheels[2]->GetGroundHit(h);
-        Vec3 p = c.body->transform().position();
-        btVector3 rp = raw.cars[0]->getWorldTransform().getOrigin();
-        printf("%.2f %.2f ours p=(%.2f %.2f %.2f) v=(%.2f %.2f %.2f) g=%d load=%.0f rpm=%.0f torque=%.0f | raw p=(%.2f %.2f %.2f) v=%.2f contact=%d\n",
-               city.MeanSpeed(), raw.MeanSpeed(), p.x, p.y, p.z, c.body->velocity().x, c.body->velocity().y, c.body->velocity().z, g, h.force, c.wheels[2]->rpm(), c.wheels[2]->motorTorque(),
-               rp.x(), rp.y(), rp.z(), raw.vehicles[0]->getCurrentSpeedKmHour(), raw.vehicles[0]->getWheelInfo(2).m_raycastInfo.m_isInContact);
-    }
-}
-BENCHMARK(BM_Debug)->Iterations(1);
-}

@@ -1,0 +1,458 @@
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include <algorithm>
+
+namespace engine {
+
+using namespace physics;
+
+Rigidbody* RaycastHit::rigidbody() const {
+    Collider* c = collider.Get();
+    return c ? c->attachedRigidbody() : nullptr;
+}
+
+Transform* RaycastHit::transform() const {
+    Collider* c = collider.Get();
+    return c ? &c->transform() : nullptr;
+}
+
+namespace {
+
+// Rays longer than this are cut; the city is far smaller.
+constexpr float kMaxQueryDistance = 100000.0f;
+
+// What a query accepts: layers by the mask, triggers by choice, and never one object (the
+// wheel's own body).
+struct QueryFilter {
+    const PhysicsWorld::Impl* impl = nullptr;
+    uint32_t mask = 0;
+    bool hitTriggers = true;
+    const btCollisionObject* ignore = nullptr;
+
+    bool Accepts(const btBroadphaseProxy* proxy) const {
+        if (!(uint32_t(proxy->m_collisionFilterGroup) & mask))
+            return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == ignore || KindOf(*object) == ObjectKind::None)
+            return false;
+        return hitTriggers || !impl->IsTrigger(*object);
+    }
+    // The collider hit, or -1 when its own layer is masked out (a body's children may sit on
+    // different layers).
+    int Shape(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info) const {
+        const int shape = impl->ShapeFor(object, info ? info->m_triangleIndex : -1);
+        if (shape < 0 || !(mask & (1u << impl->shapes[size_t(shape)].layer)))
+            return -1;
+        return shape;
+    }
+};
+
+// Rays walk the broadphase themselves: boxes, spheres and capsules get exact tests (Bullet's
+// general convex cast is off by up to a centimetre, which a wheel's suspension feels as
+// jitter); hulls and meshes go to Bullet. A ray starting inside a shape does not hit it.
+struct RayVisitor final : btBroadphaseRayCallback {
+    struct Hit {
+        float fraction;
+        btVector3 normal;
+        int shape;
+    };
+
+    RayVisitor(const btVector3& from, const btVector3& to, const QueryFilter& f, bool all)
+        : from(from), to(to), filter(f), all(all) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!filter.Accepts(proxy))
+            return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        TestShape(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+        return true;
+    }
+
+    void TestShape(const btCollisionObject* object, const btCollisionShape* shape,
+                   const btTransform& pose, int child) {
+        switch (shape->getShapeType()) {
+            case COMPOUND_SHAPE_PROXYTYPE: {
+                const auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                    TestShape(object, compound->getChildShape(i),
+                              pose * compound->getChildTransform(i), i);
+                return;
+            }
+            case BOX_SHAPE_PROXYTYPE:
+            case SPHERE_SHAPE_PROXYTYPE:
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                const btTransform inverse = pose.inverse();
+                const btVector3 o = inverse * from;
+                const btVector3 d = inverse * to - o;
+                float t;
+                btVector3 normal;
+                if (Exact(shape, o, d, t, normal))
+                    Report(object, child, t, pose.getBasis() * normal);
+                return;
+            }
+            default: {
+                btCollisionWorld::ClosestRayResultCallback one(from, to);
+                one.m_closestHitFraction = all ? 1.0f : best;
+                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                                btTransform(btQuaternion::getIdentity(), to),
+                                                const_cast<btCollisionObject*>(object), shape, pose,
+                                                one);
+                if (one.hasHit())
+                    Report(object, child, one.m_closestHitFraction, one.m_hitNormalWorld);
+                return;
+            }
+        }
+    }
+
+    // Entry of the segment o + t d (t in 0..1) into a shape at the origin of its own frame.
+    static bool Exact(const btCollisionShape* shape, const btVector3& o, const btVector3& d,
+                      float& t, btVector3& normal) {
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                return Box(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), o, d,
+                           t, normal);
+            case SPHERE_SHAPE_PROXYTYPE:
+                return Sphere(btVector3(0, 0, 0),
+                              static_cast<const btSphereShape*>(shape)->getRadius(), o, d, t,
+                              normal);
+            default: {
+                const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                return Capsule(capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius(),
+                               o, d, t, normal);
+            }
+        }
+    }
+
+    static bool Box(const btVector3& half, const btVector3& o, const btVector3& d, float& t,
+                    btVector3& normal) {
+        float enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+        int axis = -1;
+        float side = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (o[i] < -half[i] || o[i] > half[i])
+                    return false;
+                continue;
+            }
+            float near = (-half[i] - o[i]) / d[i];
+            float far = (half[i] - o[i]) / d[i];
+            if (near > far)
+                std::swap(near, far);
+            if (near > enter) {
+                enter = near;
+                axis = i;
+                side = d[i] > 0.0f ? -1.0f : 1.0f;
+            }
+            leave = std::min(leave, far);
+        }
+        if (axis < 0 || enter > leave || enter < 0.0f || enter > 1.0f)
+            return false;  // missed, starts inside, or too far
+        t = enter;
+        normal = btVector3(0, 0, 0);
+        normal[axis] = side;
+        return true;
+    }
+
+    static bool Sphere(const btVector3& c, float r, const btVector3& o, const btVector3& d,
+                       float& t, btVector3& normal) {
+        const btVector3 m = o - c;
+        const float a = d.length2();
+        const float b = m.dot(d);
+        const float k = m.length2() - r * r;
+        if (k < 0.0f || a < 1e-12f)
+            return false;
+        const float disc = b * b - a * k;
+        if (disc < 0.0f)
+            return false;
+        const float hit = (-b - std::sqrt(disc)) / a;
+        if (hit < 0.0f || hit > 1.0f)
+            return false;
+        t = hit;
+        normal = (m + d * hit) / r;
+        return true;
+    }
+
+    static bool Capsule(int up, float half, float r, const btVector3& o, const btVector3& d,
+                        float& t, btVector3& normal) {
+        const float axial = std::clamp(o[up], -half, half);
+        btVector3 nearest = o;
+        nearest[up] = o[up] - axial;
+        if (nearest.length2() < r * r)
+            return false;  // starts inside
+        bool found = false;
+        t = BT_LARGE_FLOAT;
+        // The side of the cylinder.
+        btVector3 op = o, dp = d;
+        op[up] = 0.0f;
+        dp[up] = 0.0f;
+        const float a = dp.length2();
+        if (a > 1e-12f) {
+            const float b = op.dot(dp);
+            const float k = op.length2() - r * r;
+            const float disc = b * b - a * k;
+            if (disc >= 0.0f) {
+                const float hit = (-b - std::sqrt(disc)) / a;
+                const float along = o[up] + d[up] * hit;
+                if (hit >= 0.0f && hit <= 1.0f && std::abs(along) <= half) {
+                    t = hit;
+                    normal = (op + dp * hit) / r;
+                    found = true;
+                }
+            }
+        }
+        // The caps.
+        for (float end : {-half, half}) {
+            btVector3 c(0, 0, 0);
+            c[up] = end;
+            float hit;
+            btVector3 n;
+            if (Sphere(c, r, o, d, hit, n) && hit < t) {
+                t = hit;
+                normal = n;
+                found = true;
+            }
+        }
+        return found;
+    }
+
+    void Report(const btCollisionObject* object, int child, float fraction,
+                const btVector3& normal) {
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        const int s = filter.Shape(object, child >= 0 ? &info : nullptr);
+        if (s < 0)
+            return;
+        if (all) {
+            hits.push_back(Hit{fraction, normal, s});
+        } else if (fraction < best) {
+            best = fraction;
+            bestNormal = normal;
+            bestShape = s;
+        }
+    }
+
+    btVector3 from, to;
+    QueryFilter filter;
+    bool all;
+    float best = 1.0f;
+    btVector3 bestNormal{0, 1, 0};
+    int bestShape = -1;
+    std::vector<Hit> hits;
+};
+
+struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSweep(const btVector3& from, const btVector3& to, const QueryFilter& f)
+        : ClosestConvexResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool worldNormal) override {
+        const int s = filter.Shape(result.m_hitCollisionObject, result.m_localShapeInfo);
+        if (s < 0 || std::find(skip.begin(), skip.end(), s) != skip.end())
+            return m_closestHitFraction;
+        shape = s;
+        return ClosestConvexResultCallback::addSingleResult(result, worldNormal);
+    }
+    QueryFilter filter;
+    std::vector<int> skip;  // what the sphere already overlaps where it starts
+    int shape = -1;
+};
+
+struct Overlaps final : btCollisionWorld::ContactResultCallback {
+    Overlaps(const btCollisionObject* probe, const QueryFilter& f) : probe(probe), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int,
+                             int indexA, const btCollisionObjectWrapper* b, int,
+                             int indexB) override {
+        if (point.getDistance() > 0.0f)
+            return 0;
+        const bool probeIsA = a->getCollisionObject() == probe;
+        const btCollisionObject* other =
+            probeIsA ? b->getCollisionObject() : a->getCollisionObject();
+        btCollisionWorld::LocalShapeInfo info{-1, probeIsA ? indexB : indexA};
+        const int s = filter.Shape(other, &info);
+        if (s >= 0 && std::find(found.begin(), found.end(), s) == found.end())
+            found.push_back(s);
+        return 0;
+    }
+    const btCollisionObject* probe;
+    QueryFilter filter;
+    std::vector<int> found;
+};
+
+bool CheckQuery(Vec3 origin, Vec3 direction, float maxDistance, const char* what) {
+    if (Finite(origin) && Finite(direction) && !std::isnan(maxDistance))
+        return true;
+    log::Error("Physics: {} refused a non-finite origin or direction", what);
+    return false;
+}
+
+}  // namespace
+
+int PhysicsWorld::Impl::ShapeFor(const btCollisionObject* object, int childIndex) const {
+    switch (KindOf(*object)) {
+        case ObjectKind::Shape:
+            return RecordOf(*object);
+        case ObjectKind::Body: {
+            const BodyRecord& b = bodies[size_t(RecordOf(*object))];
+            if (childIndex >= 0 && childIndex < int(b.solids.size()))
+                return b.solids[size_t(childIndex)];
+            return b.solids.size() == 1 ? b.solids[0] : -1;
+        }
+        default:
+            return -1;
+    }
+}
+
+bool PhysicsWorld::Impl::HitsTriggers(QueryTriggerInteraction triggers) const {
+    switch (triggers) {
+        case QueryTriggerInteraction::Ignore:
+            return false;
+        case QueryTriggerInteraction::Collide:
+            return true;
+        default:
+            return queriesHitTriggers;
+    }
+}
+
+bool PhysicsWorld::Impl::CastRay(const btVector3& from, const btVector3& to, uint32_t mask,
+                                 bool hitTriggers, const btCollisionObject* ignore,
+                                 btVector3& point, btVector3& normal, float& fraction,
+                                 int& shape) const {
+    RayVisitor ray(from, to, QueryFilter{this, mask, hitTriggers, ignore}, false);
+    const_cast<btDbvtBroadphase&>(broadphase).rayTest(from, to, ray);
+    if (ray.bestShape < 0)
+        return false;
+    fraction = ray.best;
+    point = from.lerp(to, fraction);
+    normal = ray.bestNormal.normalized();
+    shape = ray.bestShape;
+    return true;
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggerInteraction triggers) {
+    if (!CheckQuery(origin, direction, maxDistance, "Raycast"))
+        return false;
+    const Vec3 dir = math::Normalized(direction);
+    if (dir == Vec3(0.0f) || !(maxDistance > 0.0f))
+        return false;
+    impl_->Flush();
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    btVector3 point, normal;
+    float fraction = 0.0f;
+    int shape = -1;
+    if (!impl_->CastRay(ToBt(origin), ToBt(origin + dir * length), layerMask,
+                        impl_->HitsTriggers(triggers), nullptr, point, normal, fraction, shape))
+        return false;
+    if (hit) {
+        hit->point = ToVec(point);
+        hit->normal = ToVec(normal);
+        hit->distance = fraction * length;
+        hit->collider = impl_->shapes[size_t(shape)].collider;
+    }
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 uint32_t layerMask,
+                                                 QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> out;
+    if (!CheckQuery(origin, direction, maxDistance, "RaycastAll"))
+        return out;
+    const Vec3 dir = math::Normalized(direction);
+    if (dir == Vec3(0.0f) || !(maxDistance > 0.0f))
+        return out;
+    impl_->Flush();
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    RayVisitor rays(from, to,
+                    QueryFilter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr},
+                    true);
+    impl_->broadphase.rayTest(from, to, rays);
+    std::sort(
+        rays.hits.begin(), rays.hits.end(),
+        [](const RayVisitor::Hit& a, const RayVisitor::Hit& b) { return a.fraction < b.fraction; });
+    out.reserve(rays.hits.size());
+    for (const RayVisitor::Hit& h : rays.hits) {
+        RaycastHit hit;
+        hit.point = origin + dir * (h.fraction * length);
+        hit.normal = ToVec(h.normal.normalized());
+        hit.distance = h.fraction * length;
+        hit.collider = impl_->shapes[size_t(h.shape)].collider;
+        out.push_back(hit);
+    }
+    return out;
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit,
+                              float maxDistance, uint32_t layerMask,
+                              QueryTriggerInteraction triggers) {
+    if (!CheckQuery(origin, direction, maxDistance, "SphereCast"))
+        return false;
+    const Vec3 dir = math::Normalized(direction);
+    if (dir == Vec3(0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f) || !Finite(radius))
+        return false;
+    impl_->Flush();
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    btSphereShape sphere(radius);
+    const QueryFilter filter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr};
+    ClosestSweep sweep(from, to, filter);
+    {
+        // Bullet reports what the sphere starts in as a hit at once; a cast skips those.
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), from));
+        probe.setUserIndex3(-1);
+        Overlaps overlaps(&probe, filter);
+        impl_->world.contactTest(&probe, overlaps);
+        sweep.skip = std::move(overlaps.found);
+    }
+    impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                 btTransform(btQuaternion::getIdentity(), to), sweep);
+    if (sweep.shape < 0 || !sweep.hasHit())
+        return false;
+    if (hit) {
+        hit->point = ToVec(sweep.m_hitPointWorld);
+        hit->normal = ToVec(sweep.m_hitNormalWorld.normalized());
+        hit->distance = sweep.m_closestHitFraction * length;
+        hit->collider = impl_->shapes[size_t(sweep.shape)].collider;
+    }
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                                                   QueryTriggerInteraction triggers) {
+    std::vector<Collider*> out;
+    if (!Finite(center) || !Finite(radius)) {
+        log::Error("Physics: OverlapSphere refused a non-finite centre or radius");
+        return out;
+    }
+    if (!(radius > 0.0f))
+        return out;
+    impl_->Flush();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    probe.setUserIndex3(-1);
+    Overlaps overlaps(&probe,
+                      QueryFilter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr});
+    impl_->world.contactTest(&probe, overlaps);
+    for (int s : overlaps.found)
+        if (Collider* c = impl_->shapes[size_t(s)].collider.Get())
+            out.push_back(c);
+    return out;
+}
+
+}  // namespace engine
