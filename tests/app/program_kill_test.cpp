@@ -93,9 +93,10 @@ wait 1000000
     close(child.out);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    // The unsaved 999 may be lost; the saved keys may not.
+    // The 999 is saved only if the splash's scene change came before the kill; the keys saved
+    // by the pause may not be lost either way.
     const fs::path check = WriteScript(dir, "check.script", R"(
-expect pref COINSEARNED == 777
+expect pref COINSEARNED >= 777
 expect pref PlayerName == "Ann"
 expect pref sounds == 0.25
 )");
