@@ -16,10 +16,6 @@
 namespace engine {
 namespace {
 
-std::vector<NavSystem*>& Systems() {
-    static std::vector<NavSystem*> systems;
-    return systems;
-}
 
 // Detour's agent user data is a pointer-sized slot; it carries the agent's handle, never its
 // address, so a stale entry resolves to nothing instead of freed memory.
@@ -70,7 +66,6 @@ NavSystem::NavSystem(Engine& engine, int maxAgents, float maxAgentRadius)
         log::Warn(
             "Navigation: the engine already has a navigation system; the first one keeps "
             "its agents");
-    Systems().push_back(this);
     engine_.AddSystem(this);
     if (first)
         for (NavMeshAgent* agent : engine_.FindObjectsOfType<NavMeshAgent>())
@@ -86,14 +81,10 @@ NavSystem::~NavSystem() {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
     engine_.RemoveSystem(this);
-    std::erase(Systems(), this);
 }
 
 NavSystem* NavSystem::Of(const Engine& engine) {
-    for (NavSystem* system : Systems())
-        if (&system->engine_ == &engine)
-            return system;
-    return nullptr;
+    return engine.FindSystem<NavSystem>();
 }
 
 // ---- The mesh ------------------------------------------------------------------------------
