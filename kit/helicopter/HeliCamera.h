@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
+
+namespace kit {
+
+// The helicopter's follow camera: a rig that hangs `distance` behind and `height` above its
+// Target, swings round after the Target's heading and looks at it. Without a Target it stays
+// where it is. The camera itself is the rig's (or its first child's) Camera component.
+class HeliCamera : public engine::Behaviour {
+  public:
+    engine::Ref<engine::Transform> Target;
+    engine::Ref<engine::Camera> cam;  // found on the rig or in its children when unset
+
+    float distance = 14.0f;
+    float height = 5.0f;
+    float lookHeight = 1.0f;   // the point looked at, above the Target's origin
+    float followSpeed = 4.0f;  // 1/s: how fast the rig closes on its place
+    float turnSpeed = 2.0f;    // 1/s: how fast it swings round behind the Target
+
+    // Puts the rig at its place behind the Target at once.
+    void Snap();
+
+  protected:
+    void Awake() override;
+    void LateUpdate() override;
+
+  private:
+    engine::Vec3 Place(float heading) const;
+
+    engine::Handle followed_;
+    float heading_ = 0.0f;
+};
+
+}  // namespace kit

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Types.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <limits>
+#include <string>
+
+namespace engine {
+class AudioSource;
+class Camera;
+class Transform;
+}  // namespace engine
+
+namespace kit {
+
+class Rocket;
+
+// The tank's rocket launcher. While enabled it fires when the fire button is held, at most
+// once per `coolDown` seconds of game time; Fire() does the same for on-screen buttons. Each
+// shot builds `rocketPrefab` (a root with a Rigidbody, a collider and a Rocket) at the muzzle,
+// aimed at what the aim camera looks at, and launches it with the launcher's vehicle as owner.
+class WeaponLauncher : public engine::Behaviour {
+  public:
+    engine::Prefab rocketPrefab;
+    engine::Ref<engine::Transform> muzzle;  // where rockets leave; this object when unset
+    engine::Ref<engine::Camera> aimCamera;  // aims along its view; the muzzle's forward without
+    float coolDown = 0.5f;                  // game seconds between shots
+    std::string fireButton = "Fire1";       // held: fires at the cool-down rate
+    float aimRange = 300.0f;                // the aim point when the view hits nothing, m
+    uint32_t aimLayers = engine::PhysicsWorld::kDefaultRaycastLayers;
+    engine::Ref<engine::AudioSource> fireSound;  // optional
+
+    // Fires one rocket unless the launcher is cooling down or has no rocket to fire; returns
+    // the rocket, or null.
+    Rocket* Fire();
+    bool CanFire() const;
+    // Where a shot fired now would fly to.
+    engine::Vec3 AimPoint() const;
+
+  protected:
+    void Update() override;
+
+  private:
+    engine::Transform& Muzzle() const;
+
+    double lastShot_ = -std::numeric_limits<double>::infinity();
+};
+
+}  // namespace kit
