@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Types.h"
+#include "engine/ui/Color.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace kit {
+
+class MinimapItem;
+
+enum class MinimapShape { Round, Square };
+
+// The minimap canvas: a round or square map panel centred on the player's placement (which
+// the game points at whatever the player controls), turned with the player's heading, with an
+// icon per live map item and the strokes (roads) the scene adds; and a full-screen map of the
+// whole world, north up, that the player opens and closes. The UI is built under this
+// component's object (a canvas or an element on one) when it wakes.
+class MinimapCanvas : public engine::Behaviour {
+  public:
+    engine::Ref<engine::Transform> player;
+    MinimapShape shape = MinimapShape::Round;
+    float radius = 160.0f;       // half the panel's size, canvas units
+    float worldRadius = 150.0f;  // metres from the centre to the edge at zoom 1
+    float zoom = 1.0f;
+    float minZoom = 0.5f;
+    float maxZoom = 4.0f;
+    float zoomStep = 0.25f;
+    bool rotateWithPlayer = true;  // heading up; false keeps north (+Z) up
+    // The x and z span of the world that the full map shows.
+    engine::Vec2 worldMin{-500.0f};
+    engine::Vec2 worldMax{500.0f};
+    engine::Color backgroundColor{0.10f, 0.12f, 0.14f, 0.85f};
+    engine::Color playerColor{0.2f, 0.75f, 1.0f, 1.0f};
+
+    void SetPlayer(engine::Transform* placement) { player = placement; }
+    void ZoomIn() { SetZoom(zoom + zoomStep); }
+    void ZoomOut() { SetZoom(zoom - zoomStep); }
+    void SetZoom(float value);
+
+    void ToggleFullMap() { SetFullMapOpen(!fullMapOpen_); }
+    void SetFullMapOpen(bool open);
+    bool fullMapOpen() const { return fullMapOpen_; }
+
+    // A line drawn on both maps under the icons (a road, a shore), `width` metres wide.
+    void AddStroke(engine::Vec3 from, engine::Vec3 to, float width, engine::Color color);
+    void ClearStrokes();
+    size_t strokeCount() const { return strokes_.size(); }
+
+    // Where a world point falls on the minimap, in canvas units from its centre (+y up the
+    // map), with no range test; zero without a player.
+    engine::Vec2 WorldToMinimap(engine::Vec3 world) const;
+    // Where a world point falls on the full map image, in its own units from its centre.
+    engine::Vec2 WorldToFullMap(engine::Vec3 world) const;
+    // Whether a minimap point (as WorldToMinimap gives) lies on the panel.
+    bool InsideMinimap(engine::Vec2 point) const;
+
+    // The minimap panel, and the full map's image: the object the map size buttons scale and
+    // the touches pan.
+    engine::GameObject* minimap() const;
+    engine::GameObject* fullMapImage() const;
+
+    // Redraws both maps for the current placements (run late in each frame).
+    void Refresh();
+
+  protected:
+    void Awake() override { Build(); }
+    void LateUpdate() override { Refresh(); }
+    void OnDestroy() override;
+
+  private:
+    struct Icons {
+        engine::Ref<MinimapItem> item;
+        engine::Ref<engine::GameObject> mini;
+        engine::Ref<engine::GameObject> full;
+        uint64_t seen = 0;
+    };
+    struct Stroke {
+        engine::Vec3 from;
+        engine::Vec3 to;
+        float width;
+        engine::Color color;
+        engine::Ref<engine::GameObject> mini;
+        engine::Ref<engine::GameObject> full;
+    };
+
+    void Build();
+    bool Built() const;
+    float UnitsPerMetre() const { return radius * zoom / worldRadius; }
+    float FullUnitsPerMetre() const;
+    void LayOutFullMap();
+    void PlaceFullStroke(Stroke& stroke);
+    void DrawMiniStroke(Stroke& stroke, bool visible);
+    void DrawItem(MinimapItem& item, Icons& icons, const engine::Transform* playerPlacement);
+
+    bool fullMapOpen_ = false;
+    uint64_t refreshCount_ = 0;
+    engine::Vec2 laidOutMin_{0.0f};
+    engine::Vec2 laidOutMax_{0.0f};
+    std::unordered_map<uint64_t, Icons> icons_;
+    std::vector<Stroke> strokes_;
+    engine::Ref<engine::GameObject> panel_;
+    engine::Ref<engine::Transform> miniStrokes_;
+    engine::Ref<engine::Transform> miniItems_;
+    engine::Ref<engine::GameObject> miniPlayer_;
+    engine::Ref<engine::GameObject> fullMap_;
+    engine::Ref<engine::GameObject> fullImage_;
+    engine::Ref<engine::Transform> fullStrokes_;
+    engine::Ref<engine::Transform> fullItems_;
+    engine::Ref<engine::GameObject> fullPlayer_;
+};
+
+}  // namespace kit
