@@ -4,6 +4,7 @@
 
 #include "content/TemporaryScenes.h"
 
+#include "content/GameplayWorld.h"
 #include "content/SplashScene.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -31,22 +32,33 @@ struct ScreenButton {
     std::function<void(Engine&)> action;
 };
 
+// A titled screen with its buttons. Over the gameplay world (`overWorld`) it has no background,
+// a small title and a column of small buttons down the right edge, so the city shows.
 GameObject* BuildScreen(Engine& engine, const std::string& title, Color background,
-                        const std::vector<ScreenButton>& buttons) {
+                        const std::vector<ScreenButton>& buttons, bool overWorld = false) {
     GameObject* canvas = CreateCanvas(engine, "Canvas");
-    CreatePanel(canvas->transform(), "Background", background);
+    if (!overWorld)
+        CreatePanel(canvas->transform(), "Background", background);
     Text* heading =
-        CreateText(canvas->transform(), "Title", title, Vec2(0, 300), Vec2(1400, 160), 80);
+        overWorld
+            ? CreateText(canvas->transform(), "Title", title, Vec2(0, 490), Vec2(900, 80), 44)
+            : CreateText(canvas->transform(), "Title", title, Vec2(0, 300), Vec2(1400, 160), 80);
     heading->bold = true;
     heading->alignment = TextAnchor::MiddleCenter;
-    // One column of buttons, or two when there are many.
-    const int columns = buttons.size() > 3 ? 2 : 1;
+    // One column of buttons, or two when there are many; over the world, one on the right.
+    const int columns = !overWorld && buttons.size() > 3 ? 2 : 1;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const ScreenButton& b = buttons[i];
-        const float x = columns == 1 ? 0.0f : (i % 2 == 0 ? -320.0f : 320.0f);
-        const float y = 60.0f - 160.0f * static_cast<float>(i / columns);
-        Button* button =
-            CreateButton(canvas->transform(), b.name, b.label, Vec2(x, y), Vec2(560, 120));
+        Vec2 position, size;
+        if (overWorld) {
+            position = Vec2(800.0f, 400.0f - 110.0f * static_cast<float>(i));
+            size = Vec2(280.0f, 90.0f);
+        } else {
+            position = Vec2(columns == 1 ? 0.0f : (i % 2 == 0 ? -320.0f : 320.0f),
+                            60.0f - 160.0f * static_cast<float>(i / columns));
+            size = Vec2(560.0f, 120.0f);
+        }
+        Button* button = CreateButton(canvas->transform(), b.name, b.label, position, size);
         Engine* e = &engine;
         auto action = b.action;
         button->onClick.AddListener([e, action] {
@@ -86,6 +98,7 @@ void BuildMenuScene(Engine& engine) {
 }
 
 void BuildGameplayScene(Engine& engine, const std::string& title) {
+    BuildGameplayWorld(engine);
     auto withSound = [](void (SoundManagerZQ::*call)()) {
         return [call](Engine&) {
             if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
@@ -103,7 +116,8 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
                      {"PauseClock", "Pause", [](Engine& e) { e.SetTimeScale(0.0f); }},
                      {"ResumeClock", "Resume", [](Engine& e) { e.SetTimeScale(1.0f); }},
                      {"StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound)},
-                     {"StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound)}});
+                     {"StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound)}},
+                    /*overWorld=*/true);
 
     // The mission's loading bar, over the screen when shown.
     Transform& canvas = canvasObject->transform();

@@ -3,14 +3,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiEvent.h"
 
 namespace engine {
 class Animator;
-class CapsuleCollider;
 class OnScreenStick;
-class Rigidbody;
 class Transform;
 }  // namespace engine
 

@@ -1,0 +1,64 @@
+#include "content/GameplayWorld.h"
+
+#include "content/city/CityGenerator.h"
+#include "engine/core/Engine.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Primitives.h"
+#include "engine/graphics/SceneLighting.h"
+#include "engine/math/Math.h"
+#include "kit/character/ThirdPersonCamera.h"
+#include "kit/character/ThirdPersonController.h"
+
+#include <memory>
+
+namespace citydrive::content {
+
+using namespace engine;
+
+namespace {
+
+void BuildLighting(Engine& engine) {
+    GameObject* sun = engine.CreateGameObject("Sun");
+    sun->transform().SetEulerAngles(Vec3(50.0f, -30.0f, 0.0f));
+    sun->AddComponent<Light>()->intensity = 1.1f;
+    auto* lighting = engine.CreateGameObject("Lighting")->AddComponent<SceneLighting>();
+    lighting->fog = true;
+    lighting->fogStartDistance = 150.0f;
+    lighting->fogEndDistance = 600.0f;
+}
+
+GameObject* BuildPlayer(Engine& engine, const CityPlacement& start) {
+    GameObject* player = engine.CreateGameObject("Player");
+    player->SetTag("Player");
+    player->transform().SetPositionAndRotation(start.position + Vec3(0.0f, 0.05f, 0.0f),
+                                               start.rotation);
+    auto* controller = player->AddComponent<kit::ThirdPersonController>();
+    // The body the player sees: a capsule standing on the controller's feet.
+    auto look = std::make_shared<Material>("Player");
+    look->color = Color(0.95f, 0.55f, 0.15f, 1.0f);
+    GameObject* body = CreatePrimitive(engine, PrimitiveType::Capsule, &player->transform(), look);
+    body->SetName("Model");
+    body->transform().SetLocalPosition(Vec3(0.0f, 0.9f, 0.0f));
+    body->transform().SetLocalScale(Vec3(0.6f, 0.9f, 0.6f));
+
+    GameObject* rig = engine.CreateGameObject("TpsCamera");
+    rig->SetTag(Camera::kMainCameraTag);
+    auto* camera = rig->AddComponent<Camera>();
+    camera->farClipPlane = 800.0f;
+    auto* follow = rig->AddComponent<kit::ThirdPersonCamera>();
+    follow->target = &player->transform();
+    controller->cameraTransform = &rig->transform();
+    return player;
+}
+
+}  // namespace
+
+void BuildGameplayWorld(Engine& engine) {
+    BuildLighting(engine);
+    const CityLayout city = CityGenerator::Generate(engine);
+    BuildPlayer(engine, city.playerStart);
+}
+
+}  // namespace citydrive::content

@@ -1,0 +1,91 @@
+#include "kit/car/CarCamera.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/time/Time.h"
+#include "kit/car/CarController.h"
+
+#include <cmath>
+
+namespace kit {
+
+using engine::Vec3;
+namespace math = engine::math;
+
+namespace {
+
+// The heading of a transform about the vertical, degrees; `fallback` when it points straight
+// up or down.
+float Yaw(const engine::Transform& t, float fallback) {
+    const Vec3 f = t.forward();
+    if (f.x * f.x + f.z * f.z < 1e-6f)
+        return fallback;
+    return std::atan2(f.x, f.z) * math::kRad2Deg;
+}
+
+}  // namespace
+
+engine::Camera* CarCamera::cam() const {
+    return actualCamera.Get();
+}
+
+void CarCamera::Awake() {
+    if (!actualCamera)
+        actualCamera = GetComponentInChildren<engine::Camera>(true);
+}
+
+void CarCamera::OnEnable() {
+    // Shown again (getting into a car): start behind it, not swinging in from where it was.
+    ResetCamera();
+}
+
+void CarCamera::SetTarget(CarController* car) {
+    playerCar = car;
+    ResetCamera();
+}
+
+void CarCamera::SetTarget(engine::GameObject* car) {
+    SetTarget(car ? car->GetComponent<CarController>() : nullptr);
+}
+
+void CarCamera::ResetCamera() {
+    Place(true, 0.0f);
+}
+
+void CarCamera::SetFieldOfView(float degrees) {
+    if (engine::Camera* c = cam())
+        c->fieldOfView = degrees;
+}
+
+void CarCamera::SetFarClip(float farDistance) {
+    if (engine::Camera* c = cam())
+        c->farClipPlane = farDistance;
+}
+
+void CarCamera::LateUpdate() {
+    Place(false, time().deltaTime);
+}
+
+void CarCamera::Place(bool snap, float dt) {
+    CarController* car = playerCar.Get();
+    if (!car)
+        return;
+    const engine::Transform& target = car->transform();
+    const Vec3 carPosition = target.position();
+    const float wantedYaw = Yaw(target, yaw_);
+    const float wantedHeight = carPosition.y + height;
+    if (snap) {
+        yaw_ = wantedYaw;
+        currentHeight_ = wantedHeight;
+    } else {
+        yaw_ = math::LerpAngle(yaw_, wantedYaw, rotationDamping * dt);
+        currentHeight_ = math::Lerp(currentHeight_, wantedHeight, heightDamping * dt);
+    }
+    Vec3 position = carPosition - (math::Euler(0.0f, yaw_, 0.0f) * math::kForward) * distance;
+    position.y = currentHeight_;
+    const Vec3 look = carPosition + Vec3(0.0f, lookHeight, 0.0f) - position;
+    transform().SetPositionAndRotation(position, math::LookRotation(look, math::kUp));
+}
+
+}  // namespace kit

@@ -1,0 +1,461 @@
+#include "kit/car/CarController.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/physics/WheelHit.h"
+#include "engine/time/Time.h"
+#include "kit/car/CarWheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+using engine::Vec3;
+namespace math = engine::math;
+
+namespace {
+
+constexpr float kMsToKmh = 3.6f;
+// Below this forward speed (m/s) a held brake pedal engages reverse, and a held throttle
+// takes the car out of it.
+constexpr float kReverseSwitchSpeed = 0.5f;
+constexpr float kPedalDown = 0.1f;
+// Share of the gap to the wanted RPM the engine closes per second.
+constexpr float kRevResponse = 10.0f;
+// ABS lets the brake off to this share for a step once the tyre starts to lock.
+constexpr float kAbsRelease = 0.3f;
+constexpr float kNitroBoost = 2.5f;
+constexpr float kSpeedLimiterBand = 5.0f;  // km/h
+
+// The enabled controllers of one engine, for the on-screen controls.
+class CarRegistry final : public engine::EngineSystem {
+  public:
+    explicit CarRegistry(engine::Engine& /*engine*/) {}
+    std::vector<engine::Ref<CarController>> enabled;
+};
+
+// Torque share along the rev range: rising to the peak at 60 % of the limiter, then falling
+// off a little, so each gear pulls hardest in its middle.
+float TorqueCurve(float rpm, float maxRpm) {
+    const float r = maxRpm > 0.0f ? math::Clamp01(rpm / maxRpm) : 0.0f;
+    return r < 0.6f ? math::Lerp(0.6f, 1.0f, r / 0.6f) : math::Lerp(1.0f, 0.75f, (r - 0.6f) / 0.4f);
+}
+
+}  // namespace
+
+std::vector<CarController*> CarController::EnabledControllers(engine::Engine& engine) {
+    std::vector<CarController*> live;
+    if (auto* registry = engine.FindSystem<CarRegistry>()) {
+        std::erase_if(registry->enabled, [](const engine::Ref<CarController>& c) { return !c; });
+        for (const auto& c : registry->enabled)
+            live.push_back(c.Get());
+    }
+    return live;
+}
+
+engine::Rigidbody* CarController::rigid() const {
+    return rigid_.Get();
+}
+
+std::vector<CarWheel*> CarController::AllWheels() const {
+    std::vector<CarWheel*> wheels;
+    for (const auto* ref : {&frontLeftWheel, &frontRightWheel, &rearLeftWheel, &rearRightWheel})
+        if (CarWheel* w = ref->Get())
+            wheels.push_back(w);
+    for (const auto& ref : extraRearWheels)
+        if (CarWheel* w = ref.Get())
+            wheels.push_back(w);
+    return wheels;
+}
+
+std::vector<CarWheel*> CarController::DrivenWheels() const {
+    std::vector<CarWheel*> driven;
+    for (CarWheel* w : AllWheels()) {
+        const bool front = IsFront(w);
+        if (driveTrain == CarDriveTrain::AllWheels ||
+            (driveTrain == CarDriveTrain::FrontWheels && front) ||
+            (driveTrain == CarDriveTrain::RearWheels && !front))
+            driven.push_back(w);
+    }
+    return driven;
+}
+
+bool CarController::IsFront(const CarWheel* wheel) const {
+    return wheel == frontLeftWheel.Get() || wheel == frontRightWheel.Get();
+}
+
+float CarController::GearRatio() const {
+    if (gear_ < 0)
+        return reverseGearRatio;
+    if (gearRatios.empty())
+        return 1.0f;
+    return gearRatios[size_t(std::clamp(gear_ - 1, 0, int(gearRatios.size()) - 1))];
+}
+
+// ---- Lifecycle ------------------------------------------------------------------------------
+
+void CarController::Awake() {
+    rigid_ = GetComponent<engine::Rigidbody>();
+    if (runEngineAtAwake)
+        engineRunning_ = true;
+    NoS = std::clamp(NoS, 0.0f, 100.0f);
+}
+
+void CarController::OnEnable() {
+    engine().GetOrCreateSystem<CarRegistry>().enabled.push_back(this);
+    RefreshVehicleName();
+}
+
+void CarController::Start() {
+    // The game's hooks are in place by now, whatever order the components were added in.
+    RefreshVehicleName();
+    RestoreFuel();
+}
+
+void CarController::OnDisable() {
+    if (auto* registry = engine().FindSystem<CarRegistry>())
+        std::erase_if(registry->enabled, [this](const engine::Ref<CarController>& c) {
+            return !c || c.Get() == this;
+        });
+    // Parked: nothing drives, every wheel is held.
+    for (CarWheel* w : AllWheels()) {
+        if (engine::WheelCollider* wc = w->wheelCollider()) {
+            wc->SetMotorTorque(0.0f);
+            wc->SetBrakeTorque(handbrakeTorque);
+            wc->SetSteerAngle(0.0f);
+        }
+    }
+    currentSteer_ = 0.0f;
+    nosActive_ = false;
+    if (auto* s = engineSound.Get())
+        s->Stop();
+    if (auto* s = nitroSound.Get())
+        s->Stop();
+}
+
+void CarController::RefreshVehicleName() {
+    if (vehicleNameSource)
+        VehicleName = vehicleNameSource();
+}
+
+// ---- Per frame ------------------------------------------------------------------------------
+
+void CarController::Update() {
+    for (CarWheel* w : AllWheels())
+        w->camber = IsFront(w) ? frontCamber : rearCamber;
+    if (!externalController) {
+        if (canControl) {
+            ReadDeviceInput();
+        } else {
+            throttleInput = brakeInput = steerInput = handbrakeInput = 0.0f;
+            boostInput = 1.0f;
+        }
+    }
+    UpdateSounds();
+}
+
+void CarController::ReadDeviceInput() {
+    const engine::Input& in = engine().input();
+    const float vertical = in.GetAxis("Vertical");
+    throttleInput =
+        std::max(std::max(vertical, 0.0f), in.GetGamepadAxis(engine::GamepadAxis::RightTrigger));
+    brakeInput =
+        std::max(std::max(-vertical, 0.0f), in.GetGamepadAxis(engine::GamepadAxis::LeftTrigger));
+    steerInput = std::clamp(in.GetAxis("Horizontal"), -1.0f, 1.0f);
+    handbrakeInput = in.GetButton("Jump") ? 1.0f : 0.0f;
+    const bool nitro = in.GetKey("LeftShift") || in.GetKey("JoystickButton5");
+    boostInput = nitro ? kNitroBoost : 1.0f;
+}
+
+void CarController::UpdateSounds() {
+    if (auto* s = engineSound.Get()) {
+        if (engineRunning_) {
+            if (!s->isPlaying()) {
+                s->loop = true;
+                s->Play();
+            }
+            s->pitch = 0.6f + 1.4f * math::Clamp01(engineRPM_ / std::max(maxEngineRPM, 1.0f));
+            s->volume = 0.35f + 0.65f * engineThrottle_;
+        } else if (s->isPlaying()) {
+            s->Stop();
+        }
+    }
+}
+
+// ---- Per physics step -----------------------------------------------------------------------
+
+void CarController::FixedUpdate() {
+    engine::Rigidbody* rb = rigid_.Get();
+    if (!rb)
+        return;
+    const float dt = time().deltaTime;
+    const Vec3 velocity = rb->velocity();
+    forwardSpeed_ = glm::dot(velocity, transform().forward());
+    speed_ = std::abs(forwardSpeed_) * kMsToKmh;
+
+    if (engineStarting_) {
+        startTimer_ -= dt;
+        if (startTimer_ <= 0.0f) {
+            engineStarting_ = false;
+            engineRunning_ = true;
+        }
+    }
+    if (fuel <= 0.0f) {
+        throttleInput = 0.0f;
+        if (engineRunning_ || engineStarting_)
+            KillEngine();
+    }
+
+    const float throttle = math::Clamp01(throttleInput);
+    const float brake = math::Clamp01(brakeInput);
+    const float handbrake = math::Clamp01(handbrakeInput);
+    if (engineRunning_) {
+        if (gear_ > 0 && brake > kPedalDown && throttle < kPedalDown &&
+            forwardSpeed_ < kReverseSwitchSpeed) {
+            gear_ = -1;
+            shiftTimer_ = 0.0f;
+        } else if (gear_ < 0 && throttle > kPedalDown && forwardSpeed_ > -kReverseSwitchSpeed) {
+            gear_ = 1;
+            shiftTimer_ = 0.0f;
+        }
+    }
+    // In reverse the pedals swap roles; with the engine off the brake pedal only brakes.
+    float drive = 0.0f;
+    float braking = brake;
+    if (engineRunning_) {
+        drive = gear_ < 0 ? brake : throttle;
+        braking = gear_ < 0 ? throttle : brake;
+    }
+
+    StepNitro(dt, throttle);
+    StepEngine(dt, drive);
+    StepGearbox(dt);
+    ApplyWheels(drive, braking, handbrake);
+    StepSteering(dt);
+
+    const float airSpeed = glm::length(velocity);
+    if (airSpeed > 0.5f)
+        rb->AddForce(-velocity * airSpeed * aerodynamicDrag);
+
+    StepFuel(dt);
+}
+
+void CarController::StepNitro(float dt, float throttle) {
+    const bool firing = useNOS && boostInput > 1.5f && throttle >= 0.2f && NoS > 2.0f;
+    engine::AudioSource* sound = nitroSound.Get();
+    if (firing) {
+        NoS = std::max(0.0f, NoS - nosConsumption * dt);
+        nosRegenerateTime = 0.0f;
+        rigid_->AddForce(transform().forward() * nosAcceleration, engine::ForceMode::Acceleration);
+        if (sound && !sound->isPlaying()) {
+            sound->loop = true;
+            sound->Play();
+        }
+    } else {
+        nosRegenerateTime += dt;
+        if (sound && sound->isPlaying())
+            sound->Stop();
+    }
+    nosActive_ = firing;
+}
+
+void CarController::StepEngine(float dt, float drive) {
+    float target = 0.0f;
+    if (engineRunning_) {
+        float wheelRpm = 0.0f;
+        const std::vector<CarWheel*> driven = DrivenWheels();
+        for (CarWheel* w : driven)
+            if (engine::WheelCollider* wc = w->wheelCollider())
+                wheelRpm += wc->rpm();
+        if (!driven.empty())
+            wheelRpm = std::abs(wheelRpm / float(driven.size())) * GearRatio() * finalDriveRatio;
+        target = std::max(minEngineRPM, wheelRpm);
+        // Pulling away the clutch slips, so the engine revs above what the wheels turn it.
+        if ((gear_ == 1 || gear_ < 0) && !changingGear())
+            target = std::max(target, minEngineRPM + drive * (0.5f * maxEngineRPM - minEngineRPM));
+        target = std::min(target, maxEngineRPM);
+    }
+    engineRPM_ = math::Blend(engineRPM_, target, kRevResponse * dt);
+    engineThrottle_ = drive;
+}
+
+void CarController::StepGearbox(float dt) {
+    if (shiftTimer_ > 0.0f) {
+        shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
+        return;
+    }
+    if (!engineRunning_ || gear_ < 0 || gearRatios.empty())
+        return;
+    // Shift on the road speed, not on the wheels: spinning tyres (against a wall, on ice)
+    // would otherwise shift up and down for ever.
+    float radius = 0.0f;
+    const std::vector<CarWheel*> driven = DrivenWheels();
+    for (CarWheel* w : driven)
+        if (engine::WheelCollider* wc = w->wheelCollider())
+            radius += wc->radius();
+    if (driven.empty() || radius <= 0.0f)
+        return;
+    radius /= float(driven.size());
+    const float roadRpm = std::abs(forwardSpeed_) / radius * 60.0f / (2.0f * math::kPi) *
+                          GearRatio() * finalDriveRatio;
+    const int gears = int(gearRatios.size());
+    if (roadRpm > gearShiftUpRPM && gear_ < gears) {
+        ++gear_;
+        shiftTimer_ = gearShiftingDelay;
+    } else if (roadRpm < gearShiftDownRPM && gear_ > 1) {
+        --gear_;
+        shiftTimer_ = gearShiftingDelay;
+    }
+}
+
+void CarController::ApplyWheels(float drive, float braking, float handbrake) {
+    float engineTorque = 0.0f;
+    if (engineRunning_ && !changingGear() && drive > 0.0f) {
+        engineTorque = maxEngineTorque * TorqueCurve(engineRPM_, maxEngineRPM) * drive;
+        if (nosActive_)
+            engineTorque *= nosTorqueMultiplier;
+        // The drive fades out over the last few km/h below the top speed, so the car settles
+        // on it instead of surging against a hard cut.
+        const float limit = gear_ < 0 ? maxReverseSpeed : maxspeed * (nosActive_ ? 1.15f : 1.0f);
+        engineTorque *= math::Clamp01((limit - speed_) / kSpeedLimiterBand);
+        if (engineRPM_ >= maxEngineRPM)
+            engineTorque = 0.0f;
+    }
+    const std::vector<CarWheel*> driven = DrivenWheels();
+    const float wheelTorque = driven.empty()
+                                  ? 0.0f
+                                  : engineTorque * GearRatio() * finalDriveRatio *
+                                        (gear_ < 0 ? -1.0f : 1.0f) / float(driven.size());
+    const bool coasting = engineRunning_ && drive < 0.05f && braking < 0.05f;
+
+    for (CarWheel* w : AllWheels()) {
+        engine::WheelCollider* wc = w->wheelCollider();
+        if (!wc)
+            continue;
+        const bool front = IsFront(w);
+        const bool isDriven = std::find(driven.begin(), driven.end(), w) != driven.end();
+        float motor = isDriven ? wheelTorque : 0.0f;
+        float brakeNm = braking * brakeTorque * (front ? 1.0f : rearBrakeShare);
+        if (ABS && brakeNm > 0.0f) {
+            engine::WheelHit hit;
+            if (wc->GetGroundHit(hit) && hit.forwardSlip * math::Sign(forwardSpeed_) > ABSThreshold)
+                brakeNm *= kAbsRelease;
+        }
+        if (isDriven && coasting)
+            brakeNm += engineBrakeTorque;
+        if (!front) {
+            if (handbrake > 0.05f) {
+                brakeNm = std::max(brakeNm, handbrake * handbrakeTorque);
+                motor = 0.0f;
+            }
+            w->SetSidewaysGrip(math::Lerp(1.0f, handbrakeSidewaysGrip, handbrake));
+        }
+        wc->SetMotorTorque(motor);
+        wc->SetBrakeTorque(brakeNm);
+    }
+}
+
+void CarController::StepSteering(float dt) {
+    const float lock = math::Lerp(steerAngle, highspeedsteerAngle,
+                                  speed_ / std::max(highspeedsteerAngleAtspeed, 1.0f));
+    const float target = std::clamp(steerInput, -1.0f, 1.0f) * lock;
+    currentSteer_ = math::MoveTowards(currentSteer_, target, steeringSpeed * dt);
+    for (const auto* ref : {&frontLeftWheel, &frontRightWheel})
+        if (CarWheel* w = ref->Get())
+            if (engine::WheelCollider* wc = w->wheelCollider())
+                wc->SetSteerAngle(currentSteer_);
+}
+
+void CarController::StepFuel(float dt) {
+    if (!useFuelConsumption)
+        return;
+    if (fuelConsumptionPaused && fuelConsumptionPaused())
+        return;
+    fuel = std::clamp(fuel - engineRPM_ / 10000.0f * fuelConsumptionRate * dt, 0.0f,
+                      std::max(fuelCapacity, 0.0f));
+    const float fill = fuelCapacity > 0.0f ? fuel / fuelCapacity : 0.0f;
+    if (onFuelChanged)
+        onFuelChanged(fill);
+    SaveFuel();
+    if (fill <= 0.0f) {
+        useFuelConsumption = false;
+        isFuelEnd = true;
+    }
+}
+
+// ---- Operations -----------------------------------------------------------------------------
+
+void CarController::KillOrStartEngine() {
+    if (engineRunning_ || engineStarting_)
+        KillEngine();
+    else
+        StartEngine();
+}
+
+void CarController::StartEngine() {
+    if (engineRunning_ || engineStarting_ || fuel <= 0.0f)
+        return;
+    if (engineStartDelay <= 0.0f) {
+        engineRunning_ = true;
+        return;
+    }
+    engineStarting_ = true;
+    startTimer_ = engineStartDelay;
+}
+
+void CarController::KillEngine() {
+    engineRunning_ = false;
+    engineStarting_ = false;
+    startTimer_ = 0.0f;
+    if (auto* s = engineSound.Get())
+        s->Stop();
+}
+
+void CarController::RefillFuel() {
+    fuel = fuelCapacity;
+    isFuelEnd = false;
+    if (onFuelChanged)
+        onFuelChanged(1.0f);
+    SaveFuel();
+    StartEngine();
+}
+
+void CarController::SaveFuel() {
+    if (!VehicleName.empty())
+        engine().prefs().SetFloat(FuelKey(), fuel);
+}
+
+void CarController::RestoreFuel() {
+    if (VehicleName.empty())
+        return;
+    fuel = std::clamp(engine().prefs().GetFloat(FuelKey(), fuelCapacity), 0.0f,
+                      std::max(fuelCapacity, 0.0f));
+}
+
+void CarController::ResetCar() {
+    engine::Transform& t = transform();
+    Vec3 heading = t.forward();
+    heading.y = 0.0f;
+    if (glm::length(heading) < 1e-3f)
+        heading = math::kForward;
+    const float yaw = std::atan2(heading.x, heading.z) * math::kRad2Deg;
+    const engine::Quat upright = math::Euler(0.0f, yaw, 0.0f);
+    const Vec3 lifted = t.position() + Vec3(0.0f, 1.0f, 0.0f);
+    if (engine::Rigidbody* rb = rigid_.Get()) {
+        rb->SetPosition(lifted);
+        rb->SetRotation(upright);
+        rb->SetVelocity(Vec3(0.0f));
+        rb->SetAngularVelocity(Vec3(0.0f));
+    } else {
+        t.SetPositionAndRotation(lifted, upright);
+    }
+    currentSteer_ = 0.0f;
+}
+
+}  // namespace kit
