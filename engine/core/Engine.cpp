@@ -25,6 +25,18 @@ void Guarded(Behaviour& b, const char* hook, F&& call) {
 
 }  // namespace
 
+template <typename F>
+void Engine::CallLive(const char* hook, F&& call) {
+    ++iterating_;
+    const size_t count = live_.size();  // behaviours that go live meanwhile wait a pass
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = live_[i];
+        if (b && b->started_)
+            Guarded(*b, hook, [&] { call(*b); });
+    }
+    --iterating_;
+}
+
 Engine::Engine(Options options)
     : clock_(options.clock ? std::move(options.clock) : std::make_shared<SystemClock>()),
       clockStart_(clock_->Now()),
@@ -347,28 +359,15 @@ void Engine::Tick() {
     FixedSteps();
 
     RunStarts();
-    ++iterating_;
-    const size_t count = live_.size();  // behaviours enabled now update from the next frame
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = live_[i];
-        if (b && b->started_)
-            Guarded(*b, "Update", [b] { b->Update(); });
-    }
-    --iterating_;
+    // Behaviours enabled during the pass update from the next frame.
+    CallLive("Update", [](Behaviour& b) { b.Update(); });
 
     tasks_.ResumeFrame();
     invoker_.RunDue();
     async_.ResumeDue();
     mainThread_.Drain();
 
-    ++iterating_;
-    const size_t lateCount = live_.size();
-    for (size_t i = 0; i < lateCount; ++i) {
-        Behaviour* b = live_[i];
-        if (b && b->started_)
-            Guarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
-    }
-    --iterating_;
+    CallLive("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->Present();
@@ -396,14 +395,7 @@ void Engine::FixedSteps() {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.time = time_.fixedTime;  // inside a step, game time is the step's time
         tasks_.BeginFixedStep();
-        ++iterating_;
-        const size_t count = live_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Behaviour* b = live_[i];
-            if (b && b->started_)
-                Guarded(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
-        }
-        --iterating_;
+        CallLive("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
         for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
             s->Simulate(time_.fixedDeltaTime);
         for (EngineSystem* s : std::vector<EngineSystem*>(systems_))

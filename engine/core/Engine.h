@@ -178,6 +178,9 @@ class Engine {
         return true;
     }
 
+    // Calls `call` on every live behaviour that has started, in order, guarding each call.
+    template <typename F>
+    void CallLive(const char* hook, F&& call);
     void Propagate(GameObject& object, bool parentActive);
     void GoLive(Behaviour& b);
     void GoDead(Behaviour& b);
