@@ -256,6 +256,14 @@ Quat FromToRotation(Vec3 from, Vec3 to);
 // gives identity; a forward parallel to up still gives a valid rotation.
 Quat LookRotation(Vec3 forward, Vec3 up = kUp);
 
+// The heading of a direction on the ground plane: degrees about +Y from +Z towards +X, so
+// 0 looks along +Z and 90 along +X. `fallback` for a direction straight up or down.
+inline float Heading(Vec3 direction, float fallback = 0.0f) {
+    if (direction.x * direction.x + direction.z * direction.z < 1e-10f)
+        return fallback;
+    return std::atan2(direction.x, direction.z) * kRad2Deg;
+}
+
 // Shortest-path slerp; t is not clamped, so callers can extrapolate.
 inline Quat SlerpUnclamped(Quat a, Quat b, float t) {
     return glm::normalize(glm::slerp(a, b, t));

@@ -13,19 +13,6 @@ namespace kit {
 using engine::Vec3;
 namespace math = engine::math;
 
-namespace {
-
-// The heading of a transform about the vertical, degrees; `fallback` when it points straight
-// up or down.
-float Yaw(const engine::Transform& t, float fallback) {
-    const Vec3 f = t.forward();
-    if (f.x * f.x + f.z * f.z < 1e-6f)
-        return fallback;
-    return std::atan2(f.x, f.z) * math::kRad2Deg;
-}
-
-}  // namespace
-
 engine::Camera* CarCamera::cam() const {
     return actualCamera.Get();
 }
@@ -73,7 +60,7 @@ void CarCamera::Place(bool snap, float dt) {
         return;
     const engine::Transform& target = car->transform();
     const Vec3 carPosition = target.position();
-    const float wantedYaw = Yaw(target, yaw_);
+    const float wantedYaw = math::Heading(target.forward(), yaw_);
     const float wantedHeight = carPosition.y + height;
     if (snap) {
         yaw_ = wantedYaw;

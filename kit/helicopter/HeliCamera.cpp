@@ -13,18 +13,6 @@ namespace kit {
 using engine::Vec3;
 namespace math = engine::math;
 
-namespace {
-
-// Heading of a transform's forward on the ground plane, degrees; 0 looks along +Z.
-float HeadingOf(const engine::Transform& t) {
-    const Vec3 f = t.forward();
-    if (std::abs(f.x) < 1e-5f && std::abs(f.z) < 1e-5f)
-        return 0.0f;
-    return std::atan2(f.x, f.z) * math::kRad2Deg;
-}
-
-}  // namespace
-
 void HeliCamera::Awake() {
     if (!cam)
         cam = gameObject().GetComponentInChildren<engine::Camera>(true);
@@ -41,7 +29,7 @@ void HeliCamera::Snap() {
     if (!target)
         return;
     followed_ = target->handle();
-    heading_ = HeadingOf(*target);
+    heading_ = math::Heading(target->forward());
     transform().SetPosition(Place(heading_));
     transform().LookAt(target->position() + math::kUp * lookHeight);
 }
@@ -55,7 +43,7 @@ void HeliCamera::LateUpdate() {
         return;
     }
     const float dt = time().deltaTime;
-    heading_ = math::LerpAngle(heading_, HeadingOf(*target), turnSpeed * dt);
+    heading_ = math::LerpAngle(heading_, math::Heading(target->forward()), turnSpeed * dt);
     transform().SetPosition(math::Lerp(transform().position(), Place(heading_), followSpeed * dt));
     transform().LookAt(target->position() + math::kUp * lookHeight);
 }

@@ -29,14 +29,6 @@ void Show(GameObject* object, bool shown) {
         object->SetActive(shown);
 }
 
-// Degrees about +Y from +Z towards +X, from the direction the placement faces.
-float Heading(const Transform& t) {
-    const Vec3 f = t.forward();
-    if (f.x * f.x + f.z * f.z < 1e-10f)
-        return 0.0f;
-    return std::atan2(f.x, f.z) * math::kRad2Deg;
-}
-
 engine::Image* Icon(Transform& parent, std::string name, Vec2 size, engine::Color color,
                     std::string sprite) {
     engine::Image* image =
@@ -236,7 +228,8 @@ Vec2 MinimapCanvas::WorldToMinimap(Vec3 world) const {
     if (!placement)
         return Vec2(0.0f);
     const Vec3 offset = world - placement->position();
-    const float yaw = rotateWithPlayer ? Heading(*placement) * math::kDeg2Rad : 0.0f;
+    const float yaw =
+        rotateWithPlayer ? math::Heading(placement->forward()) * math::kDeg2Rad : 0.0f;
     // The player's right and forward in the ground plane become the map's x and y.
     const Vec2 right(std::cos(yaw), -std::sin(yaw));
     const Vec2 forward(std::sin(yaw), std::cos(yaw));
@@ -308,8 +301,9 @@ void MinimapCanvas::DrawItem(MinimapItem& item, Icons& icons, const Transform* p
                           ->gameObject();
 
     // Turned the way the object faces, as the map shows it.
-    const float playerYaw = placement && rotateWithPlayer ? Heading(*placement) : 0.0f;
-    const float yaw = item.rotateWithObject ? Heading(t) : 0.0f;
+    const float playerYaw =
+        placement && rotateWithPlayer ? math::Heading(placement->forward()) : 0.0f;
+    const float yaw = item.rotateWithObject ? math::Heading(t.forward()) : 0.0f;
 
     bool shown = false;
     Vec2 position(0.0f);
@@ -350,12 +344,14 @@ void MinimapCanvas::Refresh() {
     if (GameObject* icon = miniPlayer_.Get()) {
         Show(icon, placement != nullptr);
         if (placement)
-            Place(*icon, Vec2(0.0f), rotateWithPlayer ? 0.0f : -Heading(*placement));
+            Place(*icon, Vec2(0.0f),
+                  rotateWithPlayer ? 0.0f : -math::Heading(placement->forward()));
     }
     if (GameObject* icon = fullPlayer_.Get()) {
         Show(icon, placement && fullMapOpen_);
         if (placement && fullMapOpen_)
-            Place(*icon, WorldToFullMap(placement->position()), -Heading(*placement));
+            Place(*icon, WorldToFullMap(placement->position()),
+                  -math::Heading(placement->forward()));
     }
     const bool miniVisible = placement && !fullMapOpen_;
     for (Stroke& stroke : strokes_)

@@ -15,17 +15,6 @@ namespace kit {
 using engine::Vec3;
 namespace math = engine::math;
 
-namespace {
-
-float HeadingOf(const engine::Transform& t) {
-    const Vec3 f = t.forward();
-    if (std::abs(f.x) < 1e-5f && std::abs(f.z) < 1e-5f)
-        return 0.0f;
-    return std::atan2(f.x, f.z) * math::kRad2Deg;
-}
-
-}  // namespace
-
 void BikeCamera::Awake() {
     if (!cam)
         cam = gameObject().GetComponentInChildren<engine::Camera>(true);
@@ -72,7 +61,7 @@ void BikeCamera::Snap() {
     if (!t)
         return;
     followed_ = t->handle();
-    heading_ = HeadingOf(*t);
+    heading_ = math::Heading(t->forward());
     height_ = t->position().y;
     Place(heading_, height_);
 }
@@ -87,7 +76,7 @@ void BikeCamera::LateUpdate() {
         return;
     }
     const float dt = time().deltaTime;
-    heading_ = math::LerpAngle(heading_, HeadingOf(*t), rotationDamping * dt);
+    heading_ = math::LerpAngle(heading_, math::Heading(t->forward()), rotationDamping * dt);
     height_ = math::Lerp(height_, t->position().y, heightDamping * dt);
     Place(heading_, height_);
 }
