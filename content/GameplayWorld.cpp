@@ -1,5 +1,7 @@
 #include "content/GameplayWorld.h"
 
+#include "content/MapCanvases.h"
+#include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/Camera.h"
@@ -29,7 +31,12 @@ void BuildLighting(Engine& engine) {
     lighting->fogEndDistance = 600.0f;
 }
 
-GameObject* BuildPlayer(Engine& engine, const CityPlacement& start) {
+struct OnFoot {
+    GameObject* player;
+    Camera* camera;
+};
+
+OnFoot BuildPlayer(Engine& engine, const CityPlacement& start) {
     GameObject* player = engine.CreateGameObject("Player");
     player->SetTag("Player");
     player->transform().SetPositionAndRotation(start.position + Vec3(0.0f, 0.05f, 0.0f),
@@ -50,15 +57,24 @@ GameObject* BuildPlayer(Engine& engine, const CityPlacement& start) {
     auto* follow = rig->AddComponent<kit::ThirdPersonCamera>();
     follow->target = &player->transform();
     controller->cameraTransform = &rig->transform();
-    return player;
+    return {player, camera};
 }
 
 }  // namespace
 
-void BuildGameplayWorld(Engine& engine) {
+GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     BuildLighting(engine);
     const CityLayout city = CityGenerator::Generate(engine);
-    BuildPlayer(engine, city.playerStart);
+    const OnFoot onFoot = BuildPlayer(engine, city.playerStart);
+    GameplayWorldObjects built;
+    built.player = onFoot.player;
+    built.tpsCamera = &onFoot.camera->gameObject();
+    built.vehicles = BuildVehicles(engine, city);
+    const MapCanvases maps =
+        BuildMapCanvases(engine, city, onFoot.player->transform(), *onFoot.camera);
+    built.minimapCanvas = maps.minimap;
+    built.hudNavigationCanvas = maps.hudNavigation;
+    return built;
 }
 
 }  // namespace citydrive::content

@@ -1,15 +1,30 @@
 #pragma once
 
+#include "content/Vehicles.h"
+#include "engine/core/Object.h"
+
 namespace engine {
+class Camera;
 class Engine;
 class GameObject;
 }  // namespace engine
 
 namespace citydrive::content {
 
-// The gameplay scenes' world, first version: the generated city, the sun and fog, and the
-// player on foot with the third-person camera at the city's start place. The vehicles and the
-// game manager's mode switches come next.
-void BuildGameplayWorld(engine::Engine& engine);
+// The gameplay scenes' world, first version: the generated city, the sun and fog, the player
+// on foot with the third-person camera at the city's start place, the vehicles parked near it
+// with their (inactive) follow cameras, and the minimap and HUD navigation canvases. The game
+// manager's mode switches come next.
+// What was built, for wiring the game manager (the follow cameras start inactive, where
+// Engine::Find cannot see them).
+struct GameplayWorldObjects {
+    engine::Ref<engine::GameObject> player;
+    engine::Ref<engine::GameObject> tpsCamera;
+    GameplayVehicles vehicles;
+    engine::Ref<engine::GameObject> minimapCanvas;
+    engine::Ref<engine::GameObject> hudNavigationCanvas;
+};
+
+GameplayWorldObjects BuildGameplayWorld(engine::Engine& engine);
 
 }  // namespace citydrive::content
