@@ -49,13 +49,12 @@ bool WriteDump(engine::Engine& engine, const std::filesystem::path& file) {
                           {"buildIndex", scene->buildIndex()},
                           {"objects", std::move(roots)}});
     }
-    json dump{
-        {"prefs", std::move(prefs)},
-        {"states", std::move(states)},
-        {"scenes", std::move(scenes)},
-        {"activeScene", engine.activeScene().name()},
-        {"events",
-         json::parse(engine::analytics::AnalyticsServices::Of(engine).sink().ToJson().dump())}};
+    json dump{{"prefs", std::move(prefs)},
+              {"states", std::move(states)},
+              {"scenes", std::move(scenes)},
+              {"activeScene", engine.activeScene().name()},
+              {"events",
+               json::parse(kit::analytics::AnalyticsServices::Of(engine).sink().ToJson().dump())}};
     std::ofstream out(file);
     out << dump.dump(2) << '\n';
     if (!out) {

@@ -146,14 +146,14 @@ int RunProgram(const Options& options) {
     }
 #endif
 
-    services::ServiceOptions serviceOptions;
+    kit::services::ServiceOptions serviceOptions;
     if (!options.adsConfig.empty())
         serviceOptions.adsConfig = options.adsConfig;
     if (!options.remoteConfig.empty())
         serviceOptions.remoteConfig = options.remoteConfig;
     serviceOptions.dataDir = dataDir;
     serviceOptions.seed = options.seed;
-    services::InstallServices(engine, serviceOptions);
+    kit::services::InstallServices(engine, serviceOptions);
 
     PrefsManager::PublishState(engine.states());
     content::RegisterScenes(engine);
@@ -224,7 +224,7 @@ int RunProgram(const Options& options) {
         std::printf("autoplay %s: scenes %s; coins %d; analytics events %zu\n",
                     outcome.exitCode == 0 ? "done" : "FAILED", path.c_str(),
                     PrefsManager::GetCoinsValue(),
-                    analytics::AnalyticsServices::Of(engine).sink().Events().size());
+                    kit::analytics::AnalyticsServices::Of(engine).sink().Events().size());
     }
     if (options.benchmark)
         std::printf("%s\n", stats.Summary().c_str());

@@ -394,7 +394,7 @@ std::optional<std::string> Runner::Expect(const Command& c) {
         case K::ExpectEvent:
         case K::ExpectNoEvent: {
             const size_t count =
-                engine::analytics::AnalyticsServices::Of(engine_).sink().CountOf(c.name);
+                kit::analytics::AnalyticsServices::Of(engine_).sink().CountOf(c.name);
             if ((count > 0) == (c.kind == K::ExpectEvent))
                 return std::nullopt;
             return c.kind == K::ExpectEvent

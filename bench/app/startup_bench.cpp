@@ -22,7 +22,7 @@ void BM_StartToMenu(benchmark::State& state) {
         Engine::Options options;
         options.clock = clock;
         Engine engine(std::move(options));
-        services::InstallServices(engine, {});
+        kit::services::InstallServices(engine, {});
         citydrive::PrefsManager::PublishState(engine.states());
         citydrive::content::RegisterScenes(engine);
         engine.LoadSceneNow(citydrive::content::kSplashScene);

@@ -10,7 +10,7 @@
 namespace citydrive {
 
 void Splash_ZQ::Awake() {
-    engine::analytics::GameAnalytics::Of(engine()).Initialize();
+    kit::analytics::GameAnalytics::Of(engine()).Initialize();
 }
 
 void Splash_ZQ::Start() {

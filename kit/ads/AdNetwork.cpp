@@ -4,7 +4,9 @@
 #include "kit/ads/ConsentService.h"
 #include "kit/ads/MediationSdk.h"
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 namespace {
 
 // FNV-1a: a stable hash of the unit identifier, so every unit draws from its own sequence
@@ -83,4 +85,4 @@ void AdNetwork::BeginFrame() {
     scheduler_.RunDue();
 }
 
-}  // namespace engine::ads
+}  // namespace kit::ads

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 class BannerSdk;
 class ConsentService;
@@ -81,4 +83,4 @@ inline double UnitInterval(std::mt19937& generator) {
     return (static_cast<double>(generator()) + 0.5) / 4294967296.0;
 }
 
-}  // namespace engine::ads
+}  // namespace kit::ads

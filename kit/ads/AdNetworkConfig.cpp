@@ -7,7 +7,9 @@
 
 #include <limits>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 namespace {
 
 using services::SettingsError;
@@ -116,4 +118,4 @@ AdNetworkConfig AdNetworkConfig::Load(const std::filesystem::path& path) {
     }
 }
 
-}  // namespace engine::ads
+}  // namespace kit::ads

@@ -11,11 +11,15 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 class SettingsError;
-}
+}  // namespace kit::services
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 // How the simulated network answers for one ad unit.
 struct AdUnitConfig {
@@ -64,4 +68,4 @@ struct AdNetworkConfig {
     static AdNetworkConfig Load(const std::filesystem::path& path);
 };
 
-}  // namespace engine::ads
+}  // namespace kit::ads

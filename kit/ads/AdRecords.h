@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 // The kinds of ad the mediation SDK serves.
 enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, MRec };
@@ -72,4 +74,4 @@ enum class AdViewPosition {
     BottomRight
 };
 
-}  // namespace engine::ads
+}  // namespace kit::ads

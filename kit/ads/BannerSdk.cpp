@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 BannerSdk& BannerSdk::Of(Engine& engine) {
     return AdNetwork::Of(engine).banners();
@@ -89,4 +91,4 @@ void BannerSdk::PayImpression(BannerView& view) {
     });
 }
 
-}  // namespace engine::ads
+}  // namespace kit::ads

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 class AdNetwork;
 
@@ -49,4 +51,4 @@ class BannerSdk {
     std::vector<std::weak_ptr<BannerView>> views_;
 };
 
-}  // namespace engine::ads
+}  // namespace kit::ads

@@ -5,7 +5,9 @@
 #include <spdlog/fmt/fmt.h>
 #include <nlohmann/json.hpp>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 std::string LoadAdError::ToString() const {
     return fmt::format("Code: {}, Message: {}", code, message);
@@ -66,4 +68,4 @@ void BannerView::Destroy() {
     onAdPaid.Clear();
 }
 
-}  // namespace engine::ads
+}  // namespace kit::ads

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 class BannerSdk;
 
@@ -102,4 +104,4 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
     AdValue value_;
 };
 
-}  // namespace engine::ads
+}  // namespace kit::ads

@@ -3,7 +3,9 @@
 #include "engine/log/Log.h"
 #include "kit/ads/AdNetwork.h"
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 namespace {
 
 constexpr int kUpdateFailed = 1;
@@ -119,4 +121,4 @@ void ConsentService::Tick(double now) {
         AnswerShownForm();
 }
 
-}  // namespace engine::ads
+}  // namespace kit::ads

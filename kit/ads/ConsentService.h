@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 class AdNetwork;
 class ConsentService;
@@ -92,4 +94,4 @@ class ConsentService {
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
-}  // namespace engine::ads
+}  // namespace kit::ads

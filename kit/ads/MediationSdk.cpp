@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 namespace {
 
 // A banner or rectangle whose load found no ad asks again after this many real seconds, as
@@ -335,4 +337,4 @@ std::optional<AdViewState> MediationSdk::ViewState(AdFormat format,
     return it->second.state;
 }
 
-}  // namespace engine::ads
+}  // namespace kit::ads

@@ -11,7 +11,9 @@
 #include <string>
 #include <utility>
 
-namespace engine::ads {
+namespace engine {}  // namespace engine
+namespace kit::ads {
+using namespace ::engine;
 
 class AdNetwork;
 
@@ -200,4 +202,4 @@ class MediationSdk {
     std::optional<Showing> showing_;
 };
 
-}  // namespace engine::ads
+}  // namespace kit::ads

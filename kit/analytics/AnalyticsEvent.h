@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 // The services that report to the sink, as written in each line's "service".
 inline constexpr std::string_view kEventAnalytics = "event-analytics";
@@ -44,4 +46,4 @@ inline std::optional<AnalyticsEvent> AnalyticsEvent::FromJson(const nlohmann::or
                           v["kind"].get<std::string>(), v["name"].get<std::string>(), v["fields"]};
 }
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

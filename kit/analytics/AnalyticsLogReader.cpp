@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 namespace {
 
 std::optional<AnalyticsEvent> ParseLine(const std::string& line) {
@@ -45,4 +47,4 @@ AnalyticsLog ReadAnalyticsLog(const std::filesystem::path& file) {
     return log;
 }
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

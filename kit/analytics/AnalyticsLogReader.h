@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 // An analytics.jsonl file as read back.
 struct AnalyticsLog {
@@ -19,4 +21,4 @@ struct AnalyticsLog {
 
 AnalyticsLog ReadAnalyticsLog(const std::filesystem::path& file);
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

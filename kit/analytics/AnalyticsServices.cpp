@@ -1,6 +1,8 @@
 #include "kit/analytics/AnalyticsServices.h"
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 AnalyticsServices::AnalyticsServices(Engine& engine)
     : scheduler_(engine, "attribution"),
@@ -9,4 +11,4 @@ AnalyticsServices::AnalyticsServices(Engine& engine)
       gameAnalytics_(sink_),
       attribution_(sink_, scheduler_) {}
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

@@ -7,7 +7,9 @@
 #include "kit/analytics/GameAnalytics.h"
 #include "kit/common/ServiceScheduler.h"
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 // The analytics services of one engine and the sink they all report to.
 class AnalyticsServices final : public EngineSystem {
@@ -33,4 +35,4 @@ class AnalyticsServices final : public EngineSystem {
     Attribution attribution_;
 };
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

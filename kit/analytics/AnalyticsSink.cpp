@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 namespace {
 
 // The offset just past the last newline of the open file (0 when it has none).
@@ -166,4 +168,4 @@ nlohmann::ordered_json AnalyticsSink::ToJson() const {
     return all;
 }
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 // Where every analytics service's events go: a JSON-lines file in the data directory (one
 // object per line, written and handed to the system line by line, so a killed process loses
@@ -60,4 +62,4 @@ class AnalyticsSink {
     std::deque<AnalyticsEvent> events_;
 };
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 Attribution& Attribution::Of(Engine& engine) {
     return AnalyticsServices::Of(engine).attribution();
@@ -84,4 +86,4 @@ void Attribution::TrackAdImpression(const ImpressionRecord& record) {
     sink_.Record(kAttribution, "impression", "impression", std::move(fields));
 }
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

@@ -10,11 +10,15 @@
 #include <string>
 #include <string_view>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 class ServiceScheduler;
-}
+}  // namespace kit::services
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 class AnalyticsSink;
 
@@ -99,4 +103,4 @@ class Attribution {
     nlohmann::json attribution_ = nlohmann::json::object();
 };
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

@@ -4,7 +4,9 @@
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/AnalyticsSink.h"
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 EventAnalytics& EventAnalytics::Of(Engine& engine) {
     return AnalyticsServices::Of(engine).events();
@@ -34,4 +36,4 @@ void EventAnalytics::LogEvent(std::string_view name,
     sink_.Record(kEventAnalytics, "event", std::string(name), std::move(fields));
 }
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

@@ -7,7 +7,9 @@
 #include <variant>
 #include <vector>
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 class AnalyticsSink;
 
@@ -46,4 +48,4 @@ class EventAnalytics {
     bool collectionEnabled_ = true;
 };
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

@@ -4,7 +4,9 @@
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/AnalyticsSink.h"
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 std::string_view Label(AdAction action) {
     switch (action) {
@@ -172,4 +174,4 @@ void GameAnalytics::NewErrorEvent(ErrorSeverity severity, std::string_view messa
                  std::move(fields));
 }
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine::analytics {
+namespace engine {}  // namespace engine
+namespace kit::analytics {
+using namespace ::engine;
 
 class AnalyticsSink;
 
@@ -65,4 +67,4 @@ class GameAnalytics {
     bool warnedUninitialized_ = false;
 };
 
-}  // namespace engine::analytics
+}  // namespace kit::analytics

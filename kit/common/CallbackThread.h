@@ -3,7 +3,9 @@
 #include <optional>
 #include <string_view>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 // The thread a service hands a callback to the game from. Real SDKs do either, per ad unit or
 // per call, so our stand-ins do both; game code only ever sees the main thread.
@@ -21,4 +23,4 @@ inline std::string_view CallbackThreadName(CallbackThread thread) {
     return thread == CallbackThread::Main ? "main" : "worker";
 }
 
-}  // namespace engine::services
+}  // namespace kit::services

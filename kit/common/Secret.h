@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 // A secret as it may appear in a log line: only its last four characters, and nothing of a
 // short one, so a leaked log never carries a usable key.
@@ -15,4 +17,4 @@ inline std::string MaskSecret(std::string_view secret) {
            std::string(secret.substr(secret.size() - kShown));
 }
 
-}  // namespace engine::services
+}  // namespace kit::services

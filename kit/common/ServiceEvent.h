@@ -13,7 +13,9 @@
 #include <tuple>
 #include <vector>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 // A callback list a service raises and game code listens on. Listeners register with the
 // handle of the object they belong to: once that object is destroyed the listener is never
@@ -128,4 +130,4 @@ class ServiceEvent {
     std::shared_ptr<State> state_;
 };
 
-}  // namespace engine::services
+}  // namespace kit::services

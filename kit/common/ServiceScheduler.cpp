@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 ServiceScheduler::ServiceScheduler(Engine& engine, std::string workerName)
     : engine_(engine), worker_(std::move(workerName)) {}
@@ -67,4 +69,4 @@ void ServiceScheduler::RunDue() {
     worker_.WaitIdle();
 }
 
-}  // namespace engine::services
+}  // namespace kit::services

@@ -15,7 +15,9 @@ namespace engine {
 class Engine;
 }
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 // The clockwork of a simulated service. Its own state changes on the main thread when real
 // time (the engine's clock) says a request is done; callbacks then reach the game either at
@@ -71,4 +73,4 @@ class ServiceScheduler {
     ServiceWorker worker_;  // last member: joined before the jobs it may refer to go away
 };
 
-}  // namespace engine::services
+}  // namespace kit::services

@@ -4,7 +4,9 @@
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/remoteconfig/RemoteConfig.h"
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 void InstallServices(Engine& engine, const ServiceOptions& options) {
     ads::AdNetworkConfig ads = options.adsConfig ? ads::AdNetworkConfig::Load(*options.adsConfig)
@@ -26,4 +28,4 @@ void InstallServices(Engine& engine, const ServiceOptions& options) {
         analytics.sink().OpenFile(*options.dataDir);
 }
 
-}  // namespace engine::services
+}  // namespace kit::services

@@ -8,7 +8,9 @@ namespace engine {
 class Engine;
 }
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 // What the program tells the service stand-ins at start.
 struct ServiceOptions {
@@ -23,4 +25,4 @@ struct ServiceOptions {
 // analytics sink of `engine`. Faulty files are logged and stop nothing.
 void InstallServices(Engine& engine, const ServiceOptions& options);
 
-}  // namespace engine::services
+}  // namespace kit::services

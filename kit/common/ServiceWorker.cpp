@@ -2,7 +2,9 @@
 
 #include "engine/log/Log.h"
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 ServiceWorker::~ServiceWorker() {
     {
@@ -59,4 +61,4 @@ void ServiceWorker::Loop() {
     }
 }
 
-}  // namespace engine::services
+}  // namespace kit::services

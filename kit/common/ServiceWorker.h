@@ -7,7 +7,9 @@
 #include <string>
 #include <thread>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 // The background thread of a service stand-in, as real SDKs have for their network work. It
 // sleeps on a condition variable until given jobs and runs them in order. Started on first use.
@@ -37,4 +39,4 @@ class ServiceWorker {
     std::thread thread_;
 };
 
-}  // namespace engine::services
+}  // namespace kit::services

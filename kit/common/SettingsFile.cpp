@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 namespace {
 
 size_t SkipBlanks(std::string_view text, size_t at) {
@@ -142,4 +144,4 @@ std::vector<SettingsError> SettingsObject::Unknown(
     return unknown;
 }
 
-}  // namespace engine::services
+}  // namespace kit::services

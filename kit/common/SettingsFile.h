@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 
 // A fault in a settings file: what is wrong and the keys that lead to it, so the loader can
 // name the line.
@@ -67,4 +69,4 @@ class SettingsObject {
     std::vector<std::string> keys_;
 };
 
-}  // namespace engine::services
+}  // namespace kit::services

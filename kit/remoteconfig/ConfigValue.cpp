@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
-namespace engine::remoteconfig {
+namespace engine {}  // namespace engine
+namespace kit::remoteconfig {
+using namespace ::engine;
 namespace {
 
 std::string Lower(std::string text) {
@@ -85,4 +87,4 @@ std::string ConfigValue::StringValue() const {
     return value_.dump();
 }
 
-}  // namespace engine::remoteconfig
+}  // namespace kit::remoteconfig

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-namespace engine::remoteconfig {
+namespace engine {}  // namespace engine
+namespace kit::remoteconfig {
+using namespace ::engine;
 
 // One remote value read by key. An absent key reads as the static value: false, 0 and "".
 // Texts convert as the service converts them: "true"/"1"/"yes"/"on" (any case) are true, and
@@ -29,4 +31,4 @@ class ConfigValue {
     ValueSource source_ = ValueSource::Static;
 };
 
-}  // namespace engine::remoteconfig
+}  // namespace kit::remoteconfig

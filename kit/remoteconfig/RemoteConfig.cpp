@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-namespace engine::remoteconfig {
+namespace engine {}  // namespace engine
+namespace kit::remoteconfig {
+using namespace ::engine;
 
 RemoteConfig::RemoteConfig(Engine& engine) : scheduler_(engine, "remote configuration") {}
 
@@ -76,4 +78,4 @@ std::vector<std::string> RemoteConfig::Keys() const {
     return keys;
 }
 
-}  // namespace engine::remoteconfig
+}  // namespace kit::remoteconfig

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::remoteconfig {
+namespace engine {}  // namespace engine
+namespace kit::remoteconfig {
+using namespace ::engine;
 
 // The remote-configuration service: a dependency check, in-app defaults, fetching the remote
 // values (kept aside until activated) and reading them by key. Every asynchronous call
@@ -79,4 +81,4 @@ class RemoteConfig final : public EngineSystem {
     LastFetchStatus lastFetchStatus_ = LastFetchStatus::Pending;
 };
 
-}  // namespace engine::remoteconfig
+}  // namespace kit::remoteconfig

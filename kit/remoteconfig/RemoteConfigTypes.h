@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine::remoteconfig {
+namespace engine {}  // namespace engine
+namespace kit::remoteconfig {
+using namespace ::engine;
 
 // The result of the dependency check: 0 means the service can be used.
 enum class DependencyStatus {
@@ -54,4 +56,4 @@ struct ServiceApp {
     std::string projectId = "citydrive-simulated";
 };
 
-}  // namespace engine::remoteconfig
+}  // namespace kit::remoteconfig

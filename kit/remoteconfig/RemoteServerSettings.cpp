@@ -5,7 +5,9 @@
 
 #include <limits>
 
-namespace engine::remoteconfig {
+namespace engine {}  // namespace engine
+namespace kit::remoteconfig {
+using namespace ::engine;
 namespace {
 
 using services::SettingsError;
@@ -81,4 +83,4 @@ RemoteServerSettings RemoteServerSettings::Load(const std::filesystem::path& pat
     }
 }
 
-}  // namespace engine::remoteconfig
+}  // namespace kit::remoteconfig

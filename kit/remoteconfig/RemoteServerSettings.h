@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
-namespace engine::services {
+namespace engine {}  // namespace engine
+namespace kit::services {
+using namespace ::engine;
 class SettingsError;
-}
+}  // namespace kit::services
 
-namespace engine::remoteconfig {
+namespace engine {}  // namespace engine
+namespace kit::remoteconfig {
+using namespace ::engine;
 
 // What the simulated remote-configuration service serves: read from the remote configuration
 // file, or built in.
@@ -37,4 +41,4 @@ struct RemoteServerSettings {
     static RemoteServerSettings Load(const std::filesystem::path& path);
 };
 
-}  // namespace engine::remoteconfig
+}  // namespace kit::remoteconfig

@@ -221,7 +221,7 @@ pinch 960 540 200 400 0.5
 }
 
 TEST_F(ScriptRunnerTest, AnalyticsEventsAreCheckedByName) {
-    engine::analytics::EventAnalytics::Of(*engine).LogEvent("Max_Interstitial_Showing");
+    kit::analytics::EventAnalytics::Of(*engine).LogEvent("Max_Interstitial_Showing");
     EXPECT_EQ(
         Play("expect event \"Max_Interstitial_Showing\"\nexpect no-event \"Other\"\n").exitCode, 0);
     EXPECT_THAT(Play("expect no-event \"Max_Interstitial_Showing\"\n").message,

@@ -12,6 +12,8 @@
 #include <fstream>
 
 namespace engine::testing {
+namespace ads = ::kit::ads;
+namespace services = ::kit::services;
 namespace {
 
 using ads::AdNetworkConfig;

@@ -14,7 +14,7 @@
 namespace engine::testing {
 namespace {
 
-using namespace engine::analytics;
+using namespace kit::analytics;
 
 class AnalyticsLogTest : public ::testing::Test {
   protected:

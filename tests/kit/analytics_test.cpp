@@ -13,7 +13,7 @@
 namespace engine::testing {
 namespace {
 
-using namespace engine::analytics;
+using namespace kit::analytics;
 using ::testing::ElementsAre;
 
 class Listener : public Behaviour {};

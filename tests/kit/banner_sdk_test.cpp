@@ -8,6 +8,8 @@
 #include <thread>
 
 namespace engine::testing {
+namespace ads = ::kit::ads;
+namespace services = ::kit::services;
 namespace {
 
 using ads::AdNetwork;

@@ -11,7 +11,7 @@
 namespace engine::testing {
 namespace {
 
-using namespace engine::remoteconfig;
+using namespace kit::remoteconfig;
 
 class Listener : public Behaviour {};
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 namespace engine::testing {
+namespace services = ::kit::services;
 namespace {
 
 using services::CallbackThread;

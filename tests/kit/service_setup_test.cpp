@@ -10,6 +10,10 @@
 #include <fstream>
 
 namespace engine::testing {
+namespace ads = ::kit::ads;
+namespace analytics = ::kit::analytics;
+namespace remoteconfig = ::kit::remoteconfig;
+namespace services = ::kit::services;
 namespace {
 
 class ServiceSetupTest : public EngineFixture {
