@@ -173,32 +173,27 @@ bool Input::GetButton(std::string_view button) const {
                             [this](std::string_view k) { return !k.empty() && GetKey(k); });
 }
 
-bool Input::GetButtonDown(std::string_view button) const {
+std::pair<bool, bool> Input::ButtonHeldNowAndBefore(std::string_view button) const {
     const ButtonKeys* b = FindButton(button);
-    if (!b)
-        return false;
-    bool heldBefore = false, heldNow = false;
-    for (std::string_view k : b->keys) {
-        if (k.empty())
-            continue;
-        heldNow |= held_.find(k) != held_.end();
-        heldBefore |= previous_.find(k) != previous_.end();
-    }
-    return heldNow && !heldBefore;
+    bool heldNow = false, heldBefore = false;
+    if (b)
+        for (std::string_view k : b->keys) {
+            if (k.empty())
+                continue;
+            heldNow |= held_.find(k) != held_.end();
+            heldBefore |= previous_.find(k) != previous_.end();
+        }
+    return {heldNow, heldBefore};
+}
+
+bool Input::GetButtonDown(std::string_view button) const {
+    const auto [now, before] = ButtonHeldNowAndBefore(button);
+    return now && !before;
 }
 
 bool Input::GetButtonUp(std::string_view button) const {
-    const ButtonKeys* b = FindButton(button);
-    if (!b)
-        return false;
-    bool heldBefore = false, heldNow = false;
-    for (std::string_view k : b->keys) {
-        if (k.empty())
-            continue;
-        heldNow |= held_.find(k) != held_.end();
-        heldBefore |= previous_.find(k) != previous_.end();
-    }
-    return !heldNow && heldBefore;
+    const auto [now, before] = ButtonHeldNowAndBefore(button);
+    return !now && before;
 }
 
 const Input::KeyAxis* Input::FindKeyAxis(std::string_view axis) const {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -128,6 +129,8 @@ class Input {
     static std::string Canonical(std::string_view key);
     void PushSample(int fingerId, Sample sample);
     void StepFingers(float deltaTime);
+    // Whether any key of the button is held this frame, and whether one was the frame before.
+    std::pair<bool, bool> ButtonHeldNowAndBefore(std::string_view button) const;
     const KeyAxis* FindKeyAxis(std::string_view axis) const;
     float OverrideOf(std::string_view axis) const;
     float StickValue(GamepadAxis axis) const;

@@ -1,12 +1,12 @@
 #include "kit/ads/AdNetwork.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/ads/BannerSdk.h"
 #include "kit/ads/ConsentService.h"
 #include "kit/ads/MediationSdk.h"
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 namespace {
 
 // FNV-1a: a stable hash of the unit identifier, so every unit draws from its own sequence

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 #include "kit/ads/AdNetworkConfig.h"
 #include "kit/ads/AdRecords.h"
@@ -12,9 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 class BannerSdk;
 class ConsentService;

@@ -1,5 +1,7 @@
 #include "kit/ads/AdNetworkConfig.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 #include "kit/common/SettingsFile.h"
 
@@ -7,9 +9,7 @@
 
 #include <limits>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 namespace {
 
 using services::SettingsError;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/common/CallbackThread.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -11,15 +13,11 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 class SettingsError;
 }  // namespace kit::services
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 // How the simulated network answers for one ad unit.
 struct AdUnitConfig {

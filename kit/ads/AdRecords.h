@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include <string>
 #include <string_view>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 // The kinds of ad the mediation SDK serves.
 enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, MRec };

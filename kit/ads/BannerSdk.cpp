@@ -1,13 +1,13 @@
 #include "kit/ads/BannerSdk.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 #include "kit/ads/AdNetwork.h"
 
 #include <cmath>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 BannerSdk& BannerSdk::Of(Engine& engine) {
     return AdNetwork::Of(engine).banners();

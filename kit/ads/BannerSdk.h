@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 #include "kit/ads/BannerView.h"
 
@@ -8,9 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 class AdNetwork;
 

@@ -1,13 +1,13 @@
 #include "kit/ads/BannerView.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/ads/BannerSdk.h"
 
 #include <spdlog/fmt/fmt.h>
 #include <nlohmann/json.hpp>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 std::string LoadAdError::ToString() const {
     return fmt::format("Code: {}, Message: {}", code, message);

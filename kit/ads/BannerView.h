@@ -1,14 +1,14 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/common/ServiceEvent.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 class BannerSdk;
 

@@ -1,11 +1,11 @@
 #include "kit/ads/ConsentService.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 #include "kit/ads/AdNetwork.h"
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 namespace {
 
 constexpr int kUpdateFailed = 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 
 #include <functional>
@@ -7,9 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 class AdNetwork;
 class ConsentService;

@@ -1,13 +1,13 @@
 #include "kit/ads/MediationSdk.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 #include "kit/ads/AdNetwork.h"
 
 #include <algorithm>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 namespace {
 
 // A banner or rectangle whose load found no ad asks again after this many real seconds, as

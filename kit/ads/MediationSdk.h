@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 #include "kit/ads/AdRecords.h"
 #include "kit/common/CallbackThread.h"
@@ -11,9 +13,7 @@
 #include <string>
 #include <utility>
 
-namespace engine {}  // namespace engine
 namespace kit::ads {
-using namespace ::engine;
 
 class AdNetwork;
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 // The services that report to the sink, as written in each line's "service".
 inline constexpr std::string_view kEventAnalytics = "event-analytics";

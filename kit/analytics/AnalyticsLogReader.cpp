@@ -1,11 +1,11 @@
 #include "kit/analytics/AnalyticsLogReader.h"
 
+#include "kit/common/Namespaces.h"
+
 #include <fstream>
 #include <sstream>
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 namespace {
 
 std::optional<AnalyticsEvent> ParseLine(const std::string& line) {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/analytics/AnalyticsEvent.h"
 
 #include <filesystem>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 // An analytics.jsonl file as read back.
 struct AnalyticsLog {

@@ -1,8 +1,8 @@
 #include "kit/analytics/AnalyticsServices.h"
 
-namespace engine {}  // namespace engine
+#include "kit/common/Namespaces.h"
+
 namespace kit::analytics {
-using namespace ::engine;
 
 AnalyticsServices::AnalyticsServices(Engine& engine)
     : scheduler_(engine, "attribution"),

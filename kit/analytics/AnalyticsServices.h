@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 #include "kit/analytics/AnalyticsSink.h"
 #include "kit/analytics/Attribution.h"
@@ -7,9 +9,7 @@
 #include "kit/analytics/GameAnalytics.h"
 #include "kit/common/ServiceScheduler.h"
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 // The analytics services of one engine and the sink they all report to.
 class AnalyticsServices final : public EngineSystem {

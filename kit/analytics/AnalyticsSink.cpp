@@ -1,5 +1,7 @@
 #include "kit/analytics/AnalyticsSink.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 
 #include <fcntl.h>
@@ -8,9 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 namespace {
 
 // The offset just past the last newline of the open file (0 when it has none).

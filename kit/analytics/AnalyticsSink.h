@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/analytics/AnalyticsEvent.h"
 
 #include <cstddef>
@@ -12,9 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 // Where every analytics service's events go: a JSON-lines file in the data directory (one
 // object per line, written and handed to the system line by line, so a killed process loses

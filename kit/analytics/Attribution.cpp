@@ -1,5 +1,7 @@
 #include "kit/analytics/Attribution.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/AnalyticsSink.h"
@@ -8,9 +10,7 @@
 
 #include <algorithm>
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 Attribution& Attribution::Of(Engine& engine) {
     return AnalyticsServices::Of(engine).attribution();

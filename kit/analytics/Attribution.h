@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 #include "kit/common/CallbackThread.h"
 
@@ -10,15 +12,11 @@
 #include <string>
 #include <string_view>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 class ServiceScheduler;
 }  // namespace kit::services
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 class AnalyticsSink;
 

@@ -1,12 +1,12 @@
 #include "kit/analytics/EventAnalytics.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/AnalyticsSink.h"
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 EventAnalytics& EventAnalytics::Of(Engine& engine) {
     return AnalyticsServices::Of(engine).events();

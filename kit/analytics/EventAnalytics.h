@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 
 #include <string>
@@ -7,9 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 class AnalyticsSink;
 

@@ -1,12 +1,12 @@
 #include "kit/analytics/GameAnalytics.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/AnalyticsSink.h"
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 std::string_view Label(AdAction action) {
     switch (action) {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 
 #include <string>
 #include <string_view>
 
-namespace engine {}  // namespace engine
 namespace kit::analytics {
-using namespace ::engine;
 
 class AnalyticsSink;
 

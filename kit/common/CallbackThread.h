@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include <optional>
 #include <string_view>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 // The thread a service hands a callback to the game from. Real SDKs do either, per ad unit or
 // per call, so our stand-ins do both; game code only ever sees the main thread.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include <string>
 #include <string_view>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 // A secret as it may appear in a log line: only its last four characters, and nothing of a
 // short one, so a leaked log never carries a usable key.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Object.h"
 #include "engine/log/Log.h"
 #include "engine/time/MainThreadQueue.h"
@@ -13,9 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 // A callback list a service raises and game code listens on. Listeners register with the
 // handle of the object they belong to: once that object is destroyed the listener is never

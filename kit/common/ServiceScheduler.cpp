@@ -1,12 +1,12 @@
 #include "kit/common/ServiceScheduler.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 
 #include <algorithm>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 ServiceScheduler::ServiceScheduler(Engine& engine, std::string workerName)
     : engine_(engine), worker_(std::move(workerName)) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Object.h"
 #include "kit/common/CallbackThread.h"
 #include "kit/common/ServiceEvent.h"
@@ -15,9 +17,7 @@ namespace engine {
 class Engine;
 }
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 // The clockwork of a simulated service. Its own state changes on the main thread when real
 // time (the engine's clock) says a request is done; callbacks then reach the game either at

@@ -1,12 +1,12 @@
 #include "kit/common/ServiceSetup.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/ads/AdNetwork.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/remoteconfig/RemoteConfig.h"
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 void InstallServices(Engine& engine, const ServiceOptions& options) {
     ads::AdNetworkConfig ads = options.adsConfig ? ads::AdNetworkConfig::Load(*options.adsConfig)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,9 +10,7 @@ namespace engine {
 class Engine;
 }
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 // What the program tells the service stand-ins at start.
 struct ServiceOptions {

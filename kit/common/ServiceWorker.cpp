@@ -1,10 +1,10 @@
 #include "kit/common/ServiceWorker.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 ServiceWorker::~ServiceWorker() {
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -7,9 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 // The background thread of a service stand-in, as real SDKs have for their network work. It
 // sleeps on a condition variable until given jobs and runs them in order. Started on first use.

@@ -1,5 +1,7 @@
 #include "kit/common/SettingsFile.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -7,9 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 namespace {
 
 size_t SkipBlanks(std::string_view text, size_t at) {

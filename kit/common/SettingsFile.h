@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -10,9 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 
 // A fault in a settings file: what is wrong and the keys that lead to it, so the loader can
 // name the line.

@@ -1,14 +1,14 @@
 #include "kit/remoteconfig/ConfigValue.h"
 
+#include "kit/common/Namespaces.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-namespace engine {}  // namespace engine
 namespace kit::remoteconfig {
-using namespace ::engine;
 namespace {
 
 std::string Lower(std::string text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/remoteconfig/RemoteConfigTypes.h"
 
 #include <nlohmann/json.hpp>
@@ -7,9 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace engine {}  // namespace engine
 namespace kit::remoteconfig {
-using namespace ::engine;
 
 // One remote value read by key. An absent key reads as the static value: false, 0 and "".
 // Texts convert as the service converts them: "true"/"1"/"yes"/"on" (any case) are true, and

@@ -1,12 +1,12 @@
 #include "kit/remoteconfig/RemoteConfig.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 
 #include <algorithm>
 
-namespace engine {}  // namespace engine
 namespace kit::remoteconfig {
-using namespace ::engine;
 
 RemoteConfig::RemoteConfig(Engine& engine) : scheduler_(engine, "remote configuration") {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/core/Engine.h"
 #include "kit/common/ServiceScheduler.h"
 #include "kit/remoteconfig/ConfigValue.h"
@@ -15,9 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::remoteconfig {
-using namespace ::engine;
 
 // The remote-configuration service: a dependency check, in-app defaults, fetching the remote
 // values (kept aside until activated) and reading them by key. Every asynchronous call

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include <string>
 #include <string_view>
 
-namespace engine {}  // namespace engine
 namespace kit::remoteconfig {
-using namespace ::engine;
 
 // The result of the dependency check: 0 means the service can be used.
 enum class DependencyStatus {

@@ -1,13 +1,13 @@
 #include "kit/remoteconfig/RemoteServerSettings.h"
 
+#include "kit/common/Namespaces.h"
+
 #include "engine/log/Log.h"
 #include "kit/common/SettingsFile.h"
 
 #include <limits>
 
-namespace engine {}  // namespace engine
 namespace kit::remoteconfig {
-using namespace ::engine;
 namespace {
 
 using services::SettingsError;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/common/Namespaces.h"
+
 #include "kit/remoteconfig/RemoteConfigTypes.h"
 
 #include <nlohmann/json.hpp>
@@ -9,15 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace engine {}  // namespace engine
 namespace kit::services {
-using namespace ::engine;
 class SettingsError;
 }  // namespace kit::services
 
-namespace engine {}  // namespace engine
 namespace kit::remoteconfig {
-using namespace ::engine;
 
 // What the simulated remote-configuration service serves: read from the remote configuration
 // file, or built in.

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "tests/support/TempFile.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -20,19 +21,9 @@ using ads::AdNetworkConfig;
 using services::CallbackThread;
 
 // A settings file for one test, removed afterwards.
-struct TempFile {
+struct TempFile : engine::testing::TempFile {
     TempFile(const std::string& name, const std::string& text)
-        : path(std::filesystem::temp_directory_path() /
-               ("citydrive-kit-ads-" + std::to_string(::getpid())) / name) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-    ~TempFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        std::filesystem::remove(path.parent_path(), ignored);  // once empty
-    }
-    std::filesystem::path path;
+        : engine::testing::TempFile("citydrive-kit-ads", name, text) {}
 };
 
 TEST(AdNetworkConfigTest, UnitsInheritTheFileDefaultsAndOverrideTheirOwnFields) {

@@ -1,5 +1,6 @@
 #include "kit/remoteconfig/RemoteConfig.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempFile.h"
 
 #include <gmock/gmock.h>
 
@@ -169,19 +170,9 @@ TEST(ConfigValueTest, ValuesConvertAsTheServiceConvertsThem) {
 // ---- The remote configuration file ----------------------------------------------------------
 
 // A settings file for one test, removed afterwards.
-struct TempFile {
+struct TempFile : engine::testing::TempFile {
     TempFile(const std::string& name, const std::string& text)
-        : path(std::filesystem::temp_directory_path() /
-               ("citydrive-kit-remote-" + std::to_string(::getpid())) / name) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-    ~TempFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        std::filesystem::remove(path.parent_path(), ignored);  // once empty
-    }
-    std::filesystem::path path;
+        : engine::testing::TempFile("citydrive-kit-remote", name, text) {}
 };
 
 TEST(RemoteServerSettingsTest, AMalformedFileIsLoggedWithItsLineAndFetchesFail) {
