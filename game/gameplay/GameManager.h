@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/time/Async.h"
+#include "engine/ui/UiEvent.h"
+#include "game/gameplay/PlayerStatus.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Camera;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace kit {
+class BikeCamera;
+class HUDNavigationSystem;
+class MinimapCanvas;
+class ThirdPersonController;
+}  // namespace kit
+
+namespace citydrive {
+
+class UiManagerObject_ZQ;
+class LevelManager_ZQ;
+
+// The gameplay scene's one manager of the player's mode: on foot or in one vehicle. It holds
+// the vehicle in reach or in use and the cameras, and runs the eight switches between on
+// foot and each vehicle kind. Each switch is a task that returns at once; it announces the
+// new mode through OnVehicleInteraction, waits a moment of real time, and only then sets
+// TpsStatus, so listeners see the event while the old mode is still set.
+class GameManager : public engine::Behaviour {
+  public:
+    static engine::Ref<GameManager> Instance;
+    // Raised once per switch with the new mode. Listeners pass themselves as the owner so a
+    // destroyed listener is never called.
+    static engine::UiEvent<PlayerStatus> OnVehicleInteraction;
+
+    PlayerStatus TpsStatus = PlayerStatus::ThirdPerson;
+    ControlMode controlMode = ControlMode::simple;  // touch once created
+
+    engine::Ref<engine::GameObject> TPSPlayer;
+    engine::Ref<kit::ThirdPersonController> Controller;
+    engine::Ref<engine::GameObject> TpsCamera;      // the on-foot camera rig
+    engine::Ref<engine::GameObject> VehicleCamera;  // the car camera rig
+    engine::Ref<kit::BikeCamera> bikeCamera;        // the two-wheelers' follow camera
+    engine::Ref<engine::Transform> bikecamera;      // what the traffic anchor follows on two wheels
+    engine::Ref<engine::GameObject> DefaultCamera;  // the camera object in use
+    engine::Ref<engine::GameObject> CurrentCar;     // the vehicle in reach or in use
+    engine::Ref<engine::Transform> TrafficSpawn;    // where traffic and people spawn around
+    engine::Ref<kit::MinimapCanvas> canvasController;
+    engine::Ref<kit::HUDNavigationSystem> System;
+    engine::Ref<engine::GameObject> HUDNavigationCanvas;
+    bool IsUseUnlimited = false;  // rapid fire: the tank's launcher fires every frame
+    // The trial car a garage lends for one drive; removed 10 s after the player leaves it.
+    engine::Ref<engine::GameObject> SpecialCar;
+
+    // Car or tank.
+    void GetInVehicle();
+    void GetOutVehicle();
+    // Motorbike.
+    void GetInForBike();
+    void GetOutForBike();
+    // Bicycle.
+    void GetInForBiCycle();
+    void GetOutForBiCycle();
+    // Helicopter.
+    void GetInHeli();
+    void GetOutHeli();
+
+    // Hide the entering and the leaving fade overlays; scheduled by the switches.
+    void FadeImageOff();
+    void FadeImageForTpsOff();
+    // The fire button, pressed (true) and released (false).
+    void ShootRaoket(bool val) { IsUseUnlimited = val; }
+    // Removes the garage's trial car (scheduled when the player leaves it).
+    void SpecialCarDestroy();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Async GetInVehicleTask();
+    engine::Async GetOutVehicleTask();
+    engine::Async GetInForBikeTask();
+    engine::Async GetInForBiCycleTask();
+    // Getting off a motorbike or the bicycle: the two differ only in their controls and texts.
+    engine::Async GetOffTwoWheeler(bool bicycle);
+    engine::Async GetInHeliTask();
+    engine::Async GetOutHeliTask();
+    void Run(engine::Async task);
+
+    // Reports a failed step as an analytics error event.
+    void ReportFailure(std::string_view prefix, std::string_view what);
+    void BindVehicleHealthBar(engine::GameObject& vehicle);
+    void UnbindVehicleHealthBar();
+    void Retarget(engine::Transform& player, engine::Camera* camera);
+    void RetargetToCharacter();
+    void ShowDog(bool show);
+    void PlaceCharacterAndDog(const engine::Transform& point);
+    engine::Camera* CameraOf(const engine::GameObject& rig) const;
+};
+
+}  // namespace citydrive

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/UiEvent.h"
+#include "game/gameplay/PlayerStatus.h"
+
+namespace engine {
+class GameObject;
+}
+namespace kit {
+class HeliCamera;
+}
+
+namespace citydrive {
+
+class GameManager;
+
+// The gameplay scene's level manager. This first version holds the objects the mode switches
+// use (the dog, the helicopter camera, the car camera) and reacts to a mode switch; the
+// placement of the player's vehicle at start-up and the cone animation come with the level
+// set-up.
+class LevelManager_ZQ : public engine::Behaviour {
+  public:
+    static engine::Ref<LevelManager_ZQ> instace;
+
+    engine::Ref<engine::GameObject> VehicleCameraOld;  // the car camera rig
+    engine::Ref<kit::HeliCamera> HeliCamera;
+    engine::Ref<engine::GameObject> Dog;  // the companion, when the scene has one
+    engine::Ref<engine::GameObject> TpsPlayer;
+    engine::Ref<GameManager> gameManager;  // the one on this object
+
+    // Logs the mode; unless flying, the car camera is shown exactly while driving a car.
+    void VehicleStatus(PlayerStatus status);
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    engine::UiEvent<PlayerStatus>::ListenerId listener_ = 0;
+};
+
+}  // namespace citydrive
