@@ -16,7 +16,41 @@ click Canvas/OpenWorld
 frames 2
 expect scene GamePlay_ZQ
 expect pref GameMode == "missionmode"
+wait 2.5
+# On foot along the kerb to the car at the head of the parked row, then in.
+hold key D 5.8
+hold key W 0.9
+wait 0.5
+expect state player.vehicle == Car
+click GameplayCanvas/GetInCar
+wait 0.5
+expect state player.mode == CarDriving
+# A hundred metres down the road and stop.
+hold key W 6
+hold key S 1.5
+wait 1
+expect state player.z < -65
+click GameplayCanvas/GetOutCar
+wait 1
+expect state player.mode == ThirdPerson
+# Back up the pavement and across to the helicopter's pad.
+hold key A 53
+hold key W 9
+wait 0.5
+expect state player.vehicle == Helicopter
+click GameplayCanvas/HeliGetIn
+wait 0.5
+expect state player.mode == Heli
+# Up twenty metres and back down.
+hold key Space 4
+expect state player.y > 18
+wait 1
+hold key LeftShift 5
 wait 2
+expect state player.y < 1
+click GameplayCanvas/HeliCanvas/GetOutHeli
+wait 0.5
+expect state player.mode == ThirdPerson
 click Canvas/Home
 frames 2
 expect scene MenuScene_ZQ

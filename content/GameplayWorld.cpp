@@ -1,5 +1,6 @@
 #include "content/GameplayWorld.h"
 
+#include "content/GameplayCanvas.h"
 #include "content/MapCanvases.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
@@ -10,8 +11,16 @@
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/SceneLighting.h"
 #include "engine/math/Math.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/LevelManager_ZQ.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/missions/TPSTriggerManager.h"
 #include "kit/character/ThirdPersonCamera.h"
 #include "kit/character/ThirdPersonController.h"
+#include "kit/helicopter/HeliCamera.h"
+#include "kit/hud/HUDNavigationSystem.h"
+#include "kit/minimap/MinimapCanvas.h"
+#include "kit/motorbike/BikeCamera.h"
 
 #include <memory>
 
@@ -57,7 +66,44 @@ OnFoot BuildPlayer(Engine& engine, const CityPlacement& start) {
     auto* follow = rig->AddComponent<kit::ThirdPersonCamera>();
     follow->target = &player->transform();
     controller->cameraTransform = &rig->transform();
+    player->AddComponent<TPSTriggerManager>();
     return {player, camera};
+}
+
+// The screens, then the game and level managers (they find the screens when they start).
+void BuildManagers(Engine& engine, GameplayWorldObjects& built) {
+    // Both built asleep, so nothing wakes before its references are set.
+    GameObject* screensObject = engine.CreateGameObject("UiManager");
+    screensObject->SetActive(false);
+    auto* screens = screensObject->AddComponent<UiManagerObject_ZQ>();
+    GameplayCanvasInputs inputs;
+    inputs.controller = built.player->GetComponent<kit::ThirdPersonController>();
+    inputs.camera = built.tpsCamera->GetComponent<kit::ThirdPersonCamera>();
+    inputs.bikeCamera = built.vehicles.bikeCamera->GetComponent<kit::BikeCamera>();
+    inputs.minimapCanvas = built.minimapCanvas.Get();
+    built.gameplayCanvas = BuildGameplayCanvas(engine, *screens, inputs);
+
+    GameObject* trafficAnchor = engine.CreateGameObject("TrafficSpawn");
+    GameObject* managers = engine.CreateGameObject("GameManager");
+    managers->SetActive(false);
+    auto* manager = managers->AddComponent<GameManager>();
+    manager->TPSPlayer = built.player;
+    manager->Controller = inputs.controller;
+    manager->TpsCamera = built.tpsCamera;
+    manager->VehicleCamera = built.vehicles.carCamera;
+    manager->bikeCamera = inputs.bikeCamera;
+    manager->bikecamera = &built.vehicles.bikeCamera->transform();
+    manager->TrafficSpawn = &trafficAnchor->transform();
+    manager->canvasController = built.minimapCanvas->GetComponent<kit::MinimapCanvas>();
+    manager->System = engine.FindObjectOfType<kit::HUDNavigationSystem>(true);
+    manager->HUDNavigationCanvas = built.hudNavigationCanvas;
+    auto* level = managers->AddComponent<LevelManager_ZQ>();
+    level->VehicleCameraOld = built.vehicles.carCamera;
+    level->HeliCamera = built.vehicles.heliCamera->GetComponent<kit::HeliCamera>();
+    level->TpsPlayer = built.player;
+    built.gameManager = managers;
+    screensObject->SetActive(true);
+    managers->SetActive(true);
 }
 
 }  // namespace
@@ -74,6 +120,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
         BuildMapCanvases(engine, city, onFoot.player->transform(), *onFoot.camera);
     built.minimapCanvas = maps.minimap;
     built.hudNavigationCanvas = maps.hudNavigation;
+    BuildManagers(engine, built);
     return built;
 }
 

@@ -13,8 +13,9 @@ namespace citydrive::content {
 
 // The gameplay scenes' world, first version: the generated city, the sun and fog, the player
 // on foot with the third-person camera at the city's start place, the vehicles parked near it
-// with their (inactive) follow cameras, and the minimap and HUD navigation canvases. The game
-// manager's mode switches come next.
+// with their (inactive) follow cameras, the minimap and HUD navigation canvases, the gameplay
+// canvas with its screens object ("UiManager"), and the game and level managers
+// ("GameManager") that switch the player between on foot and each vehicle.
 // What was built, for wiring the game manager (the follow cameras start inactive, where
 // Engine::Find cannot see them).
 struct GameplayWorldObjects {
@@ -23,6 +24,8 @@ struct GameplayWorldObjects {
     GameplayVehicles vehicles;
     engine::Ref<engine::GameObject> minimapCanvas;
     engine::Ref<engine::GameObject> hudNavigationCanvas;
+    engine::Ref<engine::GameObject> gameplayCanvas;
+    engine::Ref<engine::GameObject> gameManager;  // with the level manager beside it
 };
 
 GameplayWorldObjects BuildGameplayWorld(engine::Engine& engine);

@@ -33,7 +33,8 @@ struct ScreenButton {
 };
 
 // A titled screen with its buttons. Over the gameplay world (`overWorld`) it has no background,
-// a small title and a column of small buttons down the right edge, so the city shows.
+// a small title and a row of small buttons along the top, so the city and the gameplay
+// controls show.
 GameObject* BuildScreen(Engine& engine, const std::string& title, Color background,
                         const std::vector<ScreenButton>& buttons, bool overWorld = false) {
     GameObject* canvas = CreateCanvas(engine, "Canvas");
@@ -41,9 +42,10 @@ GameObject* BuildScreen(Engine& engine, const std::string& title, Color backgrou
         CreatePanel(canvas->transform(), "Background", background);
     Text* heading =
         overWorld
-            ? CreateText(canvas->transform(), "Title", title, Vec2(0, 490), Vec2(900, 80), 44)
+            ? CreateText(canvas->transform(), "Title", title, Vec2(75, 510), Vec2(900, 44), 30)
             : CreateText(canvas->transform(), "Title", title, Vec2(0, 300), Vec2(1400, 160), 80);
     heading->bold = true;
+    heading->raycastTarget = false;
     heading->alignment = TextAnchor::MiddleCenter;
     // One column of buttons, or two when there are many; over the world, one on the right.
     const int columns = !overWorld && buttons.size() > 3 ? 2 : 1;
@@ -51,8 +53,9 @@ GameObject* BuildScreen(Engine& engine, const std::string& title, Color backgrou
         const ScreenButton& b = buttons[i];
         Vec2 position, size;
         if (overWorld) {
-            position = Vec2(800.0f, 400.0f - 110.0f * static_cast<float>(i));
-            size = Vec2(280.0f, 90.0f);
+            // A row in the top strip between the minimap and the phone button.
+            position = Vec2(-465.0f + 200.0f * static_cast<float>(i), 445.0f);
+            size = Vec2(190.0f, 70.0f);
         } else {
             position = Vec2(columns == 1 ? 0.0f : (i % 2 == 0 ? -320.0f : 320.0f),
                             60.0f - 160.0f * static_cast<float>(i / columns));

@@ -14,6 +14,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/missions/ChangeTag.h"
+#include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/VehicleProperties.h"
 #include "kit/car/CarCamera.h"
 #include "kit/car/CarCameraConfig.h"
 #include "kit/car/CarController.h"
@@ -231,6 +233,8 @@ struct TwoWheelerLook {
     float wheelRadius = 0.32f;
     Vec3 frameSize{0.35f, 0.45f, 1.5f};
     std::string icon;
+    float cameraDistance = 5.0f;
+    float cameraHeight = 1.0f;
 };
 
 void BikeWheel(Engine& engine, Transform& parent, std::string name, Vec3 mount, float radius,
@@ -296,16 +300,34 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
     headBody->SetKinematic(true);
     head->AddComponent<SphereCollider>()->SetRadius(0.5f);
     rider->AddComponent<kit::BikeRider>()->vehicle = body;
+    rider->AddComponent<AudioSource>();  // the rider's cry when thrown off
+    GameObject* seatPoint = engine.CreateGameObject("SitPoint", &bike->transform());
+    seatPoint->transform().SetLocalPosition(rider->transform().localPosition());
 
     GameObject* trigger =
         EntryTrigger(engine, *bike, "EnterTrigger", Vec3(0.0f, kTriggerFloor + 0.85f, 0.0f),
                      Vec3(2.4f, 1.7f, look.wheelbase + 2.0f));
     AddTagger<citydrive::ChangeTag>(*trigger, look.triggerTag);
     // The rider's side stand side, where the rider steps off.
-    ExitPoint(engine, *bike, "DriverTransform", Vec3(-1.0f, 0.1f, 0.0f));
-    Cone(engine, *bike, "ConeEffect", 2.6f);
+    GameObject* stepOff = ExitPoint(engine, *bike, "DriverTransform", Vec3(-1.0f, 0.1f, 0.0f));
+    GameObject* cone = Cone(engine, *bike, "ConeEffect", 2.6f);
     MapMarker(*bike, look.icon, look.color);
     bike->AddComponent<kit::Damage>();
+
+    // Off until mounted: the seat pins the rider, the parking settles the bike when left.
+    auto* seat = bike->AddComponent<citydrive::BikeComponents>();
+    seat->sitPoint = &seatPoint->transform();
+    seat->driver = &rider->transform();
+    seat->DriverTransform = &stepOff->transform();
+    seat->deathSoundClips = {ClipLibrary::Default().Get(sounds::kCrash)};
+    seat->cameraViewSetting.distance = look.cameraDistance;
+    seat->cameraViewSetting.height = look.cameraHeight;
+    seat->isNotShowRewardedForSit = true;
+    seat->SetEnabled(false);
+    auto* parking = bike->AddComponent<citydrive::BikeCheckonGround>();
+    parking->ConeEffect = cone;
+    parking->BikeEnterTrigger = trigger;
+    parking->SetEnabled(false);
     return bike;
 }
 
@@ -382,12 +404,24 @@ GameObject* ParkedHelicopter(Engine& engine, const CityPlacement& pad) {
                      Vec3(6.0f, 2.7f, 9.0f));
     AddTagger<citydrive::ChangeTagForHeli>(*trigger, "HeliTrigger");
     GameObject* exit = ExitPoint(engine, *heli, "TPSPositionForHeli", Vec3(-2.5f, 0.1f, 0.5f));
-    heli->AddComponent<citydrive::HeliTrigger>()->TPSPositionForHeli = &exit->transform();
+    auto* entry = heli->AddComponent<citydrive::HeliTrigger>();
+    entry->TPSPositionForHeli = &exit->transform();
+    entry->isNotShowRewardedForSit = true;
     Cone(engine, *heli, "ConeEffectForHeli", 4.5f);
     MapMarker(*heli, "heli", Color(0.95f, 0.95f, 0.95f, 1.0f));
     heli->AddComponent<kit::Damage>();
     heli->SetActive(true);
     return heli;
+}
+
+// Added last, once the car's entry trigger and (on the tank) its launcher exist, which it
+// finds for itself.
+void AddVehicleProperties(GameObject& car, citydrive::CarNames model) {
+    auto* properties = car.AddComponent<citydrive::VehicleProperties>();
+    properties->CurrentcarName = model;
+    properties->TpsPosition = car.transform().Find("TpsPosition");
+    properties->ConeEffect = &car.transform().Find("ConeEffect")->gameObject();
+    properties->NotShowAdForSit = true;
 }
 
 // ---- Cameras ----------------------------------------------------------------------------
@@ -411,8 +445,9 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     carRig->SetActive(false);
     built.carCamera = carRig;
 
-    // Four kerb-lane spots next to the start, the middle two nearest the player: the car and
-    // the tank there, the two-wheelers at the ends.
+    // Four kerb-lane spots next to the start, listed against the lane's direction: the car
+    // takes the last one, at the head of the row, so it can drive straight off; the tank
+    // behind it, then the motorbike and the bicycle.
     const auto& spots = city.parkingSpots;
     auto spot = [&](size_t i) {
         return spots.empty() ? city.playerStart : spots[std::min(i, spots.size() - 1)];
@@ -421,15 +456,19 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     CarLook car;
     car.blueprint.name = "Car";
     car.blueprint.color = Color(0.1f, 0.35f, 0.85f, 1.0f);
-    built.car = ParkedCar(engine, car, spot(1), *carCamera);
+    built.car = ParkedCar(engine, car, spot(3), *carCamera);
     MapMarker(*built.car.Get(), "car", car.blueprint.color);
 
     built.tank = ParkedTank(engine, spot(2), *carCamera);
     MapMarker(*built.tank.Get(), "tank", Color(0.30f, 0.36f, 0.20f, 1.0f));
+    AddVehicleProperties(*built.car.Get(), citydrive::CarNames::BlueRacer);
+    AddVehicleProperties(*built.tank.Get(), citydrive::CarNames::Jeep);
 
     TwoWheelerLook motorbike{"Motorbike", "BikeTrigger", Color(0.9f, 0.15f, 0.1f, 1.0f), 200.0f,
                              1.4f,        0.32f,         Vec3(0.35f, 0.45f, 1.5f),       "bike"};
-    built.motorbike = ParkedTwoWheeler(engine, motorbike, spot(0));
+    motorbike.cameraDistance = 5.5f;
+    motorbike.cameraHeight = 1.8f;
+    built.motorbike = ParkedTwoWheeler(engine, motorbike, spot(1));
     TwoWheelerLook bicycle{"Bicycle",
                            "BiCycleTrigger",
                            Color(0.1f, 0.7f, 0.3f, 1.0f),
@@ -438,7 +477,9 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
                            0.34f,
                            Vec3(0.08f, 0.3f, 0.9f),
                            "bicycle"};
-    built.bicycle = ParkedTwoWheeler(engine, bicycle, spot(3));
+    bicycle.cameraDistance = 4.5f;
+    bicycle.cameraHeight = 1.7f;
+    built.bicycle = ParkedTwoWheeler(engine, bicycle, spot(0));
 
     built.helicopter = ParkedHelicopter(engine, city.helipad);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StateValues.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/math/Math.h"
@@ -100,6 +101,33 @@ void GameManager::Awake() {
     Method("FadeImageOff", [this] { FadeImageOff(); });
     Method("FadeImageForTpsOff", [this] { FadeImageForTpsOff(); });
     Method("SpecialCarDestroy", [this] { SpecialCarDestroy(); });
+    PublishState();
+}
+
+void GameManager::PublishState() {
+    using Value = StateValues::Value;
+    StateValues& states = engine().states();
+    states.Register(
+        "player.mode", [this]() -> Value { return std::string(ToString(TpsStatus)); }, handle());
+    states.Register(
+        "player.vehicle", [this]() -> Value { return CurrentCar ? CurrentCar->name() : ""; },
+        handle());
+    states.Register(
+        "player.camera", [this]() -> Value { return DefaultCamera ? DefaultCamera->name() : ""; },
+        handle());
+    // Where the player is: the vehicle while driving, the character on foot.
+    auto axis = [this](int i) {
+        return [this, i]() -> Value {
+            const GameObject* subject =
+                TpsStatus == PlayerStatus::ThirdPerson ? TPSPlayer.Get() : CurrentCar.Get();
+            if (!subject)
+                return 0.0;
+            return double(subject->transform().position()[i]);
+        };
+    };
+    states.Register("player.x", axis(0), handle());
+    states.Register("player.y", axis(1), handle());
+    states.Register("player.z", axis(2), handle());
 }
 
 void GameManager::Start() {

@@ -95,6 +95,8 @@ class GameManager : public engine::Behaviour {
     engine::Async GetInHeliTask();
     engine::Async GetOutHeliTask();
     void Run(engine::Async task);
+    // The mode, the vehicle, the camera and the player's position, for scripts and the dump.
+    void PublishState();
 
     // Reports a failed step as an analytics error event.
     void ReportFailure(std::string_view prefix, std::string_view what);

@@ -1,6 +1,8 @@
 #include "game/gameplay/UiManagerObject_ZQ.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StateValues.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/gameplay/GameManager.h"
 #include "kit/analytics/GameAnalytics.h"
@@ -27,6 +29,15 @@ void UiManagerObject_ZQ::SetGroupVisible(GameObject& layer, bool visible) {
 void UiManagerObject_ZQ::Awake() {
     instance = this;
     Method("FadeImageShow", [this] { FadeImageShow(); });
+    // The layers shown through their transparency, as scripts see them.
+    auto visible = [](const Ref<GameObject>& layer) {
+        return [layer]() -> StateValues::Value {
+            const auto* group = layer ? layer->GetComponent<CanvasGroup>() : nullptr;
+            return group && group->alpha > 0.0f && layer->activeInHierarchy();
+        };
+    };
+    engine().states().Register("screens.carControls", visible(controls), handle());
+    engine().states().Register("screens.bikeMeter", visible(MetterForBike), handle());
 }
 
 void UiManagerObject_ZQ::OnDestroy() {

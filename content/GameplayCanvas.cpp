@@ -1,0 +1,390 @@
+#include "content/GameplayCanvas.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/OnScreenStick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchPad.h"
+#include "engine/ui/UiFactory.h"
+#include "game/core/PrefsManager.h"
+#include "game/core/SoundManagerZQ.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/vehicles/CarHealthUI.h"
+#include "kit/car/CarController.h"
+#include "kit/car/CarControls.h"
+#include "kit/car/SteeringWheel.h"
+#include "kit/character/StickRecenter.h"
+#include "kit/character/ThirdPersonCamera.h"
+#include "kit/character/ThirdPersonController.h"
+#include "kit/helicopter/HeliControls.h"
+#include "kit/motorbike/BikeCamera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace citydrive::content {
+
+using namespace engine;
+
+namespace {
+
+// Above the HUD markers (-2) and the minimap (-1), so the maps never take a button's touch.
+constexpr int kGameplayCanvasOrder = 0;
+
+constexpr Vec2 kBottomLeft{0.0f, 0.0f};
+constexpr Vec2 kBottomCentre{0.5f, 0.0f};
+constexpr Vec2 kBottomRight{1.0f, 0.0f};
+constexpr Vec2 kTopLeft{0.0f, 1.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+
+// Places where several modes put their own element (only one mode is on screen at a time).
+constexpr Vec2 kLeaveButtonAt{-150.0f, 620.0f};  // bottom right, above the action buttons
+constexpr Vec2 kLeaveButtonSize{260.0f, 100.0f};
+constexpr Vec2 kEnterButtonAt{-170.0f, 420.0f};  // bottom right, above the jump button
+constexpr Vec2 kEnterButtonSize{300.0f, 110.0f};
+constexpr Vec2 kStickAt{230.0f, 230.0f};  // bottom left
+constexpr float kStickRadius = 150.0f;
+constexpr Vec2 kHealthBarAt{200.0f, -410.0f};  // top left, under the minimap
+constexpr Vec2 kHealthBarSize{320.0f, 36.0f};
+
+// Re-anchors a widget the factory placed at the centre: `position` is its centre's offset
+// from the anchor point.
+template <typename T>
+T* Anchor(T* widget, Vec2 anchor, Vec2 position) {
+    auto* rect = widget->template GetComponent<RectTransform>();
+    rect->Place(anchor, position, rect->sizeDelta);
+    return widget;
+}
+
+// The car speed gauge: the speed of the car the player drives, "0 km/h" on foot.
+class CarSpeedText : public Behaviour {
+  public:
+    Ref<Text> text;
+
+  protected:
+    void LateUpdate() override {
+        Text* t = text.Get();
+        if (!t)
+            return;
+        float speed = 0.0f;
+        for (const kit::CarController* car : kit::CarController::EnabledControllers(engine()))
+            if (car->canControl && !car->externalController) {
+                speed = std::abs(car->speed());
+                break;
+            }
+        std::string shown = std::to_string(std::lround(speed)) + " km/h";
+        if (shown != t->text())
+            t->SetText(std::move(shown));
+    }
+};
+
+// The on-foot health bar's fill.
+class CharacterHealthFill : public Behaviour {
+  public:
+    Ref<kit::ThirdPersonController> controller;
+    Ref<Image> fill;
+
+  protected:
+    void LateUpdate() override {
+        const kit::ThirdPersonController* c = controller.Get();
+        Image* f = fill.Get();
+        if (!c || !f)
+            return;
+        f->SetFillAmount(
+            c->maxHealth > 0.0f ? std::clamp(c->currentHealth() / c->maxHealth, 0.0f, 1.0f) : 0.0f);
+    }
+};
+
+// The car controls with a drift button: held, it pulls the hand brake like the hand-brake
+// button does.
+class DriftCarControls : public kit::CarControls {
+  public:
+    Ref<HoldButton> driftButton;
+
+  protected:
+    void AfterInputMapping(kit::CarController& car) override {
+        if (const HoldButton* drift = driftButton.Get(); drift && drift->pressed())
+            car.handbrakeInput = 1.0f;
+    }
+};
+
+void PlayClick() {
+    if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
+        sound->PlayOneShotSounds(sound->click);
+}
+
+// A button of the mode switches: clicks play the click sound and call the game manager.
+// Without a call (the rewarded-video entries) the button does nothing yet.
+Button* SwitchButton(Transform& parent, std::string name, std::string label, Vec2 anchor,
+                     Vec2 position, Vec2 size, void (GameManager::*call)() = nullptr) {
+    Button* button =
+        Anchor(CreateButton(parent, std::move(name), std::move(label), Vec2(0.0f), size), anchor,
+               position);
+    if (call)
+        button->onClick.AddListener([call] {
+            PlayClick();
+            if (GameManager* manager = GameManager::Instance.Get())
+                (manager->*call)();
+        });
+    return button;
+}
+
+HoldButton* Hold(Transform& parent, std::string name, std::string label, Vec2 anchor, Vec2 position,
+                 Vec2 size) {
+    return Anchor(CreateHoldButton(parent, std::move(name), std::move(label), Vec2(0.0f), size),
+                  anchor, position);
+}
+
+// A layer shown and hidden through its transparency; hidden to begin with.
+GameObject* GroupLayer(Transform& parent, std::string name) {
+    GameObject* layer = CreateContainer(parent, std::move(name));
+    auto* group = layer->AddComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    return layer;
+}
+
+// A bar under the minimap with a fill that shows a share of health.
+Image* HealthBar(Transform& parent, std::string name, Color fillColor) {
+    Image* back = Anchor(CreateImage(parent, std::move(name), Vec2(0.0f), kHealthBarSize,
+                                     Color(0.0f, 0.0f, 0.0f, 0.6f)),
+                         kTopLeft, kHealthBarAt);
+    back->raycastTarget = false;
+    Image* fill = CreatePanel(back->transform(), "Fill", fillColor);
+    fill->GetComponent<RectTransform>()->Stretch(Vec2(4.0f), Vec2(-4.0f));
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    return fill;
+}
+
+Text* Label(Transform& parent, std::string name, std::string text, Vec2 anchor, Vec2 position,
+            Vec2 size, int fontSize) {
+    Text* label =
+        Anchor(CreateText(parent, std::move(name), std::move(text), Vec2(0.0f), size, fontSize),
+               anchor, position);
+    label->alignment = TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    return label;
+}
+
+GameObject* BuildOnFootControls(Engine& engine, Transform& canvas,
+                                const GameplayCanvasInputs& inputs) {
+    GameObject* layer = CreateContainer(canvas, "ThirdPersonControls");
+    Transform& t = layer->transform();
+
+    // First, so every button lies over it: drags on the free right half orbit the camera.
+    Image* padArea =
+        CreateImage(t, "TouchPad", Vec2(0.0f), Vec2(0.0f), Color(0.0f, 0.0f, 0.0f, 0.0f));
+    auto* padRect = padArea->GetComponent<RectTransform>();
+    padRect->anchorMin = Vec2(0.5f, 0.0f);
+    padRect->anchorMax = Vec2(1.0f, 1.0f);
+    padRect->sizeDelta = Vec2(0.0f);
+    padRect->SetAnchoredPosition(Vec2(0.0f));
+    auto* pad = padArea->gameObject().AddComponent<TouchPad>();
+    if (inputs.camera)
+        inputs.camera->touchPad = pad;
+
+    OnScreenStick* stick =
+        Anchor(CreateStick(t, "Joystick", Vec2(0.0f), kStickRadius), kBottomLeft, kStickAt);
+    stick->gameObject().AddComponent<kit::StickRecenter>()->ListenTo(
+        &UiManagerObject_ZQ::OnPanelAppear);
+    if (inputs.controller)
+        inputs.controller->joystick = stick;
+
+    // The character jumps on the "Jump" button, which the gamepad's south button also
+    // presses; the keyboard's Space key stays the keyboard's own.
+    HoldButton* jump = Hold(t, "Jump", "Jump", kBottomRight, {-170, 170}, {220, 220});
+    Input* input = &engine.input();
+    jump->onPress.AddListener([input] { input->SetKey(KeyCode::JoystickButton0, true); });
+    jump->onRelease.AddListener([input] { input->SetKey(KeyCode::JoystickButton0, false); });
+    return layer;
+}
+
+GameObject* BuildCarControls(Transform& canvas, UiManagerObject_ZQ& screens) {
+    GameObject* layer = GroupLayer(canvas, "controls");
+    Transform& t = layer->transform();
+    auto* controls = layer->AddComponent<DriftCarControls>();
+    controls->gasPedal = Hold(t, "Gas", "GAS", kBottomRight, {-130, 170}, {180, 260});
+    controls->brakePedal = Hold(t, "Brake", "BRAKE", kBottomRight, {-340, 130}, {180, 180});
+    HoldButton* handBrake = Hold(t, "HandBrake", "HAND", kBottomRight, {-560, 130}, {180, 180});
+    controls->handbrakeButton = handBrake;
+    HoldButton* nitro = Hold(t, "NosBtnInCar", "NOS", kBottomRight, {-340, 330}, {160, 160});
+    controls->nitroButton = nitro;
+    HoldButton* drift = Hold(t, "CarDriftBtn", "DRIFT", kBottomRight, {-560, 330}, {160, 160});
+    controls->driftButton = drift;
+    controls->leftButton = Hold(t, "SteerLeft", "<", kBottomLeft, {150, 150}, {200, 200});
+    controls->rightButton = Hold(t, "SteerRight", ">", kBottomLeft, {390, 150}, {200, 200});
+    Image* wheel = Anchor(
+        CreateImage(t, "SteeringWheel", Vec2(0.0f), {380, 380}, Color(0.2f, 0.2f, 0.2f, 0.8f)),
+        kBottomLeft, {270, 230});
+    controls->steeringWheel = wheel->gameObject().AddComponent<kit::SteeringWheel>();
+    controls->SetControlScheme(PrefsManager::GetControlls());
+
+    Text* speed = Label(t, "CarMetter", "0 km/h", kBottomCentre, {0, 70}, {360, 80}, 48);
+    speed->gameObject().AddComponent<CarSpeedText>()->text = speed;
+
+    screens.controls = layer;
+    screens.HandBrake = &handBrake->gameObject();
+    screens.NosBtnInCar = &nitro->gameObject();
+    screens.CarDriftBtn = &drift->gameObject();
+    screens.CarMetter = &speed->gameObject();
+    return layer;
+}
+
+// The two-wheelers' layers carry only their leave button for now: the throttle, brake,
+// steering and boost buttons come with the two-wheelers' drive model.
+GameObject* BuildTwoWheelerControls(Transform& canvas, std::string name, std::string leaveName,
+                                    void (GameManager::*leave)()) {
+    GameObject* layer = CreateContainer(canvas, std::move(name));
+    SwitchButton(layer->transform(), std::move(leaveName), "Get off", kBottomRight, kLeaveButtonAt,
+                 kLeaveButtonSize, leave);
+    layer->SetActive(false);
+    return layer;
+}
+
+GameObject* BuildHeliControls(Transform& canvas) {
+    GameObject* layer = CreateContainer(canvas, "HeliCanvas");
+    Transform& t = layer->transform();
+    auto* controls = layer->AddComponent<kit::HeliControls>();
+    controls->upButton = Hold(t, "Up", "UP", kBottomRight, {-150, 400}, {200, 200});
+    controls->downButton = Hold(t, "Down", "DOWN", kBottomRight, {-150, 170}, {200, 200});
+    OnScreenStick* stick =
+        Anchor(CreateStick(t, "Stick", Vec2(0.0f), kStickRadius), kBottomLeft, kStickAt);
+    stick->gameObject().AddComponent<kit::StickRecenter>()->ListenTo(
+        &UiManagerObject_ZQ::OnPanelAppear);
+    controls->stick = stick;
+    SwitchButton(t, "GetOutHeli", "Get out", kBottomRight, kLeaveButtonAt, kLeaveButtonSize,
+                 &GameManager::GetOutHeli);
+    layer->SetActive(false);
+    return layer;
+}
+
+GameObject* BuildBikeGauges(Transform& canvas, kit::BikeCamera* bikeCamera) {
+    GameObject* layer = GroupLayer(canvas, "MetterForBike");
+    Image* dial = Anchor(CreateImage(layer->transform(), "Dial", Vec2(0.0f), {240, 240},
+                                     Color(0.0f, 0.0f, 0.0f, 0.4f)),
+                         kBottomCentre, {0, 170});
+    dial->raycastTarget = false;
+    Transform& d = dial->transform();
+    // Pivoted at its foot in the dial's centre, so turning it sweeps the dial.
+    Image* needle = CreateImage(d, "RpmNeedle", Vec2(0.0f), {8, 100}, Color(0.9f, 0.2f, 0.1f, 1));
+    needle->GetComponent<RectTransform>()->Place(Vec2(0.5f), Vec2(0.0f), {8, 100}, {0.5f, 0.0f});
+    needle->raycastTarget = false;
+    Text* speed = Label(d, "Speed", "0", Vec2(0.5f), {0, -60}, {200, 60}, 44);
+    Text* gear = Label(d, "Gear", "N", Vec2(0.5f), {0, 60}, {80, 50}, 36);
+    if (bikeCamera) {
+        bikeCamera->speedText = speed;
+        bikeCamera->gearText = gear;
+        bikeCamera->rpmNeedle = &needle->transform();
+    }
+    return layer;
+}
+
+// A full-screen black cover that never takes a touch.
+GameObject* Fade(Transform& canvas, std::string name, bool shown) {
+    Image* image = CreatePanel(canvas, std::move(name), Color(0.0f, 0.0f, 0.0f, 1.0f));
+    image->raycastTarget = false;
+    image->gameObject().SetActive(shown);
+    return &image->gameObject();
+}
+
+}  // namespace
+
+GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
+                                const GameplayCanvasInputs& inputs) {
+    GameObject* canvasObject = CreateCanvas(engine, "GameplayCanvas", kGameplayCanvasOrder);
+    Transform& canvas = canvasObject->transform();
+
+    // Hierarchy order is drawing and touch order: the on-foot layer with its camera touch pad
+    // goes first, the fade covers last.
+    screens.ThirdPersonControls = BuildOnFootControls(engine, canvas, inputs);
+    BuildCarControls(canvas, screens);
+    screens.BikeControl =
+        BuildTwoWheelerControls(canvas, "BikeControl", "GetOutBike", &GameManager::GetOutForBike);
+    screens.BiCycleControls = BuildTwoWheelerControls(canvas, "BiCycleControls", "GetOutBiCycle",
+                                                      &GameManager::GetOutForBiCycle);
+    screens.HeliCanvas = BuildHeliControls(canvas);
+    screens.MetterForBike = BuildBikeGauges(canvas, inputs.bikeCamera);
+
+    Image* characterFill = HealthBar(canvas, "CharacterHelathBar", Color(0.2f, 0.8f, 0.3f, 1));
+    auto* characterHealth =
+        characterFill->transform().parent()->gameObject().AddComponent<CharacterHealthFill>();
+    characterHealth->fill = characterFill;
+    characterHealth->controller = inputs.controller;
+    screens.CharacterHelathBar = &characterHealth->gameObject();
+
+    Image* carFill = HealthBar(canvas, "CarHealthBar", Color(0.9f, 0.3f, 0.2f, 1));
+    GameObject& carBar = carFill->transform().parent()->gameObject();
+    carBar.AddComponent<CarHealthUI>()->healthBarImage = carFill;
+    carBar.SetActive(false);
+    screens.CarHealthBar = &carBar;
+
+    // Inside the car controls, so it goes with them when the player leaves the tank.
+    HoldButton* fire = Hold(screens.controls->transform(), "TankFireBtn", "Fire", kBottomRight,
+                            {-130, 420}, {200, 200});
+    fire->onPress.AddListener([] {
+        if (GameManager* manager = GameManager::Instance.Get())
+            manager->ShootRaoket(true);
+    });
+    fire->onRelease.AddListener([] {
+        if (GameManager* manager = GameManager::Instance.Get())
+            manager->ShootRaoket(false);
+    });
+    fire->gameObject().SetActive(false);
+    screens.TankFireBtn = &fire->gameObject();
+
+    Button* getOut = SwitchButton(canvas, "GetOutCar", "Get out", kBottomRight, kLeaveButtonAt,
+                                  kLeaveButtonSize, &GameManager::GetOutVehicle);
+    getOut->gameObject().SetActive(false);
+    screens.GetOutCar = &getOut->gameObject();
+
+    // The enter buttons share one place; the game shows at most one of them. The "on video"
+    // ones are entries paid for with a rewarded video, wired when the ad manager comes.
+    struct Enter {
+        Ref<GameObject> UiManagerObject_ZQ::*field;
+        const char* name;
+        const char* label;
+        void (GameManager::*call)();
+    };
+    const Enter enters[] = {
+        {&UiManagerObject_ZQ::GetInCar, "GetInCar", "Get in", &GameManager::GetInVehicle},
+        {&UiManagerObject_ZQ::GetInCarOnVideo, "GetInCarOnVideo", "Get in (video)", nullptr},
+        {&UiManagerObject_ZQ::GetInBike, "GetInBike", "Get on", &GameManager::GetInForBike},
+        {&UiManagerObject_ZQ::GetInBikeOnVideo, "GetInBikeOnVideo", "Get on (video)", nullptr},
+        {&UiManagerObject_ZQ::GetInBiCycle, "GetInBiCycle", "Get on",
+         &GameManager::GetInForBiCycle},
+        {&UiManagerObject_ZQ::GetInBiCycleOnVideo, "GetInBiCycleOnVideo", "Get on (video)",
+         nullptr},
+        {&UiManagerObject_ZQ::HeliGetIn, "HeliGetIn", "Get in", &GameManager::GetInHeli},
+        {&UiManagerObject_ZQ::HeliGetInOnVideo, "HeliGetInOnVideo", "Get in (video)", nullptr},
+    };
+    for (const Enter& e : enters) {
+        Button* button = SwitchButton(canvas, e.name, e.label, kBottomRight, kEnterButtonAt,
+                                      kEnterButtonSize, e.call);
+        button->gameObject().SetActive(false);
+        screens.*e.field = &button->gameObject();
+    }
+
+    // The in-game phone comes with the gameplay screens; until then the button does nothing.
+    screens.MobileOnBtn =
+        &SwitchButton(canvas, "MobileOnBtn", "Phone", kTopRight, {-140, -80}, {220, 100})
+             ->gameObject();
+
+    screens.FadeImage = Fade(canvas, "FadeImage", false);
+    // Shown at the start; the game manager lifts it once the scene has settled.
+    screens.FadeImageForTPS = Fade(canvas, "FadeImageForTPS", true);
+    screens.MiniMap = inputs.minimapCanvas;
+    return canvasObject;
+}
+
+}  // namespace citydrive::content
