@@ -51,7 +51,12 @@ expect state player.y < 1
 click GameplayCanvas/HeliCanvas/GetOutHeli
 wait 0.5
 expect state player.mode == ThirdPerson
-click Canvas/Home
+click GameplayCanvas/PauseButton
+frames 2
+expect state time.scale == 0
+click GameplayCanvas/Pause/Card/Home
+# The loading panel shows for a second before the menu.
+wait-real 1.5
 frames 2
 expect scene MenuScene_ZQ
 click Canvas/FreeDrive
@@ -59,7 +64,12 @@ frames 2
 expect scene GamePlay
 expect pref GameMode == "free"
 wait 2
-click Canvas/Home
+click GameplayCanvas/PauseButton
+frames 2
+expect state time.scale == 0
+click GameplayCanvas/Pause/Card/Home
+# The loading panel shows for a second before the menu.
+wait-real 1.5
 frames 2
 expect scene MenuScene_ZQ
 quit

@@ -156,6 +156,9 @@ int RunProgram(const Options& options) {
     kit::services::InstallServices(engine, serviceOptions);
 
     PrefsManager::PublishState(engine.states());
+    engine.states().Register("time.scale", [&engine]() -> StateValues::Value {
+        return double(engine.time().timeScale);
+    });
     content::RegisterScenes(engine);
     engine.LoadSceneNow(content::kSplashScene);
 

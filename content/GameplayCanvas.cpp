@@ -1,5 +1,8 @@
 #include "content/GameplayCanvas.h"
 
+#include "content/GameplayPanels.h"
+#include "game/vehicles/CarNitro.h"
+#include "content/TwoWheelerControls.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -103,18 +106,6 @@ class CharacterHealthFill : public Behaviour {
     }
 };
 
-// The car controls with a drift button: held, it pulls the hand brake like the hand-brake
-// button does.
-class DriftCarControls : public kit::CarControls {
-  public:
-    Ref<HoldButton> driftButton;
-
-  protected:
-    void AfterInputMapping(kit::CarController& car) override {
-        if (const HoldButton* drift = driftButton.Get(); drift && drift->pressed())
-            car.handbrakeInput = 1.0f;
-    }
-};
 
 void PlayClick() {
     if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
@@ -213,7 +204,7 @@ GameObject* BuildOnFootControls(Engine& engine, Transform& canvas,
 GameObject* BuildCarControls(Transform& canvas, UiManagerObject_ZQ& screens) {
     GameObject* layer = GroupLayer(canvas, "controls");
     Transform& t = layer->transform();
-    auto* controls = layer->AddComponent<DriftCarControls>();
+    auto* controls = layer->AddComponent<PlayerCarControls>();
     controls->gasPedal = Hold(t, "Gas", "GAS", kBottomRight, {-130, 170}, {180, 260});
     controls->brakePedal = Hold(t, "Brake", "BRAKE", kBottomRight, {-340, 130}, {180, 180});
     HoldButton* handBrake = Hold(t, "HandBrake", "HAND", kBottomRight, {-560, 130}, {180, 180});
@@ -238,17 +229,6 @@ GameObject* BuildCarControls(Transform& canvas, UiManagerObject_ZQ& screens) {
     screens.NosBtnInCar = &nitro->gameObject();
     screens.CarDriftBtn = &drift->gameObject();
     screens.CarMetter = &speed->gameObject();
-    return layer;
-}
-
-// The two-wheelers' layers carry only their leave button for now: the throttle, brake,
-// steering and boost buttons come with the two-wheelers' drive model.
-GameObject* BuildTwoWheelerControls(Transform& canvas, std::string name, std::string leaveName,
-                                    void (GameManager::*leave)()) {
-    GameObject* layer = CreateContainer(canvas, std::move(name));
-    SwitchButton(layer->transform(), std::move(leaveName), "Get off", kBottomRight, kLeaveButtonAt,
-                 kLeaveButtonSize, leave);
-    layer->SetActive(false);
     return layer;
 }
 
@@ -301,7 +281,7 @@ GameObject* Fade(Transform& canvas, std::string name, bool shown) {
 }  // namespace
 
 GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
-                                const GameplayCanvasInputs& inputs) {
+                                const GameplayCanvasInputs& inputs, GameplayPanels* panels) {
     GameObject* canvasObject = CreateCanvas(engine, "GameplayCanvas", kGameplayCanvasOrder);
     Transform& canvas = canvasObject->transform();
 
@@ -375,10 +355,19 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
         screens.*e.field = &button->gameObject();
     }
 
-    // The in-game phone comes with the gameplay screens; until then the button does nothing.
-    screens.MobileOnBtn =
-        &SwitchButton(canvas, "MobileOnBtn", "Phone", kTopRight, {-140, -80}, {220, 100})
-             ->gameObject();
+    Button* phone =
+        SwitchButton(canvas, "MobileOnBtn", "Phone", kTopRight, {-140, -80}, {220, 100});
+    phone->onClick.AddListener([] {
+        PlayClick();
+        if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())
+            ui->Mob_On();
+    });
+    screens.MobileOnBtn = &phone->gameObject();
+
+    // Over the controls, under the fade covers.
+    GameplayPanels built = BuildGameplayPanels(engine, canvas, screens);
+    if (panels)
+        *panels = built;
 
     screens.FadeImage = Fade(canvas, "FadeImage", false);
     // Shown at the start; the game manager lifts it once the scene has settled.

@@ -17,6 +17,8 @@ class UiManagerObject_ZQ;
 
 namespace citydrive::content {
 
+struct GameplayPanels;
+
 // What the gameplay canvas is wired to. Each may be null; its wiring is then left out.
 struct GameplayCanvasInputs {
     kit::ThirdPersonController* controller = nullptr;  // its joystick is the canvas's stick
@@ -36,7 +38,9 @@ struct GameplayCanvasInputs {
 // jump and the action buttons bottom right with the enter/leave buttons above them, health
 // bars under the minimap at the top left, the phone button top right. The top strip between
 // the minimap and the phone button is left free for the scene's own buttons.
+// `panels`, when given, receives the panels' pieces that other objects are wired to.
 engine::GameObject* BuildGameplayCanvas(engine::Engine& engine, UiManagerObject_ZQ& screens,
-                                        const GameplayCanvasInputs& inputs);
+                                        const GameplayCanvasInputs& inputs,
+                                        GameplayPanels* panels = nullptr);
 
 }  // namespace citydrive::content

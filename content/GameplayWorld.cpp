@@ -1,6 +1,7 @@
 #include "content/GameplayWorld.h"
 
 #include "content/GameplayCanvas.h"
+#include "content/GameplayPanels.h"
 #include "content/MapCanvases.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
@@ -13,6 +14,11 @@
 #include "engine/math/Math.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
+#include "game/gameplay/OpenWorldManager.h"
+#include "game/gameplay/TimeController.h"
+#include "game/vehicles/CarNitro.h"
+#include "game/vehicles/VehicleExtras.h"
+#include "engine/ui/Text.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/TPSTriggerManager.h"
 #include "kit/character/ThirdPersonCamera.h"
@@ -81,7 +87,26 @@ void BuildManagers(Engine& engine, GameplayWorldObjects& built) {
     inputs.camera = built.tpsCamera->GetComponent<kit::ThirdPersonCamera>();
     inputs.bikeCamera = built.vehicles.bikeCamera->GetComponent<kit::BikeCamera>();
     inputs.minimapCanvas = built.minimapCanvas.Get();
-    built.gameplayCanvas = BuildGameplayCanvas(engine, *screens, inputs);
+    GameplayPanels panels;
+    built.gameplayCanvas = BuildGameplayCanvas(engine, *screens, inputs, &panels);
+    screens->CutScene = nullptr;  // these scenes have no cut-scene
+    screens->TotalLevels = 1;
+
+    // The mission timer sits on its own object: hiding its display must not stop it.
+    GameObject* timerObject = engine.CreateGameObject("TimeController");
+    timerObject->SetActive(false);
+    auto* timer = timerObject->AddComponent<TimeController>();
+    timer->TimerObject = panels.timerObject;
+    timer->timecounterText = panels.timerText;
+    timer->StartTimer = false;  // a mission's set-up starts it
+    if (screens->OpenWoldData.CallManager) {
+        GameObject& offer = *screens->OpenWoldData.CallManager;
+        const bool shown = offer.activeSelf();
+        offer.SetActive(false);
+        offer.AddComponent<CounDownFormission>()->countdountext = panels.offerCountdownText;
+        offer.SetActive(shown);
+    }
+    engine.CreateGameObject("OpenWorldManager")->AddComponent<OpenWorldManager>();
 
     GameObject* trafficAnchor = engine.CreateGameObject("TrafficSpawn");
     GameObject* managers = engine.CreateGameObject("GameManager");
@@ -101,9 +126,17 @@ void BuildManagers(Engine& engine, GameplayWorldObjects& built) {
     level->VehicleCameraOld = built.vehicles.carCamera;
     level->HeliCamera = built.vehicles.heliCamera->GetComponent<kit::HeliCamera>();
     level->TpsPlayer = built.player;
+    level->coinBar = panels.coinBar;
+    // The player's own car: the one the mission acceptance puts an on-foot player in.
+    level->Players = {built.vehicles.car};
+    level->SelectedPlayer = built.vehicles.car;
+    screens->LevelManager = level;
+    for (GameObject* car : {built.vehicles.car.Get(), built.vehicles.tank.Get()})
+        car->AddComponent<CarNitro>();
     built.gameManager = managers;
     screensObject->SetActive(true);
     managers->SetActive(true);
+    timerObject->SetActive(true);
 }
 
 }  // namespace
@@ -111,6 +144,9 @@ void BuildManagers(Engine& engine, GameplayWorldObjects& built) {
 GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     BuildLighting(engine);
     const CityLayout city = CityGenerator::Generate(engine);
+    for (const CityPiece& piece : city.pieces)
+        if (piece.kind == CityPieceKind::Water && piece.object)
+            piece.object->AddComponent<WaterTrigger>();
     const OnFoot onFoot = BuildPlayer(engine, city.playerStart);
     GameplayWorldObjects built;
     built.player = onFoot.player;

@@ -108,32 +108,19 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
                 (sound->*call)();
         };
     };
-    GameObject* canvasObject =
-        BuildScreen(engine, title, Color(0.20f, 0.20f, 0.24f, 1.0f),
-                    {{"Home", "Home", [](Engine& e) { Load(e, "MenuScene_ZQ"); }},
-                     {"Mission", "Start mission",
-                      [](Engine& e) {
-                          if (GameObject* panel = FindUiObject(e, "Canvas/MissionLoading"))
-                              panel->SetActive(true);
-                      }},
-                     {"PauseClock", "Pause", [](Engine& e) { e.SetTimeScale(0.0f); }},
-                     {"ResumeClock", "Resume", [](Engine& e) { e.SetTimeScale(1.0f); }},
-                     {"StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound)},
-                     {"StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound)}},
-                    /*overWorld=*/true);
-
-    // The mission's loading bar, over the screen when shown.
-    Transform& canvas = canvasObject->transform();
-    GameObject* panel = CreateContainer(canvas, "MissionLoading");
-    // A see-through shade that lets the clock buttons be pressed while the bar runs.
-    CreatePanel(panel->transform(), "Shade", Color(0.0f, 0.0f, 0.0f, 0.5f))->raycastTarget = false;
-    Slider* bar = CreateSlider(panel->transform(), "Bar", Vec2(0, -380), Vec2(900, 50));
-    bar->SetInteractable(false);
-    panel->AddComponent<LoadingScreenForMision>()->loadingSlider = bar;
-    panel->SetActive(false);
-    engine.states().Register(
-        "mission.loading", [ref = Ref<Slider>(bar)] { return ref ? double(ref->value()) : -1.0; },
-        bar->handle());
+    // Developer buttons over the gameplay screens until missions and their timer play on
+    // their own: start the mission loading bar, stop and run the game clock, the timer sound.
+    BuildScreen(engine, title, Color(0.20f, 0.20f, 0.24f, 1.0f),
+                {{"Mission", "Start mission",
+                  [](Engine& e) {
+                      if (GameObject* panel = FindUiObject(e, "GameplayCanvas/FakeLoadingForMission"))
+                          panel->SetActive(true);
+                  }},
+                 {"PauseClock", "Clock stop", [](Engine& e) { e.SetTimeScale(0.0f); }},
+                 {"ResumeClock", "Clock run", [](Engine& e) { e.SetTimeScale(1.0f); }},
+                 {"StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound)},
+                 {"StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound)}},
+                /*overWorld=*/true);
 }
 
 }  // namespace citydrive::content

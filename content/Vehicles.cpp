@@ -7,7 +7,9 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -15,6 +17,9 @@
 #include "engine/physics/WheelCollider.h"
 #include "game/missions/ChangeTag.h"
 #include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/VehicleExtras.h"
+#include "game/vehicles/BikeControl.h"
+#include "game/vehicles/Padel.h"
 #include "game/vehicles/VehicleProperties.h"
 #include "kit/car/CarCamera.h"
 #include "kit/car/CarCameraConfig.h"
@@ -31,8 +36,11 @@
 #include "kit/weapons/WeaponLauncher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace citydrive::content {
 
@@ -138,6 +146,21 @@ GameObject* ParkedCar(Engine& engine, const CarLook& look, const CityPlacement& 
     ExitPoint(engine, *car, "TpsPosition", Vec3(-(bp.bodySize.x * 0.5f + 1.2f), 0.1f, 0.3f));
     Cone(engine, *car, "ConeEffect", bp.bodySize.y * 2.0f + 2.2f);
     car->AddComponent<kit::Damage>();
+
+    // Brake lights at the back, glowing while braking.
+    static const auto kBrakeGlow = [] {
+        MaterialPtr m = Paint("BrakeLights", Color(0.45f, 0.05f, 0.05f, 1.0f));
+        m->emissionColor = Color(1.0f, 0.1f, 0.1f, 1.0f);
+        return m;
+    }();
+    auto brakeGlow = std::make_shared<Material>(*kBrakeGlow);  // each car its own
+    GameObject* lights = engine.CreateGameObject("BrakeLights", &car->transform());
+    for (float side : {-1.0f, 1.0f})
+        Block(engine, lights->transform(), side < 0 ? "Left" : "Right",
+              Vec3(side * bp.bodySize.x * 0.36f, 0.32f + bp.bodySize.y * 0.7f,
+                   -bp.bodySize.z * 0.5f - 0.02f),
+              Vec3(0.35f, 0.12f, 0.04f), brakeGlow);
+    lights->AddComponent<citydrive::BrakeEmissionController>()->emissionMaterial = brakeGlow;
     return car;
 }
 
@@ -224,6 +247,9 @@ GameObject* ParkedTank(Engine& engine, const CityPlacement& spot, kit::CarCamera
 
 // ---- Motorbike and bicycle --------------------------------------------------------------
 
+// How high a two-wheeler's origin sits over the ground.
+constexpr float kBikeRootHeight = 0.62f;
+
 struct TwoWheelerLook {
     std::string name;
     std::string triggerTag;
@@ -235,56 +261,156 @@ struct TwoWheelerLook {
     std::string icon;
     float cameraDistance = 5.0f;
     float cameraHeight = 1.0f;
+    bool engine = true;  // a motorbike: engine sound and brake lights
 };
 
-void BikeWheel(Engine& engine, Transform& parent, std::string name, Vec3 mount, float radius,
-               float mass, const MaterialPtr& rubber) {
-    GameObject* node = engine.CreateGameObject(name, &parent);
-    node->transform().SetLocalPosition(mount);
-    auto* wheel = node->AddComponent<WheelCollider>();
-    wheel->SetRadius(radius);
-    wheel->SetMass(mass * 0.05f);
-    wheel->SetSuspensionDistance(0.15f);
-    // Sized for half the bike's weight on each wheel.
-    wheel->SetSuspensionSpring(JointSpring{mass * 120.0f, mass * 12.0f, 0.4f});
+// A short burst of noise, the same every run (it must not draw from the game's random
+// sequence): the tyre's skid on a hard surface, or, low and looping, its rumble on a soft one.
+ClipRef NoiseClip(std::string name, float seconds, float smoothing, float gain) {
+    const int frames = int(seconds * float(ClipLibrary::kFrequency));
+    std::vector<float> samples(static_cast<size_t>(frames));
+    uint32_t state = 0x2545F491u;
+    float low = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float white = float(state >> 8) / float(1u << 24) * 2.0f - 1.0f;
+        low += (white - low) * smoothing;
+        // Faded in and out so the loop joins without a click.
+        const float edge = std::min({1.0f, float(i) / 200.0f, float(frames - 1 - i) / 200.0f});
+        samples[size_t(i)] = low * gain * edge;
+    }
+    return MakeClip(std::move(name), 1, ClipLibrary::kFrequency, std::move(samples));
+}
+
+// The surfaces a two-wheeler tells apart: skids leave smoke on the hard ones and raise dust on
+// the soft ones, which also dust up the whole time they are ridden on.
+std::vector<citydrive::BikeControl::HitGround> Surfaces() {
+    static const ClipRef skid = NoiseClip("TyreSkid", 0.6f, 0.6f, 0.5f);
+    static const ClipRef rumble = NoiseClip("TyreRumble", 1.0f, 0.08f, 0.6f);
+    using Surface = citydrive::BikeControl::HitGround;
+    return {
+        Surface{"street", false, skid, nullptr, Color(0.75f, 0.75f, 0.75f, 0.6f)},
+        Surface{"Pavement", false, skid, nullptr, Color(0.85f, 0.84f, 0.8f, 0.6f)},
+        Surface{"Ramp", false, skid, nullptr, Color(0.8f, 0.8f, 0.8f, 0.6f)},
+        Surface{"Ground", true, rumble, rumble, Color(0.45f, 0.36f, 0.22f, 0.7f)},
+        Surface{"Grass", true, rumble, rumble, Color(0.35f, 0.45f, 0.2f, 0.7f)},
+    };
+}
+
+// The wheel effect the drive model copies behind a tyre that skids or dusts.
+Prefab WheelDustPrefab() {
+    return Prefab{"WheelParticle", [](GameObject& root) {
+                      auto* dust = root.AddComponent<ParticleSystem>();
+                      dust->main.startLifetime = 0.8f;
+                      dust->main.startSpeed = 1.0f;
+                      dust->main.startSize = 0.35f;
+                      dust->main.gravityModifier = -0.05f;
+                      dust->main.simulationSpace = ParticleSystemSimulationSpace::World;
+                      dust->main.maxParticles = 120;
+                      dust->emission.enabled = false;
+                      dust->emission.rateOverTime = 40.0f;
+                      dust->shape.shapeType = ParticleShape::Sphere;
+                      dust->shape.radius = 0.15f;
+                  }};
+}
+
+// A particle system on an object of its own under `parent`, switched off until used.
+ParticleSystem* Sparks(Engine& engine, Transform& parent, std::string name, Vec3 local,
+                       Color color) {
+    GameObject* go = engine.CreateGameObject(std::move(name), &parent);
+    go->transform().SetLocalPosition(local);
+    go->transform().SetLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));  // out of the exhaust
+    auto* sparks = go->AddComponent<ParticleSystem>();
+    sparks->main.startLifetime = 0.3f;
+    sparks->main.startSpeed = 4.0f;
+    sparks->main.startSize = 0.15f;
+    sparks->main.startColor = color;
+    sparks->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    sparks->main.playOnAwake = false;
+    sparks->emission.rateOverTime = 0.0f;
+    sparks->shape.angle = 10.0f;
+    sparks->shape.radius = 0.05f;
+    go->SetActive(false);
+    return sparks;
+}
+
+AudioSource* Voice(Engine& engine, Transform& parent, std::string name, std::string_view clip,
+                   bool loop) {
+    GameObject* go = engine.CreateGameObject(std::move(name), &parent);
+    auto* source = go->AddComponent<AudioSource>();
+    source->SetClip(ClipLibrary::Default().Get(clip));
+    source->loop = loop;
+    source->playOnAwake = false;
+    source->volume = loop ? 0.0f : 1.0f;  // the engine layers fade in as the drive model runs
+    return source;
+}
+
+// The engine's three layers, the gear change and the boost and nitro roar.
+void BikeSoundsFor(Engine& engine, Transform& parent, citydrive::BikeControl::BikeSounds& out) {
+    out.IdleEngine = Voice(engine, parent, "EngineIdle", sounds::kEngineIdle, true);
+    out.LowEngine = Voice(engine, parent, "EngineLow", sounds::kEngineLow, true);
+    out.HighEngine = Voice(engine, parent, "EngineHigh", sounds::kEngineHigh, true);
+    out.nitro = Voice(engine, parent, "Nitro", sounds::kNitro, false);
+    out.nitro->volume = 0.0f;
+    out.switchGear = Voice(engine, parent, "GearChange", sounds::kGearChange, false);
+}
+
+// A wheel: the axle node the suspension moves, the wheel node the drive model spins, and the
+// tyre the wheel node carries on its side.
+Transform& BikeWheel(Engine& engine, Transform& parent, std::string name, Vec3 hub, float radius,
+                     const MaterialPtr& rubber) {
+    GameObject* axle = engine.CreateGameObject("Axle" + name, &parent);
+    axle->transform().SetLocalPosition(hub);
+    GameObject* wheel = engine.CreateGameObject(name, &axle->transform());
     GameObject* tyre =
-        Block(engine, node->transform(), name + "Model", Vec3(0),
+        Block(engine, wheel->transform(), name + "Tyre", Vec3(0),
               Vec3(radius * 2.0f, 0.06f, radius * 2.0f), rubber, PrimitiveType::Cylinder);
     tyre->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+    return wheel->transform();
 }
 
 // A two-wheeler waiting at the kerb: held upright by a kinematic body until the game manager
-// makes it dynamic on mounting (its drive model, which balances it, comes separately).
+// makes it dynamic on mounting; its drive model then keeps it upright while ridden.
 GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
+                             const citydrive::BikeControl::BikeSetting& tuning,
                              const CityPlacement& spot) {
     GameObject* bike = engine.CreateGameObject(look.name);
-    bike->transform().SetPositionAndRotation(spot.position, spot.rotation);
+    // The origin is raised so that the drive model's centre of mass, 0.6 m under it, lies at
+    // the tyres' contact: the drive and the brakes then neither loop nor tip the bike over.
+    const float lift = kBikeRootHeight;
+    bike->transform().SetPositionAndRotation(spot.position + Vec3(0.0f, lift, 0.0f),
+                                             spot.rotation);
     auto* body = bike->AddComponent<Rigidbody>();
     body->SetMass(look.mass);
     body->SetKinematic(true);
 
     const float r = look.wheelRadius;
     const float half = look.wheelbase * 0.5f;
-    const Vec3 frameCentre(0.0f, r + look.frameSize.y * 0.5f, 0.0f);
+    const Vec3 frameCentre(0.0f, r + look.frameSize.y * 0.5f - lift, 0.0f);
     BoxShape(engine, bike->transform(), "FrameCollider", frameCentre, look.frameSize);
+    // What leans and wheelies: the frame, the handlebar, the seat and the rear light.
+    GameObject* mainBody = engine.CreateGameObject("MainBody", &bike->transform());
     const MaterialPtr paint = Paint(look.name + "Paint", look.color);
-    Block(engine, bike->transform(), "Frame", frameCentre, look.frameSize, paint);
-    Block(engine, bike->transform(), "Handlebar",
-          Vec3(0.0f, r + look.frameSize.y + 0.25f, half * 0.75f), Vec3(0.7f, 0.06f, 0.06f),
+    Block(engine, mainBody->transform(), "Frame", frameCentre, look.frameSize, paint);
+    GameObject* steer = engine.CreateGameObject("Handlebar", &mainBody->transform());
+    steer->transform().SetLocalPosition(
+        Vec3(0.0f, r + look.frameSize.y + 0.25f - lift, half * 0.75f));
+    Block(engine, steer->transform(), "Bar", Vec3(0), Vec3(0.7f, 0.06f, 0.06f),
           Paint(look.name + "Chrome", Color(0.7f, 0.7f, 0.72f, 1.0f)));
 
     GameObject* wheels = engine.CreateGameObject("Wheels", &bike->transform());
     const MaterialPtr rubber = Paint(look.name + "Tyre", Color(0.08f, 0.08f, 0.08f, 1.0f));
-    // Hung so that the tyres just touch the ground with the springs at rest.
-    const float mount = r + 0.06f;
-    BikeWheel(engine, wheels->transform(), "FrontWheel", Vec3(0, mount, half), r, look.mass,
-              rubber);
-    BikeWheel(engine, wheels->transform(), "RearWheel", Vec3(0, mount, -half), r, look.mass,
-              rubber);
+    Transform& front =
+        BikeWheel(engine, wheels->transform(), "Front", Vec3(0, r - lift, half), r, rubber);
+    Transform& back =
+        BikeWheel(engine, wheels->transform(), "Rear", Vec3(0, r - lift, -half), r, rubber);
 
-    // The rider, seated; its parts turn into a ragdoll on a fall.
+    // The rider, seated; its parts turn into a ragdoll on a fall. Hidden while parked: the
+    // player is the rider.
+    GameObject* seatPoint = engine.CreateGameObject("SitPoint", &mainBody->transform());
+    seatPoint->transform().SetLocalPosition(Vec3(0.0f, r + look.frameSize.y - lift, -0.15f));
     GameObject* rider = engine.CreateGameObject("Rider", &bike->transform());
-    rider->transform().SetLocalPosition(Vec3(0.0f, r + look.frameSize.y, -0.15f));
+    rider->transform().SetLocalPosition(seatPoint->transform().localPosition());
     const MaterialPtr clothes = Paint(look.name + "Rider", Color(0.2f, 0.3f, 0.75f, 1.0f));
     GameObject* torso = Block(engine, rider->transform(), "Torso", Vec3(0.0f, 0.45f, 0.05f),
                               Vec3(0.38f, 0.35f, 0.28f), clothes, PrimitiveType::Capsule);
@@ -301,18 +427,60 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
     head->AddComponent<SphereCollider>()->SetRadius(0.5f);
     rider->AddComponent<kit::BikeRider>()->vehicle = body;
     rider->AddComponent<AudioSource>();  // the rider's cry when thrown off
-    GameObject* seatPoint = engine.CreateGameObject("SitPoint", &bike->transform());
-    seatPoint->transform().SetLocalPosition(rider->transform().localPosition());
+    rider->SetActive(false);
 
     GameObject* trigger =
-        EntryTrigger(engine, *bike, "EnterTrigger", Vec3(0.0f, kTriggerFloor + 0.85f, 0.0f),
+        EntryTrigger(engine, *bike, "EnterTrigger",
+                     Vec3(0.0f, kTriggerFloor + 0.85f - lift, 0.0f),
                      Vec3(2.4f, 1.7f, look.wheelbase + 2.0f));
     AddTagger<citydrive::ChangeTag>(*trigger, look.triggerTag);
     // The rider's side stand side, where the rider steps off.
-    GameObject* stepOff = ExitPoint(engine, *bike, "DriverTransform", Vec3(-1.0f, 0.1f, 0.0f));
-    GameObject* cone = Cone(engine, *bike, "ConeEffect", 2.6f);
+    GameObject* stepOff =
+        ExitPoint(engine, *bike, "DriverTransform", Vec3(-1.0f, 0.1f - lift, 0.0f));
+    GameObject* cone = Cone(engine, *bike, "ConeEffect", 2.6f - lift);
     MapMarker(*bike, look.icon, look.color);
     bike->AddComponent<kit::Damage>();
+
+    // The drive model, off until mounted.
+    auto* drive = bike->AddComponent<citydrive::BikeControl>();
+    drive->activeControl = true;
+    drive->bikeSetting = tuning;
+    drive->bikeSetting.hitGround = Surfaces();
+    drive->bikeSetting.bikerMan = &rider->transform();
+    drive->bikeSetting.MainBody = &mainBody->transform();
+    drive->bikeSetting.bikeSteer = &steer->transform();
+    drive->bikeWheels.wheels = {&front, &back, front.parent(), back.parent()};
+    drive->bikeWheels.setting.Radius = r;
+    drive->bikeWheels.setting.Weight = look.mass * 0.1f;
+    drive->bikeWheels.setting.Distance = 0.2f;
+    drive->bikeParticles.brakeParticlePrefab = WheelDustPrefab();
+    const Vec3 exhaust(0.12f, r + 0.1f - lift, -look.frameSize.z * 0.5f);
+    if (look.engine) {
+        GameObject* light = engine.CreateGameObject("BrakeLight", &mainBody->transform());
+        light->transform().SetLocalPosition(Vec3(0.0f, r + look.frameSize.y - lift, -half - 0.1f));
+        auto* lamp = light->AddComponent<Light>();
+        lamp->type = LightType::Point;
+        lamp->color = Color(1.0f, 0.1f, 0.05f, 1.0f);
+        lamp->range = 4.0f;
+        lamp->intensity = 0.0f;
+        Block(engine, light->transform(), "Lamp", Vec3(0), Vec3(0.16f, 0.08f, 0.04f),
+              Paint(look.name + "Lamp", Color(0.8f, 0.05f, 0.05f, 1.0f)));
+        light->SetActive(false);  // lit while ridden
+        drive->bikeLights.brakeLights = {lamp};
+
+        GameObject* sounds = engine.CreateGameObject("Sounds", &bike->transform());
+        BikeSoundsFor(engine, sounds->transform(), drive->bikeSounds);
+        const Color boost(1.0f, 0.55f, 0.1f, 1.0f), nitro(0.3f, 0.6f, 1.0f, 1.0f);
+        drive->bikeParticles.shiftParticle1 =
+            Sparks(engine, mainBody->transform(), "BoostLeft", exhaust * Vec3(-1, 1, 1), boost);
+        drive->bikeParticles.shiftParticle2 =
+            Sparks(engine, mainBody->transform(), "BoostRight", exhaust, boost);
+        drive->bikeParticles.Effectfornaitro1 =
+            Sparks(engine, mainBody->transform(), "NitroLeft", exhaust * Vec3(-1, 1, 1), nitro);
+        drive->bikeParticles.Effectfornaitro2 =
+            Sparks(engine, mainBody->transform(), "NitroRight", exhaust, nitro);
+    }
+    drive->SetEnabled(false);
 
     // Off until mounted: the seat pins the rider, the parking settles the bike when left.
     auto* seat = bike->AddComponent<citydrive::BikeComponents>();
@@ -329,6 +497,26 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
     parking->BikeEnterTrigger = trigger;
     parking->SetEnabled(false);
     return bike;
+}
+
+// The bicycle's crank between the wheels, with a pedal on each side.
+void AddPedals(Engine& engine, GameObject& bicycle, const TwoWheelerLook& look) {
+    Transform* body = bicycle.transform().Find("MainBody");
+    GameObject* crank = engine.CreateGameObject("Crank", body ? body : &bicycle.transform());
+    crank->transform().SetLocalPosition(Vec3(0.0f, look.wheelRadius - kBikeRootHeight, 0.05f));
+    const MaterialPtr metal = Paint(look.name + "Crank", Color(0.25f, 0.25f, 0.27f, 1.0f));
+    Block(engine, crank->transform(), "Arm", Vec3(0), Vec3(0.04f, 0.34f, 0.04f), metal);
+    auto pedalAt = [&](const char* name, float x, float y) {
+        GameObject* pedal = engine.CreateGameObject(name, &crank->transform());
+        pedal->transform().SetLocalPosition(Vec3(x, y, 0.0f));
+        Block(engine, pedal->transform(), "Block", Vec3(0), Vec3(0.1f, 0.03f, 0.08f), metal);
+        return pedal;
+    };
+    auto* padel = crank->AddComponent<citydrive::Padel>();
+    padel->linkToBike = bicycle.GetComponent<citydrive::BikeControl>();
+    padel->pedalLeft = pedalAt("PedalLeft", -0.1f, -0.17f);
+    padel->pedalRight = pedalAt("PedalRight", 0.1f, 0.17f);
+    padel->SetEnabled(false);  // the get-on switch starts it
 }
 
 // ---- Helicopter -------------------------------------------------------------------------
@@ -424,6 +612,21 @@ void AddVehicleProperties(GameObject& car, citydrive::CarNames model) {
     properties->NotShowAdForSit = true;
 }
 
+// A soft dark blob under the car, switched on while it is driven.
+void AddShadow(Engine& engine, GameObject& car, const kit::CarBlueprint& bp) {
+    auto look = Paint("CarShadow", Color(0.0f, 0.0f, 0.0f, 0.9f));
+    look->blendMode = BlendMode::Transparent;
+    GameObject* plane = CreatePrimitive(engine, PrimitiveType::Plane, nullptr, look);
+    plane->SetName(car.name() + "Shadow");
+    // The plane primitive is 10 m square.
+    plane->transform().SetLocalScale(Vec3(bp.bodySize.x * 0.115f, 1.0f, bp.bodySize.z * 0.11f));
+    plane->SetActive(false);
+    auto* shadow = car.AddComponent<citydrive::CarShadow>();
+    shadow->ombrePlane = &plane->transform();
+    shadow->layerMask = engine.layers().GetMask({"Default", "road"});
+    shadow->SetEnabled(false);
+}
+
 // ---- Cameras ----------------------------------------------------------------------------
 
 GameObject* FollowRig(Engine& engine, std::string name, float farClip) {
@@ -462,13 +665,21 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     built.tank = ParkedTank(engine, spot(2), *carCamera);
     MapMarker(*built.tank.Get(), "tank", Color(0.30f, 0.36f, 0.20f, 1.0f));
     AddVehicleProperties(*built.car.Get(), citydrive::CarNames::BlueRacer);
+    AddShadow(engine, *built.car.Get(), car.blueprint);
     AddVehicleProperties(*built.tank.Get(), citydrive::CarNames::Jeep);
 
+    // The touring motorbike and the bicycle behind it in the row, and a lighter, quicker
+    // sports bike behind the bicycle, out of everyone's way.
     TwoWheelerLook motorbike{"Motorbike", "BikeTrigger", Color(0.9f, 0.15f, 0.1f, 1.0f), 200.0f,
                              1.4f,        0.32f,         Vec3(0.35f, 0.45f, 1.5f),       "bike"};
     motorbike.cameraDistance = 5.5f;
-    motorbike.cameraHeight = 1.8f;
-    built.motorbike = ParkedTwoWheeler(engine, motorbike, spot(1));
+    motorbike.cameraHeight = 1.2f;
+    citydrive::BikeControl::BikeSetting touring;
+    touring.springs = 12000.0f;
+    touring.dampers = 1500.0f;
+    touring.stiffness = 4.0f;
+    built.motorbike = ParkedTwoWheeler(engine, motorbike, touring, spot(1));
+
     TwoWheelerLook bicycle{"Bicycle",
                            "BiCycleTrigger",
                            Color(0.1f, 0.7f, 0.3f, 1.0f),
@@ -478,8 +689,36 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
                            Vec3(0.08f, 0.3f, 0.9f),
                            "bicycle"};
     bicycle.cameraDistance = 4.5f;
-    bicycle.cameraHeight = 1.7f;
-    built.bicycle = ParkedTwoWheeler(engine, bicycle, spot(0));
+    bicycle.cameraHeight = 1.1f;
+    bicycle.engine = false;
+    citydrive::BikeControl::BikeSetting pedals;
+    pedals.springs = 1500.0f;
+    pedals.dampers = 200.0f;
+    pedals.stiffness = 3.0f;
+    pedals.bikePower = 12.0f;
+    pedals.shiftPower = 12.0f;
+    pedals.brakePower = 800.0f;
+    pedals.LimitForwardSpeed = 40.0f;
+    pedals.LimitBackwardSpeed = 10.0f;
+    built.bicycle = ParkedTwoWheeler(engine, bicycle, pedals, spot(0));
+    AddPedals(engine, *built.bicycle.Get(), bicycle);
+
+    TwoWheelerLook sports{"SportBike", "BikeTrigger", Color(0.95f, 0.8f, 0.1f, 1.0f), 170.0f,
+                          1.35f,       0.3f,          Vec3(0.3f, 0.4f, 1.45f),       "bike"};
+    sports.cameraDistance = 5.0f;
+    sports.cameraHeight = 1.0f;
+    citydrive::BikeControl::BikeSetting quick;
+    quick.springs = 10000.0f;
+    quick.dampers = 1300.0f;
+    quick.stiffness = 4.5f;
+    quick.bikePower = 150.0f;
+    quick.shiftPower = 190.0f;
+    quick.shiftUpRPM = 4600.0f;
+    quick.gears = {-10.0f, 10.0f, 7.0f, 5.0f, 3.6f, 2.8f};
+    quick.maxSteerAngle = 28.0f;
+    CityPlacement behind = spot(0);
+    behind.position -= math::Forward(behind.rotation) * 6.0f;
+    ParkedTwoWheeler(engine, sports, quick, behind);
 
     built.helicopter = ParkedHelicopter(engine, city.helipad);
 

@@ -6,12 +6,15 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/math/Math.h"
+#include "engine/math/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/ChangeTag.h"
 #include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/BikeControl.h"
+#include "game/vehicles/Padel.h"
 #include "game/vehicles/CarHealthUI.h"
 #include "game/vehicles/VehicleProperties.h"
 #include "kit/analytics/GameAnalytics.h"
@@ -37,6 +40,11 @@ using namespace engine;
 
 Ref<GameManager> GameManager::Instance;
 UiEvent<PlayerStatus> GameManager::OnVehicleInteraction;
+float GameManager::accelFwd = 0.0f;
+float GameManager::accelBack = 0.0f;
+float GameManager::steerAmount = 0.0f;
+bool GameManager::brake = false;
+bool GameManager::shift = false;
 
 namespace {
 
@@ -183,6 +191,18 @@ void GameManager::FadeImageOff() {
 
 void GameManager::FadeImageForTpsOff() {
     Show(Screens().FadeImageForTPS, false);
+}
+
+void GameManager::ShowRandomEffects() {
+    for (const Ref<GameObject>& effect : StuntEffect)
+        if (effect)
+            effect->SetActive(false);
+    if (StuntEffect.empty())
+        return;
+    const auto& chosen =
+        StuntEffect[size_t(Random::Range(0, static_cast<int>(StuntEffect.size())))];
+    if (chosen)
+        chosen->SetActive(true);
 }
 
 void GameManager::SpecialCarDestroy() {
@@ -377,6 +397,10 @@ Async GameManager::GetInForBikeTask() {
         Show(ui.GetInBikeOnVideo, false);
         Show(TPSPlayer, false);
         Show(ui.FadeImage, true);
+        if (auto* drive = bike->GetComponent<BikeControl>()) {
+            drive->SetEnabled(true);
+            drive->PlayEngineSounds(true);
+        }
         MakeDynamic(*bike);
         auto* parking = bike->GetComponent<BikeCheckonGround>();
         if (parking && parking->ConeEffect)
@@ -398,6 +422,11 @@ Async GameManager::GetInForBikeTask() {
 
     try {
         bikeCamera->target = &bike->transform();
+        if (auto* drive = bike->GetComponent<BikeControl>()) {
+            drive->ShowRider(true);
+            drive->ShowFirstBrakeLight(true);
+            drive->PlayWheelEffects();
+        }
         UiManagerObject_ZQ& ui = Screens();
         bikeCamera->gameObject().SetActive(true);
         Show(TpsCamera, false);
@@ -444,9 +473,17 @@ Async GameManager::GetInForBiCycleTask() {
         Show(TPSPlayer, false);
         Show(ui.FadeImage, true);
         MakeDynamic(*bicycle);
+        auto* drive = bicycle->GetComponent<BikeControl>();
+        if (drive)
+            if (auto* pedals = drive->GetComponentInChildren<Padel>(true))
+                pedals->SetEnabled(true);
         auto* parking = bicycle->GetComponent<BikeCheckonGround>();
         if (parking && parking->ConeEffect)
             parking->ConeEffect->SetActive(false);
+        if (drive) {
+            drive->SetEnabled(true);
+            drive->PlayEngineSounds(false);  // a bicycle is silent
+        }
         if (auto* seat = bicycle->GetComponent<BikeComponents>())
             seat->SetEnabled(true);
         if (parking) {
@@ -464,12 +501,19 @@ Async GameManager::GetInForBiCycleTask() {
     TpsStatus = PlayerStatus::BiCycleDriving;
     try {
         bikeCamera->target = &bicycle->transform();
+        auto* drive = bicycle->GetComponent<BikeControl>();
+        if (drive) {
+            drive->ShowRider(true);
+            drive->ShowFirstBrakeLight(false);
+        }
         UiManagerObject_ZQ& ui = Screens();
         bikeCamera->gameObject().SetActive(true);
         Show(TpsCamera, false);
         DefaultCamera = &bikeCamera->gameObject();
         Show(ui.BiCycleControls, true);
         Show(ui.ThirdPersonControls, false);
+        if (drive)
+            drive->PlayWheelEffects();
         canvasController->SetPlayer(&bicycle->transform());
     } catch (const std::exception& e) {
         ReportFailure("Exception at GetInForBicycle 2 ", e.what());
@@ -494,6 +538,17 @@ Async GameManager::GetOffTwoWheeler(bool bicycle) {
         SetMarker(*bike, true);
         UiManagerObject_ZQ& ui = Screens();
         UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, false);
+        auto* drive = bike->GetComponent<BikeControl>();
+        if (bicycle)
+            if (auto* pedals = bike->GetComponentInChildren<Padel>(true))
+                pedals->SetEnabled(false);
+        // A two-wheeler without a drive model has nothing of it to stop.
+        if (drive) {
+            drive->ShowRider(false);
+            if (!bicycle)
+                drive->PlayEngineSounds(false);
+            drive->SetEnabled(false);
+        }
         auto* parking = bike->GetComponent<BikeCheckonGround>();
         if (parking) {
             parking->CheckForGrounded();
@@ -509,6 +564,8 @@ Async GameManager::GetOffTwoWheeler(bool bicycle) {
         if (!seat || !seat->DriverTransform)
             throw std::logic_error(bike->name() + " has no place to step off");
         PlaceCharacterAndDog(*seat->DriverTransform);
+        if (drive && !bicycle)
+            drive->ShowFirstBrakeLight(false);
     } catch (const std::exception& e) {
         ReportFailure(failure, e.what());
     }

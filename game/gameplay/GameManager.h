@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class Camera;
@@ -54,9 +55,23 @@ class GameManager : public engine::Behaviour {
     engine::Ref<kit::MinimapCanvas> canvasController;
     engine::Ref<kit::HUDNavigationSystem> System;
     engine::Ref<engine::GameObject> HUDNavigationCanvas;
+    std::vector<engine::Ref<engine::GameObject>> StuntEffect;  // the stunt celebrations
     bool IsUseUnlimited = false;  // rapid fire: the tank's launcher fires every frame
     // The trial car a garage lends for one drive; removed 10 s after the player leaves it.
     engine::Ref<engine::GameObject> SpecialCar;
+
+    // The two-wheeler controls' shared input: the on-screen buttons write it, the drive
+    // model of the ridden two-wheeler reads it every physics step.
+    static float accelFwd;
+    static float accelBack;
+    static float steerAmount;
+    static bool brake;
+    static bool shift;
+    static void VehicleAccelForward(float amount) { accelFwd = amount; }
+    static void VehicleAccelBack(float amount) { accelBack = amount; }
+    static void VehicleSteer(float amount) { steerAmount = amount; }
+    static void VehicleHandBrake(bool HBrakeing) { brake = HBrakeing; }
+    static void VehicleShift(bool Shifting) { shift = Shifting; }
 
     // Car or tank.
     void GetInVehicle();
@@ -74,6 +89,8 @@ class GameManager : public engine::Behaviour {
     // Hide the entering and the leaving fade overlays; scheduled by the switches.
     void FadeImageOff();
     void FadeImageForTpsOff();
+    // Shows one stunt celebration drawn at random, hiding the others.
+    void ShowRandomEffects();
     // The fire button, pressed (true) and released (false).
     void ShootRaoket(bool val) { IsUseUnlimited = val; }
     // Removes the garage's trial car (scheduled when the player leaves it).

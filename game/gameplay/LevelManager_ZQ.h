@@ -5,6 +5,8 @@
 #include "engine/ui/UiEvent.h"
 #include "game/gameplay/PlayerStatus.h"
 
+#include <vector>
+
 namespace engine {
 class GameObject;
 }
@@ -24,6 +26,10 @@ class LevelManager_ZQ : public engine::Behaviour {
   public:
     static engine::Ref<LevelManager_ZQ> instace;
 
+    // The player's vehicles, by the saved choice; the chosen one.
+    std::vector<engine::Ref<engine::GameObject>> Players;
+    engine::Ref<engine::GameObject> SelectedPlayer;
+    engine::Ref<engine::GameObject> coinBar;           // the coin display, with a text child
     engine::Ref<engine::GameObject> VehicleCameraOld;  // the car camera rig
     engine::Ref<kit::HeliCamera> HeliCamera;
     engine::Ref<engine::GameObject> Dog;  // the companion, when the scene has one

@@ -2,25 +2,59 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/time/Async.h"
 #include "engine/ui/UiEvent.h"
 #include "game/gameplay/PlayerStatus.h"
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class GameObject;
-}
+class Image;
+class Text;
+}  // namespace engine
 
 namespace citydrive {
 
+class LevelManager_ZQ;
+
+// The open-world panels of the gameplay screens.
+struct OpenWorldUI {
+    engine::Ref<engine::GameObject> CallManager;  // the mission offer
+    engine::Ref<engine::GameObject> CollectTextEffect;
+    engine::Ref<engine::GameObject> MissionComplete;
+    engine::Ref<engine::GameObject> CounterPanel;
+    engine::Ref<engine::GameObject> Wasted;
+    engine::Ref<engine::GameObject> FadeImage;
+    engine::Ref<engine::GameObject> CheckPointBar;
+    engine::Ref<engine::Text> CashText;             // the offer's prize
+    engine::Ref<engine::Text> MissionStatmentText;  // the offer's title
+    engine::Ref<engine::Text> displayText;          // the checkpoint counter
+};
+
 // The gameplay screens: the on-screen layers of every mode, the enter and leave buttons, the
-// health bars and the fade overlays. This first version carries what the mode switches show
-// and hide and its reaction to a mode switch; the panels, the phone, the fuel bar and the
-// rest of the screens join it with the gameplay screens.
+// health and fuel bars, the phone, the pause, fail, death, level-complete, victory and
+// open-world mission panels, the random reward buttons, the objective panel and the timed ad
+// offer. It sets the game clock's time scale when panels stop and resume play.
 class UiManagerObject_ZQ : public engine::Behaviour {
   public:
     static engine::Ref<UiManagerObject_ZQ> instance;
     // Raised whenever a panel takes over the screen, so sticks and pedals let go.
     static engine::UiEvent<> OnPanelAppear;
 
+    // ---- Panels ----------------------------------------------------------------------------
+    engine::Ref<engine::GameObject> ObjectivePannel;
+    engine::Ref<engine::GameObject> Pause;
+    engine::Ref<engine::GameObject> Fail;
+    engine::Ref<engine::GameObject> DeadPanel;
+    engine::Ref<engine::GameObject> YouDeadText;
+    engine::Ref<engine::GameObject> Complete;
+    engine::Ref<engine::GameObject> VictoryPanel;
+    engine::Ref<engine::GameObject> Loading;  // carries the scene loader
+    engine::Ref<engine::GameObject> FakeLoadingForMission;
+    engine::Ref<engine::GameObject> AdPanel;
+    OpenWorldUI OpenWoldData;
     // ---- Controls --------------------------------------------------------------------------
     engine::Ref<engine::GameObject> controls;  // the car controls, shown through a CanvasGroup
     engine::Ref<engine::GameObject> ThirdPersonControls;
@@ -32,6 +66,11 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     engine::Ref<engine::GameObject> CarMetter;
     engine::Ref<engine::GameObject> CarDriftBtn;
     engine::Ref<engine::GameObject> NosBtnInCar;
+    engine::Ref<engine::GameObject> NosBtn_B;
+    engine::Ref<engine::GameObject> NosButton;  // the car's nitro by video
+    engine::Ref<engine::Text> NosCountText;
+    engine::Ref<engine::Image> NosFiller;  // the car's nitro bar
+    engine::Ref<engine::Image> NosFill_B;  // the motorbike's nitro bar
     // ---- Enter and leave buttons -----------------------------------------------------------
     engine::Ref<engine::GameObject> GetInCar;
     engine::Ref<engine::GameObject> GetInCarOnVideo;
@@ -46,19 +85,96 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     engine::Ref<engine::GameObject> CharacterHelathBar;
     engine::Ref<engine::GameObject> CarHealthBar;   // carries the CarHealthUI
     engine::Ref<engine::GameObject> MetterForBike;  // the two-wheeler gauges, through a CanvasGroup
-    engine::Ref<engine::GameObject> FadeImage;      // covers getting in
+    engine::Ref<engine::Image> fuelBar;             // fill 0..1
+    engine::Ref<engine::GameObject> OutOfFuel;
+    engine::Ref<engine::GameObject> FuelInner;
+    engine::Ref<engine::GameObject> error;            // "not enough coins" on the fuel panel
+    engine::Ref<engine::GameObject> FadeImage;        // covers getting in
     engine::Ref<engine::GameObject> FadeImageForTPS;  // covers getting out
+    engine::Ref<engine::GameObject> CutScene;
     engine::Ref<engine::GameObject> MiniMap;
     // ---- Phone -----------------------------------------------------------------------------
+    engine::Ref<engine::GameObject> Mobile;
+    engine::Ref<engine::GameObject> Mob_1stScreen;
     engine::Ref<engine::GameObject> MobileOnBtn;
+    engine::Ref<engine::GameObject> MobileOffBtn;
+    engine::Ref<engine::GameObject> CarSection;
+    engine::Ref<engine::GameObject> BiCycleSection;
+    engine::Ref<engine::GameObject> BikeSection;
+    engine::Ref<engine::GameObject> heliSection;
+    // ---- Texts -----------------------------------------------------------------------------
+    engine::Ref<engine::Text> ObjectiveText;
+    engine::Ref<engine::Text> CoinBarText;
+    // ---- Others ----------------------------------------------------------------------------
+    std::vector<engine::Ref<engine::GameObject>> RewardButtons;
+    std::vector<engine::Ref<engine::GameObject>> StuntEffects;
+    engine::Ref<engine::GameObject> Triggereffect;
+    engine::Ref<LevelManager_ZQ> LevelManager;
+    int TotalLevels = 1;
 
     // Raises OnPanelAppear.
     static void OnAnyPannelAppear() { OnPanelAppear.Invoke(); }
 
+    // ---- Layers ----------------------------------------------------------------------------
+    void ShowGamePlay();
+    void HideGamePlay();
+    void ShowObjective(const std::string& statment);
+    void HideObjectivePannel();
+    void SetTimeScale(float timescale);
+    // ---- Pause and leaving -----------------------------------------------------------------
+    void ShowPause();
+    void ShowPauseNow();
+    void Resume();
+    void ResumeForVictory();
+    void Restart();
+    void Home();
+    void Next();
+    // ---- Level end -------------------------------------------------------------------------
+    void ShowComplete();
+    void LevelCompleteNow();
+    void ShowFail();
+    void ShowLevelFailNow();
+    void ShowDead();
+    void ShowDeadPanel();
+    void ShowVictory();
+    // ---- Open-world missions ---------------------------------------------------------------
+    void Acceptmission();
+    void RejectMission();
+    void MissionComplete();
+    void Complte();
+    void showmissioncomplete();
+    void Continue();
+    void MissionWasted();
+    void Wasedtd();
+    void HideMissionComplete();
+    void Showinter();
+    // ---- Phone -----------------------------------------------------------------------------
+    void Mob_On();
+    void Mob_Off();
+    // ---- Car buttons -----------------------------------------------------------------------
     // The car buttons for a car, or the tank's (which has no hand brake, gauge, drift or
     // nitro).
     void CarActive();
     void TankActive();
+    void BuyNitro();
+    void OffNosBtn();
+    // ---- Rewards ---------------------------------------------------------------------------
+    void ShowRandomButttons();
+    void RewardButtonsOff();
+    void Reward2x();
+    void Reward3x();
+    void Reward4x();
+    void Reward5x();
+    void Reward6x();
+    // ---- Fuel ------------------------------------------------------------------------------
+    void FillFuelbar(float fillAmount);
+    void FillFuelTank();
+    void FullTankWithVideo();
+    void FuelPanelOff();
+    void OffError();
+    // ---- Others ----------------------------------------------------------------------------
+    void ShowAdPanel();
+    void HideAdPanel();
     // Hides the leaving fade overlay.
     void FadeImageShow();
     // The reaction to a mode switch.
@@ -68,14 +184,45 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     // opaque and touchable, or transparent and letting touches through.
     static void SetGroupVisible(engine::GameObject& layer, bool visible);
 
+    static constexpr float kAdOfferDelaySeconds = 120.0f;
+    static constexpr int kRefuelPrice = 1000;
+
   protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
 
   private:
+    void Subscribe();
+    void AddCoins(int amount);
+    void RefuelCurrentCar();
+    void StopCurrentVehicle();
+    void StopMissionTimer();
+    void HideMissionTimer();
+    engine::Async DeathSequence();
+    void LeaveScene(const char* scene, bool restart);
+
     engine::UiEvent<PlayerStatus>::ListenerId listener_ = 0;
+};
+
+// The timed ad offer on the screens' ad panel: counts down from `startingtime` in game time;
+// at zero it lets the controls go, asks for an interstitial and hides the panel, showing it
+// again two minutes later.
+class Countdowntimer : public engine::Behaviour {
+  public:
+    float currentime = 0.0f;
+    float startingtime = 10.0f;
+    engine::Ref<engine::Text> countdountext;
+    bool singlecall = false;
+
+    void ShowPanel();
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
 };
 
 }  // namespace citydrive

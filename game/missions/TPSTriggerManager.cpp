@@ -6,6 +6,7 @@
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/ChangeTag.h"
 #include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/BikeControl.h"
 #include "game/vehicles/VehicleProperties.h"
 #include "kit/car/CarController.h"
 #include "kit/helicopter/HeliController.h"
@@ -80,16 +81,22 @@ Entry EntryOf(EntryKind kind, const GameObject& trigger) {
         }
         case EntryKind::Bike:
         case EntryKind::BiCycle: {
-            // The seat sits beside the drive model on every two-wheeler.
-            auto* seat = trigger.GetComponentInParent<BikeComponents>();
-            if (!seat)
+            // The two-wheeler is the object of its drive model; one parked without a drive
+            // model is still found by its seat.
+            GameObject* vehicle = nullptr;
+            if (auto* drive = trigger.GetComponentInParent<BikeControl>())
+                vehicle = &drive->gameObject();
+            else if (auto* found = trigger.GetComponentInParent<BikeComponents>())
+                vehicle = &found->gameObject();
+            if (!vehicle)
                 return {};
-            bool free = seat->isNotShowRewardedForSit;
+            const auto* seat = vehicle->GetComponent<BikeComponents>();
+            bool free = seat && seat->isNotShowRewardedForSit;
             // A bicycle that carries car properties is governed by their flag.
             if (kind == EntryKind::BiCycle)
-                if (auto* properties = seat->GetComponent<VehicleProperties>())
+                if (auto* properties = vehicle->GetComponent<VehicleProperties>())
                     free = properties->NotShowAdForSit;
-            return {&seat->gameObject(), free};
+            return {vehicle, free};
         }
         case EntryKind::None:
             break;

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/GameManager.h"
+#include "game/vehicles/BikeControl.h"
 #include "game/vehicles/GroundProbe.h"
 #include "kit/motorbike/BikeCamera.h"
 
@@ -64,11 +65,16 @@ void BikeComponents::ThrowRider(Transform& rider) {
 void BikeCheckonGround::Awake() {
     if (!Rb)
         Rb = GetComponent<Rigidbody>();
+    if (!controller)
+        controller = GetComponent<BikeControl>();
 }
 
 void BikeCheckonGround::OnEnable() {
     // BikeMainBody comes from the drive model of the bike being mounted; a two-wheeler without
     // one keeps whatever the scene set.
+    if (const GameManager* manager = GameManager::Instance.Get(); manager && manager->CurrentCar)
+        if (const auto* drive = manager->CurrentCar->GetComponent<BikeControl>())
+            BikeMainBody = drive->bikeSetting.MainBody;
     if (Rb)
         Rb->SetDrag(0.0f);
 }

@@ -17,6 +17,8 @@ class Transform;
 
 namespace citydrive {
 
+class BikeControl;
+
 // The rider's seat on a motorbike or the bicycle: keeps the rider model on the seat, gives
 // the follow camera this bike's framing, and lets the rider fall off as a ragdoll once
 // `driving` is cleared.
@@ -53,6 +55,7 @@ class BikeComponents : public engine::Behaviour {
 class BikeCheckonGround : public engine::Behaviour {
   public:
     engine::Ref<engine::Rigidbody> Rb;
+    engine::Ref<BikeControl> controller;  // the bike's drive model
     bool Grounded = false;
     float groundCheckDistance = 1.1f;
     engine::Ref<engine::GameObject> ConeEffect;

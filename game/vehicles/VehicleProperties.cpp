@@ -6,6 +6,17 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/ui/Text.h"
+#include "game/core/PrefsManager.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/LevelManager_ZQ.h"
+#include "game/gameplay/OpenWorldManager.h"
+#include "game/vehicles/CarDestroyManager.h"
+#include "game/vehicles/VehicleExtras.h"
+#include "kit/analytics/GameAnalytics.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/ChangeTag.h"
 #include "game/vehicles/GroundProbe.h"
 #include "kit/car/CarCameraConfig.h"
@@ -26,6 +37,7 @@ constexpr int kAirborneHoldMs = 500;
 }  // namespace
 
 void VehicleProperties::Awake() {
+    Method("OffCoinsEffect", [this] { OffCoinsEffect(); });
     if (!Rb)
         Rb = GetComponent<Rigidbody>();
     if (!controller)
@@ -37,9 +49,43 @@ void VehicleProperties::Awake() {
         _WeaponLauncher = GetComponentInChildren<kit::WeaponLauncher>(true);
     if (_WeaponLauncher)
         _WeaponLauncher->SetEnabled(false);
-    if (!AllAudioSource)
-        if (Transform* sounds = transform().Find(kAudioSourcesName))
-            AllAudioSource = &sounds->gameObject();
+    if (!EmissionController)
+        EmissionController = GetComponentInChildren<BrakeEmissionController>(true);
+    WireFuel();
+}
+
+// The car controller keeps the fuel; the game names it, pauses it during missions and shows
+// it on the screens' fuel bar.
+void VehicleProperties::WireFuel() {
+    kit::CarController* car = controller.Get();
+    if (!car)
+        return;
+    car->vehicleNameSource = [self = Ref<VehicleProperties>(this)]() -> std::string {
+        return self ? std::string(ToString(self->CurrentcarName)) : std::string();
+    };
+    car->fuelConsumptionPaused = [] {
+        const OpenWorldManager* world = OpenWorldManager::Instance.Get();
+        return world && world->IsMissionOn;
+    };
+    car->onFuelChanged = [](float fill) {
+        if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
+            screens->FillFuelbar(fill);
+    };
+}
+
+void VehicleProperties::Start() {
+    // The car's saved fuel, now that its model is known.
+    if (kit::CarController* car = controller.Get()) {
+        car->VehicleName = std::string(ToString(CurrentcarName));
+        car->RestoreFuel();
+    }
+    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
+    if (GameManager* manager = engine().FindObjectOfType<GameManager>(); manager && screens)
+        manager->StuntEffect = screens->StuntEffects;
+    if (screens)
+        TriggerEffect = screens->Triggereffect;
+    if (Transform* sounds = transform().Find(kAudioSourcesName))
+        AllAudioSource = &sounds->gameObject();
 }
 
 void VehicleProperties::Update() {
@@ -87,11 +133,31 @@ void VehicleProperties::SetCameraConfigEnabled(bool enabled) {
         config->SetEnabled(enabled);
 }
 
+// The blob shadow of the game manager's current car (the one being entered or left).
+void VehicleProperties::SetShadow(bool on) {
+    const GameManager* manager = GameManager::Instance.Get();
+    GameObject* car = manager ? manager->CurrentCar.Get() : nullptr;
+    auto* shadow = car ? car->GetComponent<CarShadow>() : nullptr;
+    if (!shadow)
+        return;
+    if (on) {
+        shadow->SetEnabled(true);
+        if (shadow->ombrePlane)
+            shadow->ombrePlane->gameObject().SetActive(true);
+    } else {
+        if (shadow->ombrePlane)
+            shadow->ombrePlane->gameObject().SetActive(false);
+        shadow->SetEnabled(false);
+    }
+}
+
 void VehicleProperties::VehicleReadyForDrive() {
     engine().async().Start(ReadyForDriveTask(), handle());
 }
 
 Async VehicleProperties::ReadyForDriveTask() {
+    if (EmissionController)
+        EmissionController->SetEnabled(true);
     if (CarEnterTrigger)
         CarEnterTrigger->SetActive(false);
     if (grounding_) {
@@ -117,8 +183,8 @@ Async VehicleProperties::ReadyForDriveTask() {
     if (auto* config = GetComponent<kit::CarCameraConfig>())
         config->SetCameraSettings();
     SetWheelsEnabled(true);
-    // (The brake lights, a taken-over traffic car's body swap and the blob shadow join these
-    // steps with their components.)
+    if (!_WeaponLauncher && !TrafficVehicle)
+        SetShadow(true);
 
     co_await Delay{kAudioDelayMs};
     if (AllAudioSource)
@@ -130,6 +196,8 @@ void VehicleProperties::GetOutVehicle() {
 }
 
 Async VehicleProperties::GetOutTask() {
+    if (EmissionController)
+        EmissionController->SetEnabled(false);
     if (CarEnterTrigger)
         CarEnterTrigger->SetActive(true);
     HighForceBrake();
@@ -143,9 +211,8 @@ Async VehicleProperties::GetOutTask() {
         controller->SetEnabled(false);
     SetWheelsEnabled(false);
     SetCameraConfigEnabled(false);
-
-    // (The brake lights, the blob shadow and a taken-over traffic car's body swap join these
-    // steps with their components.)
+    if (!_WeaponLauncher && !TrafficVehicle)
+        SetShadow(false);
     if (!TrafficVehicle) {
         if (!AllAudioSource)
             if (Transform* sounds = transform().Find(kAudioSourcesName))
@@ -177,6 +244,119 @@ Async VehicleProperties::GetOutTask() {
     }
     if (gameObject().activeInHierarchy())
         grounding_ = StartCoroutine(CheckisGrounded());
+}
+
+// ---- Contacts -------------------------------------------------------------------------------
+
+namespace {
+
+void ReportAndRethrow(Engine& engine, const char* prefix, const std::exception& e) {
+    kit::analytics::GameAnalytics::Of(engine).NewErrorEvent(kit::analytics::ErrorSeverity::Error,
+                                                            std::string(prefix) + e.what());
+}
+
+UiManagerObject_ZQ& Screens() {
+    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
+    if (!screens)
+        throw std::logic_error("the gameplay screens are missing");
+    return *screens;
+}
+
+}  // namespace
+
+namespace {
+uint64_t Key(const Collider& volume) {
+    const Handle h = volume.handle();
+    return (uint64_t(h.generation) << 32) | h.slot;
+}
+}  // namespace
+
+void VehicleProperties::OnTriggerEnter(Collider& other) {
+    if (overlaps_[Key(other)]++ > 0)
+        return;
+    if (gameObject().activeInHierarchy())
+        StartCoroutine(TriggerContact(&other.gameObject()));
+}
+
+void VehicleProperties::OnTriggerExit(Collider& other) {
+    auto it = overlaps_.find(Key(other));
+    if (it != overlaps_.end() && --it->second <= 0)
+        overlaps_.erase(it);
+}
+
+Task VehicleProperties::TriggerContact(Ref<GameObject> other) {
+    if (!other)
+        co_return;
+    if (other->CompareTag("TrafficCar")) {
+        try {
+            if (auto* target = other->GetComponentInParent<Car_DestroyManager>())
+                target->Damage(20.0f);
+        } catch (const std::exception& e) {
+            ReportAndRethrow(engine(), "Exception at CarDestroyManager ", e);
+            throw;
+        }
+    } else if (other->CompareTag("Stunt")) {
+        try {
+            GameManager* manager = GameManager::Instance.Get();
+            if (!manager)
+                throw std::logic_error("the game manager is missing");
+            manager->ShowRandomEffects();
+        } catch (const std::exception& e) {
+            ReportAndRethrow(engine(), "Exception at ShowRendomEffect ", e);
+            throw;
+        }
+    } else if (other->CompareTag("Fail")) {
+        try {
+            if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
+                screens->ShowFail();
+        } catch (const std::exception& e) {
+            ReportAndRethrow(engine(), "Exception at Level Fail  ", e);
+            throw;
+        }
+    } else if (other->CompareTag("Call")) {
+        try {
+            UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
+            if (screens && screens->OpenWoldData.CallManager)
+                screens->OpenWoldData.CallManager->SetActive(true);
+        } catch (const std::exception& e) {
+            ReportAndRethrow(engine(), "Exception at CallManager ", e);
+            throw;
+        }
+    } else if (other->CompareTag("Coin")) {
+        co_await CollectCoin(other);
+    }
+}
+
+Task VehicleProperties::CollectCoin(Ref<GameObject> coin) {
+    try {
+        if (TriggerEffect)
+            TriggerEffect->SetActive(true);
+        Screens().ShowRandomButttons();
+        Invoke("OffCoinsEffect", 4.0f);
+        PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + kCoinValue);
+        coin->SetActive(false);
+        LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
+        if (!level || !level->coinBar)
+            throw std::logic_error("the coin bar is missing");
+        Text* text = level->coinBar->GetComponentInChildren<Text>(true);
+        if (!text)
+            throw std::logic_error("the coin bar has no text");
+        text->SetText(std::to_string(PrefsManager::GetCoinsValue()));
+    } catch (const std::exception& e) {
+        ReportAndRethrow(engine(), "Exception at Vehicle TriggerCashCollect  ", e);
+        throw;
+    }
+    co_await WaitForSeconds(5.0);
+    if (coin)
+        coin->SetActive(true);
+}
+
+void VehicleProperties::OnCollisionStay(const Collision& collision) {
+    GameObject* other = collision.gameObject.Get();
+    if (!other || !other->CompareTag("TrafficCar"))
+        return;
+    if (auto* target = other->GetComponentInParent<Car_DestroyManager>())
+        target->Damage(time().timeScale / 5.0f);
 }
 
 }  // namespace citydrive

@@ -7,8 +7,13 @@
 #include "engine/time/Task.h"
 #include "game/vehicles/CarNames.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 namespace engine {
+class Collider;
 class GameObject;
+struct Collision;
 class Rigidbody;
 class Transform;
 }  // namespace engine
@@ -18,6 +23,8 @@ class WeaponLauncher;
 }  // namespace kit
 
 namespace citydrive {
+
+class BrakeEmissionController;
 
 // Beside the car controller of every drivable car (the tank and taken-over traffic cars
 // too): readies the car when the player gets in, parks it when the player gets out, and keeps
@@ -33,6 +40,7 @@ class VehicleProperties : public engine::Behaviour {
     engine::Ref<engine::Rigidbody> Rb;
     engine::Ref<kit::CarController> controller;
     engine::Ref<kit::WeaponLauncher> _WeaponLauncher;  // the tank's only; off until driven
+    engine::Ref<BrakeEmissionController> EmissionController;  // found in the children
     bool NotShowAdForSit = false;                      // entered without a rewarded video
     bool IsOneTimeTrile = false;                       // a trial car, removed after one drive
     bool Highbrake = false;
@@ -55,19 +63,34 @@ class VehicleProperties : public engine::Behaviour {
 
     bool groundingPending() const { return static_cast<bool>(grounding_); }
 
+    // What the car drives into: traffic cars, stunt ramps, fail zones, mission calls, coins.
+    // A volume entered by several of the car's colliders at once is one contact.
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    // Pushing a destroyable traffic car wears it down.
+    void OnCollisionStay(const engine::Collision& collision) override;
+
+    static constexpr int kCoinValue = 10;
+
   protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
   private:
+    engine::Task TriggerContact(engine::Ref<engine::GameObject> other);
+    engine::Task CollectCoin(engine::Ref<engine::GameObject> coin);
+    void WireFuel();
     engine::Async ReadyForDriveTask();
     engine::Async GetOutTask();
     void SetWheelsEnabled(bool enabled);
     void SetChassisEnabled(bool enabled);
     void SetCameraConfigEnabled(bool enabled);
+    void SetShadow(bool on);
 
     engine::RaycastHit hit_;
     engine::TaskHandle grounding_;
+    std::unordered_map<uint64_t, int> overlaps_;  // per volume, the car's colliders inside
 };
 
 }  // namespace citydrive

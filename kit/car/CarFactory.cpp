@@ -173,6 +173,8 @@ GameObject* CreateCar(engine::Engine& engine, const CarBlueprint& bp, Vec3 posit
 GameObject* CreateCarCameraRig(engine::Engine& engine, std::string name,
                                engine::Transform* parent) {
     GameObject* root = engine.CreateGameObject(std::move(name), parent);
+    // The rig's first child is the nitro's screen effect, shown while a nitro fires.
+    engine.CreateGameObject("NitroEffect", &root->transform())->SetActive(false);
     GameObject* view = engine.CreateGameObject("Camera", &root->transform());
     view->SetTag(engine::Camera::kMainCameraTag);
     auto* camera = view->AddComponent<engine::Camera>();

@@ -37,8 +37,8 @@ engine::GameObject* CreateCar(engine::Engine& engine, const CarBlueprint& bluepr
                               engine::Quat rotation = engine::Quat(1.0f, 0.0f, 0.0f, 0.0f),
                               engine::Transform* parent = nullptr);
 
-// The car camera rig: CarCamera on the root and the picture's Camera (tagged "MainCamera")
-// on its child "Camera".
+// The car camera rig: CarCamera on the root, the nitro's screen effect as its first child
+// ("NitroEffect", hidden) and the picture's Camera (tagged "MainCamera") on its child "Camera".
 engine::GameObject* CreateCarCameraRig(engine::Engine& engine, std::string name = "CarCamera",
                                        engine::Transform* parent = nullptr);
 

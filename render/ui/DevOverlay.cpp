@@ -1,7 +1,10 @@
 #include "render/ui/DevOverlay.h"
 
 #include "engine/core/Engine.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/DebugDraw.h"
 #include "engine/graphics/GraphicsWorld.h"
+#include "engine/input/Input.h"
 
 #include <cxxabi.h>
 #include <imgui.h>
@@ -81,9 +84,34 @@ void DevOverlay::PaintObject(GameObject& object) {
     }
 }
 
+void DevOverlay::PaintWorldLines(Engine& engine) {
+    DebugDraw* draw = engine.FindSystem<DebugDraw>();
+    const Camera* camera = Camera::Main(engine);
+    if (!draw || !camera)
+        return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const Vec2 screen = engine.input().screenSize();
+    if (screen.x <= 0.0f || screen.y <= 0.0f)
+        return;
+    auto toImGui = [&](Vec3 p) {
+        return ImVec2(p.x / screen.x * display.x, (1.0f - p.y / screen.y) * display.y);
+    };
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    for (const DebugDraw::Line& line : draw->Collect()) {
+        const Vec3 a = camera->WorldToScreenPoint(line.from);
+        const Vec3 b = camera->WorldToScreenPoint(line.to);
+        if (a.z <= camera->nearClipPlane || b.z <= camera->nearClipPlane)
+            continue;  // behind the camera: a projected line would cross the screen
+        const Color& c = line.color;
+        list.AddLine(toImGui(a), toImGui(b), ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)),
+                     2.0f);
+    }
+}
+
 void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
     if (!visible)
         return;
+    PaintWorldLines(engine);
     ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380.0f, 520.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.85f);

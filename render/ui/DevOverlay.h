@@ -13,7 +13,8 @@ class GameObject;
 namespace engine::render {
 
 // The developer overlay (F1): frames per second, frame time, what the renderer drew, and the
-// loaded scenes' object tree with active flags and components.
+// loaded scenes' object tree with active flags and components; over the world, the lines the
+// game's components draw for developers.
 class DevOverlay {
   public:
     bool visible = false;
@@ -28,6 +29,8 @@ class DevOverlay {
 
   private:
     void PaintObject(GameObject& object);
+    // The game's developer drawings (DebugDraw), seen through the main camera.
+    void PaintWorldLines(Engine& engine);
 
     static constexpr size_t kHistory = 120;
     std::array<float, kHistory> frames_{};

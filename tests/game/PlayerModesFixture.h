@@ -9,6 +9,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
@@ -92,6 +94,8 @@ class PlayerModesFixture : public engine::testing::EngineFixture {
         level->VehicleCameraOld = carRig;
         level->HeliCamera = heliRig->GetComponent<kit::HeliCamera>();
         level->TpsPlayer = player;
+        level->coinBar = Create("CoinBar");
+        Child(*level->coinBar, "Coins")->AddComponent<engine::Text>();
         managers->SetActive(true);
         StepFrame();
     }
@@ -228,18 +232,28 @@ class PlayerModesFixture : public engine::testing::EngineFixture {
             {"FadeImageForTPS", &UI::FadeImageForTPS},
             {"MiniMap", &UI::MiniMap},
             {"MobileOnBtn", &UI::MobileOnBtn},
+            {"OutOfFuel", &UI::OutOfFuel},
+            {"NosButton", &UI::NosButton},
+            {"Triggereffect", &UI::Triggereffect},
+            {"Fail", &UI::Fail},
+            {"CallManager", nullptr},
         };
         for (const auto& [name, field] : fields)
-            screens->*field = Child(*root, name);
+            (field ? screens->*field : screens->OpenWoldData.CallManager) = Child(*root, name);
         // As the gameplay canvas starts: on-foot layers shown, the rest hidden.
         for (const auto& [name, field] : fields)
-            (screens->*field)->SetActive(false);
+            (field ? screens->*field : screens->OpenWoldData.CallManager)->SetActive(false);
         for (auto field : {&UI::controls, &UI::ThirdPersonControls, &UI::CharacterHelathBar,
                            &UI::MetterForBike, &UI::MiniMap, &UI::MobileOnBtn})
             (screens->*field)->SetActive(true);
         screens->controls->AddComponent<CanvasGroup>();
         screens->MetterForBike->AddComponent<CanvasGroup>();
         screens->CarHealthBar->AddComponent<CarHealthUI>();
+        screens->fuelBar = Child(*root, "fuelBar")->AddComponent<engine::Image>();
+        screens->NosFiller = Child(*root, "NosFiller")->AddComponent<engine::Image>();
+        screens->NosCountText = Child(*root, "NosCountText")->AddComponent<engine::Text>();
+        for (int i = 0; i < 3; ++i)
+            screens->StuntEffects.push_back(Child(*root, "Stunt" + std::to_string(i)));
         root->SetActive(true);
     }
 

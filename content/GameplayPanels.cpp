@@ -1,0 +1,542 @@
+#include "content/GameplayPanels.h"
+
+#include "game/vehicles/CarNitro.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/StateValues.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "game/ads/AdRequests.h"
+#include "game/core/LoadingScreen.h"
+#include "game/core/SoundManagerZQ.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "kit/sceneloader/SceneLoader.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace citydrive::content {
+
+using namespace engine;
+
+namespace {
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTopLeft{0.0f, 1.0f};
+constexpr Vec2 kTopCentre{0.5f, 1.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+constexpr Vec2 kLeftMiddle{0.0f, 0.5f};
+constexpr Vec2 kRightMiddle{1.0f, 0.5f};
+constexpr Vec2 kBottomCentre{0.5f, 0.0f};
+constexpr Vec2 kBottomRight{1.0f, 0.0f};
+
+// The phone-shaped screen is only 978 units tall (2340x1080 fitted with the default match),
+// so a card stays under 900 units to keep its buttons on it.
+constexpr Vec2 kCardSize{1100.0f, 700.0f};
+constexpr Vec2 kPanelButton{320.0f, 120.0f};
+constexpr float kButtonGap = 40.0f;
+constexpr float kTitleY = 250.0f;
+constexpr float kButtonRowY = -230.0f;
+
+const Color kBackdrop{0.0f, 0.0f, 0.0f, 0.65f};
+const Color kCardColor{0.10f, 0.12f, 0.16f, 0.95f};
+const Color kHudBack{0.0f, 0.0f, 0.0f, 0.55f};
+const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
+const Color kDeathRed{0.85f, 0.05f, 0.05f, 1.0f};
+
+// Re-anchors a widget the factory placed at the centre: `position` is its centre's offset
+// from the anchor point.
+template <typename T>
+T* Anchor(T* widget, Vec2 anchor, Vec2 position) {
+    auto* rect = widget->template GetComponent<RectTransform>();
+    rect->Place(anchor, position, rect->sizeDelta);
+    return widget;
+}
+
+void PlayClick() {
+    if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
+        sound->PlayOneShotSounds(sound->click);
+}
+
+// A text that never takes a touch.
+Text* Label(Transform& parent, std::string name, std::string text, Vec2 anchor, Vec2 position,
+            Vec2 size, int fontSize, Color color = colors::kWhite) {
+    Text* label =
+        Anchor(CreateText(parent, std::move(name), std::move(text), Vec2(0.0f), size, fontSize),
+               anchor, position);
+    label->alignment = TextAnchor::MiddleCenter;
+    label->color = color;
+    label->raycastTarget = false;
+    return label;
+}
+
+// Whether a screens' operation plays the click sound itself (the pause and leaving ones do).
+enum class Sound { Click, OperationClicks };
+
+std::function<void()> Screens(void (UiManagerObject_ZQ::*call)(), Sound sound = Sound::Click) {
+    return [call, sound] {
+        if (sound == Sound::Click)
+            PlayClick();
+        if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
+            (screens->*call)();
+    };
+}
+
+std::function<void()> RewardedVideo(int rewardCode) {
+    return [rewardCode] {
+        PlayClick();
+        AdRequests::ShowRewardedVideo(rewardCode);
+    };
+}
+
+Button* MakeButton(Transform& parent, std::string name, std::string label, Vec2 anchor,
+                   Vec2 position, Vec2 size, std::function<void()> action) {
+    Button* button =
+        Anchor(CreateButton(parent, std::move(name), std::move(label), Vec2(0.0f), size), anchor,
+               position);
+    if (action)
+        button->onClick.AddListener(std::move(action));
+    return button;
+}
+
+struct Choice {
+    const char* name;
+    const char* label;
+    std::function<void()> action;
+};
+
+// Buttons side by side, centred on the card at height `y`.
+void ButtonRow(Transform& card, float y, const std::vector<Choice>& choices,
+               Vec2 size = kPanelButton) {
+    const float step = size.x + kButtonGap;
+    float x = -step * 0.5f * static_cast<float>(choices.size() - 1);
+    for (const Choice& c : choices) {
+        MakeButton(card, c.name, c.label, kCentre, {x, y}, size, c.action);
+        x += step;
+    }
+}
+
+// A hidden full-screen shade that takes every touch, so nothing under it can be pressed.
+GameObject* Backdrop(Transform& canvas, std::string name, Color color = kBackdrop) {
+    Image* shade = CreatePanel(canvas, std::move(name), color);
+    shade->gameObject().SetActive(false);
+    return &shade->gameObject();
+}
+
+Transform& Card(Transform& parent, std::string name = "Card", Vec2 size = kCardSize) {
+    return CreateImage(parent, std::move(name), Vec2(0.0f), size, kCardColor)->transform();
+}
+
+// A panel that stops play: a centred card with a title over a backdrop.
+struct StopPanel {
+    GameObject* root;
+    Transform* card;
+};
+
+StopPanel MakeStopPanel(Transform& canvas, std::string name, std::string title) {
+    GameObject* root = Backdrop(canvas, std::move(name));
+    Transform& card = Card(root->transform());
+    Label(card, "Title", std::move(title), kCentre, {0, kTitleY}, {1000, 120}, 72);
+    return {root, &card};
+}
+
+Image* FilledBar(Transform& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
+                 Color color) {
+    Image* bar =
+        Anchor(CreateImage(parent, std::move(name), Vec2(0.0f), size, color), anchor, position);
+    bar->type = ImageType::Filled;
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->raycastTarget = false;
+    return bar;
+}
+
+// A loading bar that only shows progress: it never takes a touch from what lies under it.
+Slider* ProgressBar(Transform& parent, std::string name, Vec2 position, Vec2 size) {
+    Slider* bar = CreateSlider(parent, std::move(name), position, size);
+    bar->SetInteractable(false);
+    for (Image* image : bar->gameObject().GetComponentsInChildren<Image>(true))
+        image->raycastTarget = false;
+    return bar;
+}
+
+// ---- Always-on and in-play pieces --------------------------------------------------------
+
+GameObject* BuildCoinBar(Transform& canvas, UiManagerObject_ZQ& screens) {
+    // Right of the minimap in the top strip.
+    Image* back = Anchor(CreateImage(canvas, "coinBar", Vec2(0.0f), {300, 90}, kHudBack), kTopLeft,
+                         {560, -80});
+    back->raycastTarget = false;
+    Transform& t = back->transform();
+    Anchor(CreateImage(t, "CoinIcon", Vec2(0.0f), {60, 60}, kGold), Vec2(0.0f, 0.5f), {45, 0})
+        ->raycastTarget = false;
+    Text* coins = Label(t, "CoinBarText", "0", kCentre, {35, 0}, {210, 80}, 48);
+    coins->alignment = TextAnchor::MiddleLeft;
+    screens.CoinBarText = coins;
+    return &back->gameObject();
+}
+
+void BuildFuelBar(Transform& canvas, UiManagerObject_ZQ& screens) {
+    // Under the health bars, the same width.
+    Image* back = Anchor(CreateImage(canvas, "FuelGauge", Vec2(0.0f), {320, 30}, kHudBack),
+                         kTopLeft, {200, -465});
+    back->raycastTarget = false;
+    Image* fill = FilledBar(back->transform(), "fuelBar", kCentre, Vec2(0.0f), {312, 22},
+                            Color(0.95f, 0.6f, 0.1f, 1.0f));
+    screens.fuelBar = fill;
+}
+
+void BuildMissionHud(Transform& canvas, UiManagerObject_ZQ& screens, GameplayPanels& out) {
+    // The countdown at the top centre, the checkpoint count beside it.
+    Image* counter = Anchor(CreateImage(canvas, "CounterPanel", Vec2(0.0f), {340, 90}, kHudBack),
+                            kTopCentre, {0, -80});
+    counter->raycastTarget = false;
+    out.timerText = Label(counter->transform(), "timecounterText", "00:00:000", kCentre, Vec2(0.0f),
+                          {320, 80}, 52);
+    out.timerObject = &counter->gameObject();
+    counter->gameObject().SetActive(false);
+    screens.OpenWoldData.CounterPanel = &counter->gameObject();
+
+    Image* checkpoints =
+        Anchor(CreateImage(canvas, "CheckPointBar", Vec2(0.0f), {200, 90}, kHudBack), kTopCentre,
+               {300, -80});
+    checkpoints->raycastTarget = false;
+    screens.OpenWoldData.displayText =
+        Label(checkpoints->transform(), "displayText", "0/0", kCentre, Vec2(0.0f), {180, 80}, 52);
+    checkpoints->gameObject().SetActive(false);
+    screens.OpenWoldData.CheckPointBar = &checkpoints->gameObject();
+}
+
+void BuildNitro(Transform& canvas, UiManagerObject_ZQ& screens) {
+    // The car's nitro by video rides with the car controls (shown and hidden with them),
+    // above the nitro and drift buttons.
+    Transform& car = screens.controls ? screens.controls->transform() : canvas;
+    // Offered once the saved refills run low; the car controls refill the nitro by video.
+    Button* video =
+        MakeButton(car, "NosButton", "NOS video", kBottomRight, {-450, 480}, {260, 90}, nullptr);
+    video->onClick.AddListener([e = &canvas.gameObject().engine()] {
+        if (PlayerCarControls* controls = PlayerCarControls::Find(*e))
+            controls->GiveNos();
+    });
+    video->gameObject().SetActive(false);
+    Text* count =
+        Label(video->transform(), "NosCountText", "0", kTopRight, {-22, -20}, {40, 36}, 28, kGold);
+    screens.NosButton = &video->gameObject();
+    screens.NosCountText = count;
+    // The car's nitro bar, over the nitro button.
+    screens.NosFiller = FilledBar(car, "NosFiller", kBottomRight, {-340, 430}, {160, 20},
+                                  Color(0.2f, 0.7f, 1.0f, 1.0f));
+
+    // The motorbike's nitro goes with the motorbike's controls.
+    Transform& bike = screens.BikeControl ? screens.BikeControl->transform() : canvas;
+    // Held, it will boost the motorbike; its action comes with the motorbike's nitro. Left of
+    // the two-wheelers' boost button.
+    HoldButton* boost = Anchor(CreateHoldButton(bike, "NosBtn_B", "NOS", Vec2(0.0f), {160, 160}),
+                               kBottomRight, {-560, 330});
+    boost->gameObject().SetActive(false);
+    screens.NosBtn_B = &boost->gameObject();
+    // Above the two-wheeler gauge.
+    Image* fill = FilledBar(bike, "NosFill_B", kBottomCentre, {0, 320}, {300, 30},
+                            Color(0.2f, 0.6f, 1.0f, 1.0f));
+    fill->gameObject().SetActive(false);
+    screens.NosFill_B = fill;
+}
+
+void BuildRewardButtons(Transform& canvas, UiManagerObject_ZQ& screens) {
+    // One place on the left, clear of the sticks and the bars; one of them shows at a time.
+    GameObject* holder = CreateContainer(canvas, "RewardButtons");
+    constexpr int kFirstRewardCode = 20;
+    for (int i = 0; i < 5; ++i) {
+        const std::string offer = std::to_string(i + 2) + "x";
+        Button* button = MakeButton(holder->transform(), offer, offer + " coins", kLeftMiddle,
+                                    {580, -70}, {220, 100}, RewardedVideo(kFirstRewardCode + i));
+        button->gameObject().SetActive(false);
+        screens.RewardButtons.push_back(&button->gameObject());
+    }
+}
+
+void BuildEffects(Transform& canvas, UiManagerObject_ZQ& screens) {
+    GameObject* stunts = CreateContainer(canvas, "StuntEffects");
+    for (const char* cheer : {"Awesome!", "Great jump!", "Perfect landing!", "Crazy stunt!"}) {
+        Text* effect =
+            Label(stunts->transform(), cheer, cheer, kTopCentre, {0, -300}, {900, 120}, 80, kGold);
+        effect->bold = true;
+        effect->gameObject().SetActive(false);
+        screens.StuntEffects.push_back(&effect->gameObject());
+    }
+    Text* coin = Label(canvas, "Triggereffect", "+10", kCentre, {0, 100}, {300, 100}, 72, kGold);
+    coin->gameObject().SetActive(false);
+    screens.Triggereffect = &coin->gameObject();
+    Text* pickup =
+        Label(canvas, "CollectTextEffect", "+10", kCentre, {0, 200}, {300, 100}, 72, kGold);
+    pickup->gameObject().SetActive(false);
+    screens.OpenWoldData.CollectTextEffect = &pickup->gameObject();
+
+    // Cut-scenes come later; the screens only ask whether one is set.
+    GameObject* cutScene = CreateContainer(canvas, "CutScene");
+    cutScene->SetActive(false);
+    screens.CutScene = cutScene;
+}
+
+// ---- Popups that leave play running ------------------------------------------------------
+
+void BuildMissionOffer(Transform& canvas, UiManagerObject_ZQ& screens, GameplayPanels& out) {
+    // Below the timer strip, between the reward spot and the action buttons. It goes by
+    // itself within a second or two, so it does not dim the screen.
+    Image* card = Anchor(CreateImage(canvas, "CallManager", Vec2(0.0f), {700, 320}, kCardColor),
+                         kTopCentre, {0, -340});
+    Transform& t = card->transform();
+    screens.OpenWoldData.MissionStatmentText =
+        Label(t, "MissionStatmentText", "New mission", kCentre, {0, 110}, {640, 70}, 48);
+    screens.OpenWoldData.CashText =
+        Label(t, "CashText", "0", kCentre, {0, 45}, {640, 56}, 40, kGold);
+    out.offerCountdownText =
+        Label(t, "countdountext", "Auto Accept In 10 Sec", kCentre, {0, -15}, {640, 46}, 32);
+    ButtonRow(t, -100,
+              {{"Accept", "Accept", Screens(&UiManagerObject_ZQ::Acceptmission)},
+               {"Reject", "Reject", Screens(&UiManagerObject_ZQ::RejectMission)}},
+              {280, 100});
+    card->gameObject().SetActive(false);
+    screens.OpenWoldData.CallManager = &card->gameObject();
+}
+
+void BuildAdOffer(Transform& canvas, UiManagerObject_ZQ& screens, GameplayPanels& out) {
+    // Under the pause and phone buttons, above the action buttons.
+    Image* card = Anchor(CreateImage(canvas, "AdPanel", Vec2(0.0f), {460, 150}, kCardColor),
+                         kTopRight, {-270, -220});
+    Transform& t = card->transform();
+    Label(t, "AdIn", "Ad in", kCentre, {-150, 0}, {140, 80}, 44);
+    Text* count = Label(t, "countdountext", "10", kCentre, {-40, 0}, {70, 80}, 52, kGold);
+    Label(t, "Seconds", "s", kCentre, {20, 0}, {40, 80}, 44);
+    MakeButton(t, "Close", "X", kCentre, {160, 0}, {100, 100},
+               Screens(&UiManagerObject_ZQ::HideAdPanel));
+    // Asleep while hidden: its count starts when the screens first show the card.
+    card->gameObject().SetActive(false);
+    card->gameObject().AddComponent<Countdowntimer>()->countdountext = count;
+    out.adCountdownText = count;
+    screens.AdPanel = &card->gameObject();
+}
+
+// ---- Panels that stop play ---------------------------------------------------------------
+
+void BuildObjective(Transform& canvas, UiManagerObject_ZQ& screens) {
+    StopPanel panel = MakeStopPanel(canvas, "ObjectivePannel", "Objective");
+    Text* statement = Label(*panel.card, "ObjectiveText", "", kCentre, {0, 20}, {1000, 260}, 44);
+    statement->alignment = TextAnchor::UpperCenter;
+    ButtonRow(*panel.card, kButtonRowY,
+              {{"OK", "OK", Screens(&UiManagerObject_ZQ::HideObjectivePannel)}});
+    screens.ObjectivePannel = panel.root;
+    screens.ObjectiveText = statement;
+}
+
+void BuildFuelPanel(Transform& canvas, UiManagerObject_ZQ& screens) {
+    GameObject* root = Backdrop(canvas, "OutOfFuel");
+    Transform& inner = Card(root->transform(), "FuelInner");
+    Label(inner, "Title", "Out of fuel", kCentre, {0, kTitleY}, {1000, 120}, 72);
+    const Vec2 wide{560, 110};
+    MakeButton(inner, "Refuel", "Refuel 1000 coins", kCentre, {0, 70}, wide,
+               Screens(&UiManagerObject_ZQ::FillFuelTank));
+    // Reward code 4 fills the tank once the video is watched.
+    MakeButton(inner, "WatchVideo", "Watch video", kCentre, {0, -75}, wide, RewardedVideo(4));
+    MakeButton(inner, "Close", "Close", kCentre, {0, -220}, wide,
+               Screens(&UiManagerObject_ZQ::FuelPanelOff));
+
+    Transform& error = Card(root->transform(), "error", {900, 500});
+    Label(error, "Title", "Not enough coins", kCentre, {0, 120}, {800, 120}, 64);
+    MakeButton(error, "OK", "OK", kCentre, {0, -130}, kPanelButton,
+               Screens(&UiManagerObject_ZQ::OffError));
+    error.gameObject().SetActive(false);
+
+    screens.OutOfFuel = root;
+    screens.FuelInner = &inner.gameObject();
+    screens.error = &error.gameObject();
+}
+
+void BuildPhone(Transform& canvas, UiManagerObject_ZQ& screens) {
+    GameObject* root = Backdrop(canvas, "Mobile");
+    Image* frame = Anchor(CreateImage(root->transform(), "Frame", Vec2(0.0f), {540, 880},
+                                      Color(0.05f, 0.05f, 0.07f, 1.0f)),
+                          kRightMiddle, {-480, 0});
+    Transform& f = frame->transform();
+    Anchor(CreateImage(f, "Display", Vec2(0.0f), {500, 800}, Color(0.16f, 0.22f, 0.30f, 1.0f)),
+           kCentre, Vec2(0.0f))
+        ->raycastTarget = false;
+
+    GameObject* home = CreateContainer(f, "Mob_1stScreen");
+    Label(home->transform(), "Title", "Phone", kCentre, {0, 320}, {300, 80}, 52);
+
+    struct Section {
+        Ref<GameObject> UiManagerObject_ZQ::*field;
+        const char* name;
+        const char* label;
+    };
+    const Section sections[] = {
+        {&UiManagerObject_ZQ::CarSection, "CarSection", "Cars"},
+        {&UiManagerObject_ZQ::BiCycleSection, "BiCycleSection", "Bicycles"},
+        {&UiManagerObject_ZQ::BikeSection, "BikeSection", "Motorbikes"},
+        {&UiManagerObject_ZQ::heliSection, "heliSection", "Helicopters"},
+    };
+    float y = 180.0f;
+    const Ref<GameObject> homeRef = home;
+    for (const Section& s : sections) {
+        GameObject* section = CreateContainer(f, s.name);
+        Label(section->transform(), "Title", s.label, kCentre, {0, 320}, {320, 80}, 44);
+        // The vehicle order buttons join each section with the vehicle orders.
+        const Ref<GameObject> sectionRef = section;
+        MakeButton(section->transform(), "Back", "Back", kCentre, {0, -330}, {300, 100},
+                   [homeRef, sectionRef] {
+                       PlayClick();
+                       if (sectionRef)
+                           sectionRef->SetActive(false);
+                       if (homeRef)
+                           homeRef->SetActive(true);
+                   });
+        section->SetActive(false);
+        screens.*s.field = section;
+
+        MakeButton(home->transform(), s.label, s.label, kCentre, {0, y}, {440, 110},
+                   [homeRef, sectionRef] {
+                       PlayClick();
+                       if (sectionRef)
+                           sectionRef->SetActive(true);
+                       if (homeRef)
+                           homeRef->SetActive(false);
+                   });
+        y -= 140.0f;
+    }
+
+    Button* off = MakeButton(f, "MobileOffBtn", "X", kTopRight, {-60, -60}, {90, 90},
+                             Screens(&UiManagerObject_ZQ::Mob_Off));
+    off->gameObject().SetActive(false);
+
+    screens.Mobile = root;
+    screens.Mob_1stScreen = home;
+    screens.MobileOffBtn = &off->gameObject();
+}
+
+void BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens) {
+    const auto restart = [] {
+        return Choice{"Restart", "Restart",
+                      Screens(&UiManagerObject_ZQ::Restart, Sound::OperationClicks)};
+    };
+    const auto home = [] {
+        return Choice{"Home", "Home", Screens(&UiManagerObject_ZQ::Home, Sound::OperationClicks)};
+    };
+
+    StopPanel pause = MakeStopPanel(canvas, "Pause", "Paused");
+    ButtonRow(*pause.card, kButtonRowY,
+              {{"Resume", "Resume", Screens(&UiManagerObject_ZQ::Resume, Sound::OperationClicks)},
+               restart(),
+               home()});
+    screens.Pause = pause.root;
+
+    StopPanel fail = MakeStopPanel(canvas, "Fail", "Level failed");
+    ButtonRow(*fail.card, kButtonRowY, {restart(), home()});
+    screens.Fail = fail.root;
+
+    // Shown alone for a few seconds before the death panel.
+    Text* dead = Label(canvas, "YouDeadText", "You are dead", kCentre, Vec2(0.0f), {1400, 240}, 140,
+                       kDeathRed);
+    dead->bold = true;
+    dead->gameObject().SetActive(false);
+    screens.YouDeadText = &dead->gameObject();
+
+    StopPanel death = MakeStopPanel(canvas, "DeadPanel", "Game over");
+    ButtonRow(*death.card, kButtonRowY, {restart(), home()});
+    screens.DeadPanel = death.root;
+
+    StopPanel complete = MakeStopPanel(canvas, "Complete", "Level complete");
+    ButtonRow(*complete.card, kButtonRowY,
+              {{"Next", "Next", Screens(&UiManagerObject_ZQ::Next)}, restart(), home()});
+    screens.Complete = complete.root;
+
+    StopPanel victory = MakeStopPanel(canvas, "VictoryPanel", "Victory!");
+    ButtonRow(*victory.card, kButtonRowY,
+              {{"Continue", "Continue",
+                Screens(&UiManagerObject_ZQ::ResumeForVictory, Sound::OperationClicks)},
+               home()});
+    screens.VictoryPanel = victory.root;
+}
+
+void BuildMissionResults(Transform& canvas, UiManagerObject_ZQ& screens) {
+    StopPanel complete = MakeStopPanel(canvas, "MissionComplete", "Mission complete");
+    ButtonRow(*complete.card, kButtonRowY,
+              {{"Continue", "Continue", Screens(&UiManagerObject_ZQ::Continue)}});
+    screens.OpenWoldData.MissionComplete = complete.root;
+
+    GameObject* wasted = Backdrop(canvas, "Wasted");
+    Text* title = Label(wasted->transform(), "WastedText", "Wasted", kCentre, {0, 120}, {1200, 240},
+                        160, kDeathRed);
+    title->bold = true;
+    MakeButton(wasted->transform(), "Continue", "Continue", kCentre, {0, -200}, kPanelButton,
+               Screens(&UiManagerObject_ZQ::Continue));
+    screens.OpenWoldData.Wasted = wasted;
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+void BuildLoading(Engine& engine, Transform& canvas, UiManagerObject_ZQ& screens) {
+    // The mission's bar: the mission is being set up while play goes on, so its see-through
+    // shade and the bar let every touch through to the controls.
+    GameObject* mission = CreateContainer(canvas, "FakeLoadingForMission");
+    CreatePanel(mission->transform(), "Shade", Color(0.0f, 0.0f, 0.0f, 0.5f))->raycastTarget =
+        false;
+    Label(mission->transform(), "Title", "Loading mission...", kCentre, {0, -40}, {900, 80}, 52);
+    Slider* missionBar = ProgressBar(mission->transform(), "Bar", {0, -120}, {900, 50});
+    mission->AddComponent<LoadingScreenForMision>()->loadingSlider = missionBar;
+    mission->SetActive(false);
+    engine.states().Register(
+        "mission.loading",
+        [ref = Ref<Slider>(missionBar)] { return ref ? double(ref->value()) : -1.0; },
+        missionBar->handle());
+    screens.FakeLoadingForMission = mission;
+
+    // Leaving the scene: opaque, over everything but the fade covers.
+    GameObject* loading = Backdrop(canvas, "Loading", Color(0.06f, 0.07f, 0.09f, 1.0f));
+    Label(loading->transform(), "Title", "Loading...", kCentre, {0, 60}, {900, 120}, 72);
+    Slider* bar = ProgressBar(loading->transform(), "ProgressBar", {0, -120}, {1000, 50});
+    loading->AddComponent<kit::SceneLoader>()->progressBar = bar;
+    screens.Loading = loading;
+}
+
+}  // namespace
+
+GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerObject_ZQ& screens) {
+    GameplayPanels out;
+    // Hierarchy order is drawing and touch order: the pieces shown during play first, then
+    // the popups, the panels that stop play and the loading panels over them.
+    out.coinBar = BuildCoinBar(canvas, screens);
+    BuildFuelBar(canvas, screens);
+    BuildMissionHud(canvas, screens, out);
+    MakeButton(canvas, "PauseButton", "Pause", kTopRight, {-400, -80}, {220, 100},
+               Screens(&UiManagerObject_ZQ::ShowPause, Sound::OperationClicks));
+    BuildNitro(canvas, screens);
+    BuildRewardButtons(canvas, screens);
+    BuildEffects(canvas, screens);
+
+    BuildMissionOffer(canvas, screens, out);
+    BuildAdOffer(canvas, screens, out);
+
+    BuildObjective(canvas, screens);
+    BuildFuelPanel(canvas, screens);
+    BuildPhone(canvas, screens);
+    BuildLevelEndPanels(canvas, screens);
+    BuildMissionResults(canvas, screens);
+    BuildLoading(engine, canvas, screens);
+
+    // The mission's fade, over the panels.
+    Image* fade = CreatePanel(canvas, "FadeImage", colors::kBlack);
+    fade->raycastTarget = false;
+    fade->gameObject().SetActive(false);
+    screens.OpenWoldData.FadeImage = &fade->gameObject();
+    return out;
+}
+
+}  // namespace citydrive::content

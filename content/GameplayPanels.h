@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Object.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace citydrive {
+class UiManagerObject_ZQ;
+}
+
+namespace citydrive::content {
+
+// What other components of the scene are wired to (the level manager's coin display, the
+// mission timer's display and texts).
+struct GameplayPanels {
+    engine::Ref<engine::GameObject> coinBar;
+    engine::Ref<engine::GameObject> timerObject;  // the countdown display
+    engine::Ref<engine::Text> timerText;
+    engine::Ref<engine::Text> offerCountdownText;  // on the mission offer
+    engine::Ref<engine::Text> adCountdownText;
+};
+
+// The panels, popups and HUD pieces of the gameplay screens on the gameplay canvas, built over
+// its controls: the pause button, coin bar and fuel bar (always shown), the nitro buttons and
+// bar, the random reward buttons, the stunt and pickup effects, the mission offer and the
+// timed ad offer, the panels that stop play (objective, out of fuel, the phone, pause, fail,
+// death, level complete, victory, mission complete, wasted) and the loading panels. Every
+// field of `screens` the canvas builder leaves empty is filled with the object of the same
+// name; everything but the always-shown pieces starts hidden. Buttons call the screens
+// through `UiManagerObject_ZQ::instance`.
+//
+// Layout (1920x1080 reference units): panels that stop play are centred cards over a dimming
+// backdrop that takes every touch; the HUD pieces sit in the gaps the controls leave (top
+// strip, left middle, over the car's action buttons), anchored to their corner or the
+// centre, so a wider or shorter phone screen keeps them clear of the controls.
+GameplayPanels BuildGameplayPanels(engine::Engine& engine, engine::Transform& canvas,
+                                   UiManagerObject_ZQ& screens);
+
+}  // namespace citydrive::content

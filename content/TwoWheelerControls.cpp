@@ -1,0 +1,108 @@
+#include "content/TwoWheelerControls.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "game/core/SoundManagerZQ.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
+
+namespace citydrive::content {
+
+using namespace engine;
+
+namespace {
+
+constexpr Vec2 kBottomLeft{0.0f, 0.0f};
+constexpr Vec2 kBottomRight{1.0f, 0.0f};
+
+// The same places as the car's pedals and steering buttons and the shared leave button.
+constexpr Vec2 kLeaveButtonAt{-150.0f, 620.0f};
+constexpr Vec2 kLeaveButtonSize{260.0f, 100.0f};
+
+template <typename T>
+T* Anchor(T* widget, Vec2 anchor, Vec2 position) {
+    auto* rect = widget->template GetComponent<RectTransform>();
+    rect->Place(anchor, position, rect->sizeDelta);
+    return widget;
+}
+
+HoldButton* Hold(Transform& parent, std::string name, std::string label, Vec2 anchor, Vec2 position,
+                 Vec2 size) {
+    return Anchor(CreateHoldButton(parent, std::move(name), std::move(label), Vec2(0.0f), size),
+                  anchor, position);
+}
+
+// Writes the held buttons into the game manager's shared input each frame, before the drive
+// model's next physics step reads it, and lets go of everything when the layer goes away or a
+// panel takes the screen.
+class TwoWheelerInputs : public Behaviour {
+  public:
+    Ref<HoldButton> throttle;
+    Ref<HoldButton> brakePedal;
+    Ref<HoldButton> left;
+    Ref<HoldButton> right;
+    Ref<HoldButton> boost;
+
+  protected:
+    void OnEnable() override {
+        panelListener_ = UiManagerObject_ZQ::OnPanelAppear.AddListener(
+            [this] {
+                for (const Ref<HoldButton>* b : {&throttle, &brakePedal, &left, &right, &boost})
+                    if (HoldButton* button = b->Get())
+                        button->Release();
+            },
+            this);
+    }
+    void Update() override {
+        GameManager::VehicleAccelForward(Held(throttle) ? 1.0f : 0.0f);
+        GameManager::VehicleAccelBack(Held(brakePedal) ? -1.0f : 0.0f);
+        GameManager::VehicleSteer((Held(right) ? 1.0f : 0.0f) - (Held(left) ? 1.0f : 0.0f));
+        GameManager::VehicleShift(Held(boost));
+    }
+    void OnDisable() override {
+        UiManagerObject_ZQ::OnPanelAppear.RemoveListener(panelListener_);
+        GameManager::VehicleAccelForward(0.0f);
+        GameManager::VehicleAccelBack(0.0f);
+        GameManager::VehicleSteer(0.0f);
+        GameManager::VehicleShift(false);
+    }
+
+  private:
+    static bool Held(const Ref<HoldButton>& button) {
+        const HoldButton* b = button.Get();
+        return b && b->pressed();
+    }
+    UiEvent<>::ListenerId panelListener_ = 0;
+};
+
+}  // namespace
+
+GameObject* BuildTwoWheelerControls(Transform& canvas, std::string name, std::string leaveName,
+                                    void (GameManager::*leave)()) {
+    GameObject* layer = CreateContainer(canvas, std::move(name));
+    Transform& t = layer->transform();
+    auto* inputs = layer->AddComponent<TwoWheelerInputs>();
+    inputs->throttle = Hold(t, "Throttle", "GAS", kBottomRight, {-130, 170}, {180, 260});
+    inputs->brakePedal = Hold(t, "Brake", "BRAKE", kBottomRight, {-340, 130}, {180, 180});
+    inputs->boost = Hold(t, "Boost", "BOOST", kBottomRight, {-340, 330}, {160, 160});
+    inputs->left = Hold(t, "SteerLeft", "<", kBottomLeft, {150, 150}, {200, 200});
+    inputs->right = Hold(t, "SteerRight", ">", kBottomLeft, {390, 150}, {200, 200});
+
+    Button* getOff = Anchor(CreateButton(t, std::move(leaveName), "Get off", Vec2(0.0f),
+                                         kLeaveButtonSize),
+                            kBottomRight, kLeaveButtonAt);
+    getOff->onClick.AddListener([leave] {
+        if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
+            sound->PlayOneShotSounds(sound->click);
+        if (GameManager* manager = GameManager::Instance.Get())
+            (manager->*leave)();
+    });
+    layer->SetActive(false);
+    return layer;
+}
+
+}  // namespace citydrive::content

@@ -1,0 +1,7 @@
+#include "game/gameplay/OpenWorldManager.h"
+
+namespace citydrive {
+
+engine::Ref<OpenWorldManager> OpenWorldManager::Instance;
+
+}  // namespace citydrive

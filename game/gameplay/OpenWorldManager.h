@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace citydrive {
+
+// The open-world manager of the gameplay scene. This first version carries the running
+// mission's flags that other components read (a running mission pauses the fuel use, the
+// screens' continue clears them); the intro cut-scene and the mission acceptance come with
+// the open-world set-up.
+class OpenWorldManager : public engine::Behaviour {
+  public:
+    static engine::Ref<OpenWorldManager> Instance;
+
+    bool IsMissionOn = false;  // a mission is running
+    bool Checkpooint = false;  // it is a checkpoint run
+    bool LapTime = false;      // it is a lap mission
+
+  protected:
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance.Get() == this)
+            Instance = nullptr;
+    }
+};
+
+}  // namespace citydrive

@@ -1,0 +1,168 @@
+#include "game/vehicles/CarNitro.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdRequests.h"
+#include "game/core/PrefsManager.h"
+#include "game/gameplay/LevelManager_ZQ.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "kit/analytics/GameAnalytics.h"
+#include "kit/car/CarCamera.h"
+#include "kit/car/CarController.h"
+
+#include <string>
+
+namespace citydrive {
+
+using namespace engine;
+
+namespace {
+
+bool PlayerControlled(const kit::CarController& car) {
+    return car.canControl && !car.externalController;
+}
+
+}  // namespace
+
+PlayerCarControls* PlayerCarControls::Find(Engine& engine) {
+    return engine.FindObjectOfType<PlayerCarControls>(true);
+}
+
+void PlayerCarControls::Start() {
+    kit::CarControls::Start();
+    SetControlScheme(PrefsManager::GetControlls());
+    GetVehicles();
+    if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get()) {
+        if (!NosFiller)
+            NosFiller = screens->NosFiller;
+        if (!NosButton)
+            NosButton = screens->NosButton;
+        if (!NosCountText)
+            NosCountText = screens->NosCountText;
+    }
+    ShowCount();
+    if (PrefsManager::GetNosCounter() <= 0) {
+        if (NosCountText)
+            NosCountText->SetText("");
+        if (NosButton)
+            NosButton->SetActive(true);
+    }
+}
+
+void PlayerCarControls::GetVehicles() {
+    vehicles_.clear();
+    for (kit::CarController* car : engine().FindObjectsOfType<kit::CarController>(true))
+        vehicles_.push_back(car);
+}
+
+void PlayerCarControls::ShowCount() {
+    if (NosCountText)
+        NosCountText->SetText(std::to_string(PrefsManager::GetNosCounter()));
+}
+
+void PlayerCarControls::RefillPlayerCars() {
+    for (kit::CarController* car : kit::CarController::EnabledControllers(engine()))
+        if (PlayerControlled(*car))
+            car->NoS = 100.0f;
+}
+
+void PlayerCarControls::AfterInputMapping(kit::CarController& car) {
+    if (const HoldButton* drift = driftButton.Get(); drift && drift->pressed())
+        car.handbrakeInput = 1.0f;
+    if (!car.useFuelConsumption && car.throttleInput > 0.0f)
+        car.useFuelConsumption = true;  // a dry tank shows its panel again
+    if (!Nos)
+        return;
+    const float fill = NosFiller ? NosFiller->fillAmount() : car.NoS / 100.0f;
+    if (fill > kNitroEndFill)
+        return;
+    Nos = false;
+    car.boostInput = 1.0f;
+    car.throttleInput = 0.0f;
+    log::Info("Nos Refilled");
+    RefillPlayerCars();
+    const int counter = PrefsManager::GetNosCounter();
+    if (counter < 2) {
+        if (NosCountText)
+            NosCountText->SetText("");
+        if (NosButton)
+            NosButton->SetActive(true);
+    } else {
+        PrefsManager::SetNosCounter(counter - 1);
+        ShowCount();
+    }
+}
+
+void PlayerCarControls::FillNos() {
+    if (NosButton)
+        NosButton->SetActive(false);
+    ShowCount();
+    RefillPlayerCars();
+}
+
+void PlayerCarControls::GiveNos() {
+    AdRequests::ShowRewardedVideo([self = Ref<PlayerCarControls>(this)] {
+        if (self)
+            self->GiveNosNow();
+    });
+}
+
+void PlayerCarControls::GiveNosNow() {
+    UiManagerObject_ZQ::OnAnyPannelAppear();
+    PrefsManager::SetNosCounter(2);
+    FillNos();
+    kit::analytics::GameAnalytics::Of(engine()).NewAdEvent(
+        kit::analytics::AdAction::RewardReceived, kit::analytics::AdType::RewardedVideo, "Admob",
+        "Fill_Nos_With_Video");
+}
+
+// ---- Per car ----------------------------------------------------------------------------------
+
+void CarNitro::FixedUpdate() {
+    auto* car = GetComponent<kit::CarController>();
+    if (!car || !car->useNOS)
+        return;
+    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
+    const float dt = time().fixedDeltaTime;
+    const bool firing = car->boostInput > 1.5f && car->throttleInput >= 0.2f && car->NoS > 2.0f;
+    if (!firing && car->NoS <= 2.0f && PrefsManager::GetNosCounter() <= 0 && screens &&
+        screens->NosButton)
+        screens->NosButton->SetActive(true);
+
+    if (!searched_) {
+        searched_ = true;
+        if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get(); level && level->VehicleCameraOld) {
+            cameraRig_ = level->VehicleCameraOld;
+            const auto children = cameraRig_->transform().children();
+            if (!children.empty())
+                effect_ = &children.front()->gameObject();
+        }
+    }
+    const PlayerCarControls* controls = PlayerCarControls::Find(engine());
+    const bool nitro = controls && controls->Nos;
+    if (auto* rig = cameraRig_ ? cameraRig_->GetComponent<kit::CarCamera>() : nullptr) {
+        if (Camera* camera = rig->cam()) {
+            const float fov = camera->fieldOfView;
+            if (nitro && fov < kWideFieldOfView) {
+                rig->SetFieldOfView(std::min(kWideFieldOfView, fov + kZoomSpeed * dt));
+                if (effect_)
+                    effect_->SetActive(true);
+            } else if (!nitro && fov > kNormalFieldOfView) {
+                rig->SetFieldOfView(std::max(kNormalFieldOfView, fov - kZoomSpeed * dt));
+                if (effect_)
+                    effect_->SetActive(false);
+            }
+        }
+    }
+    if (screens && screens->NosFiller)
+        screens->NosFiller->SetFillAmount(car->NoS / 100.0f);
+}
+
+}  // namespace citydrive
