@@ -1,5 +1,6 @@
 #include "content/GameplayWorld.h"
 
+#include "content/CityPickups.h"
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
 #include "content/MapCanvases.h"
@@ -12,15 +13,15 @@
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/SceneLighting.h"
 #include "engine/math/Math.h"
+#include "engine/ui/Text.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/OpenWorldManager.h"
 #include "game/gameplay/TimeController.h"
-#include "game/vehicles/CarNitro.h"
-#include "game/vehicles/VehicleExtras.h"
-#include "engine/ui/Text.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/TPSTriggerManager.h"
+#include "game/vehicles/CarNitro.h"
+#include "game/vehicles/VehicleExtras.h"
 #include "kit/character/ThirdPersonCamera.h"
 #include "kit/character/ThirdPersonController.h"
 #include "kit/helicopter/HeliCamera.h"
@@ -133,6 +134,8 @@ void BuildManagers(Engine& engine, GameplayWorldObjects& built) {
     screens->LevelManager = level;
     for (GameObject* car : {built.vehicles.car.Get(), built.vehicles.tank.Get()})
         car->AddComponent<CarNitro>();
+    for (const Ref<GameObject>& car : built.vehicles.extraCars)
+        car->AddComponent<CarNitro>();
     built.gameManager = managers;
     screensObject->SetActive(true);
     managers->SetActive(true);
@@ -147,6 +150,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     for (const CityPiece& piece : city.pieces)
         if (piece.kind == CityPieceKind::Water && piece.object)
             piece.object->AddComponent<WaterTrigger>();
+    BuildCityPickups(engine, city);
     const OnFoot onFoot = BuildPlayer(engine, city.playerStart);
     GameplayWorldObjects built;
     built.player = onFoot.player;

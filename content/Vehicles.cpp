@@ -1,5 +1,7 @@
 #include "content/Vehicles.h"
 
+#include "content/CityPickups.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
@@ -9,6 +11,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,9 +20,10 @@
 #include "engine/physics/WheelCollider.h"
 #include "game/missions/ChangeTag.h"
 #include "game/vehicles/BikeComponents.h"
-#include "game/vehicles/VehicleExtras.h"
 #include "game/vehicles/BikeControl.h"
+#include "game/vehicles/CarDestroyManager.h"
 #include "game/vehicles/Padel.h"
+#include "game/vehicles/VehicleExtras.h"
 #include "game/vehicles/VehicleProperties.h"
 #include "kit/car/CarCamera.h"
 #include "kit/car/CarCameraConfig.h"
@@ -238,6 +242,30 @@ GameObject* ParkedTank(Engine& engine, const CityPlacement& spot, kit::CarCamera
     if (Transform* colliders = chassis.Find("Colliders"))
         BoxShape(engine, *colliders, "TurretCollider", turretCentre, turretSize);
 
+    // Tracks along both sides: their texture scrolls and the road wheels turn with the speed.
+    auto* tracks = tank->AddComponent<citydrive::ItsTank>();
+    tracks->carController = drive;
+    const MaterialPtr trackLook = Paint("TankTrack", Color(0.12f, 0.12f, 0.11f, 1.0f));
+    trackLook->mainTexture = "tread";
+    const MaterialPtr hubLook = Paint("TankRoadWheel", Color(0.22f, 0.24f, 0.18f, 1.0f));
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * (bp.track * 0.5f + 0.05f);
+        GameObject* track = Block(
+            engine, chassis, side < 0 ? "TrackLeft" : "TrackRight", Vec3(x, bp.wheelRadius, 0.0f),
+            Vec3(bp.wheelWidth + 0.1f, bp.wheelRadius * 2.1f, bp.bodySize.z), trackLook);
+        tracks->ChangeMaterialRenderers.push_back(track->GetComponent<MeshRenderer>());
+        for (float z : {-1.6f, 0.0f, 1.6f}) {
+            // Turned about its own X, the axle; the disc inside lies across it.
+            GameObject* hub = engine.CreateGameObject("RoadWheel", &chassis);
+            hub->transform().SetLocalPosition(Vec3(x + side * 0.06f, bp.wheelRadius, z));
+            GameObject* disc = Block(engine, hub->transform(), "Disc", Vec3(0.0f),
+                                     Vec3(bp.wheelRadius * 1.6f, 0.08f, bp.wheelRadius * 1.6f),
+                                     hubLook, PrimitiveType::Cylinder);
+            disc->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+            tracks->AllTires.push_back(&hub->transform());
+        }
+    }
+
     auto* launcher = turret->AddComponent<kit::WeaponLauncher>();
     launcher->rocketPrefab = RocketPrefab();
     launcher->muzzle = &muzzle->transform();
@@ -378,8 +406,7 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
     // The origin is raised so that the drive model's centre of mass, 0.6 m under it, lies at
     // the tyres' contact: the drive and the brakes then neither loop nor tip the bike over.
     const float lift = kBikeRootHeight;
-    bike->transform().SetPositionAndRotation(spot.position + Vec3(0.0f, lift, 0.0f),
-                                             spot.rotation);
+    bike->transform().SetPositionAndRotation(spot.position + Vec3(0.0f, lift, 0.0f), spot.rotation);
     auto* body = bike->AddComponent<Rigidbody>();
     body->SetMass(look.mass);
     body->SetKinematic(true);
@@ -430,8 +457,7 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
     rider->SetActive(false);
 
     GameObject* trigger =
-        EntryTrigger(engine, *bike, "EnterTrigger",
-                     Vec3(0.0f, kTriggerFloor + 0.85f - lift, 0.0f),
+        EntryTrigger(engine, *bike, "EnterTrigger", Vec3(0.0f, kTriggerFloor + 0.85f - lift, 0.0f),
                      Vec3(2.4f, 1.7f, look.wheelbase + 2.0f));
     AddTagger<citydrive::ChangeTag>(*trigger, look.triggerTag);
     // The rider's side stand side, where the rider steps off.
@@ -666,6 +692,34 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     MapMarker(*built.tank.Get(), "tank", Color(0.30f, 0.36f, 0.20f, 1.0f));
     AddVehicleProperties(*built.car.Get(), citydrive::CarNames::BlueRacer);
     AddShadow(engine, *built.car.Get(), car.blueprint);
+
+    // More cars to choose from, parked on the plaza.
+    struct Extra {
+        const char* name;
+        citydrive::CarNames model;
+        Color color;
+        float torque;
+        float topSpeed;
+    };
+    const Extra extras[] = {
+        {"RedRacer", citydrive::CarNames::RedRacer, Color(0.85f, 0.1f, 0.1f, 1.0f), 380.0f, 240.0f},
+        {"YellowRacer", citydrive::CarNames::YellowRacer, Color(0.95f, 0.8f, 0.1f, 1.0f), 320.0f,
+         220.0f},
+    };
+    const std::vector<CityPlacement> plaza = PlazaParking(city, int(std::size(extras)));
+    for (size_t i = 0; i < plaza.size(); ++i) {
+        CarLook look;
+        look.blueprint.name = extras[i].name;
+        look.blueprint.color = extras[i].color;
+        GameObject* extra = ParkedCar(engine, look, plaza[i], *carCamera);
+        auto* drive = extra->GetComponent<kit::CarController>();
+        drive->maxEngineTorque = extras[i].torque;
+        drive->maxspeed = extras[i].topSpeed;
+        MapMarker(*extra, "car", extras[i].color);
+        AddVehicleProperties(*extra, extras[i].model);
+        AddShadow(engine, *extra, look.blueprint);
+        built.extraCars.push_back(extra);
+    }
     AddVehicleProperties(*built.tank.Get(), citydrive::CarNames::Jeep);
 
     // The touring motorbike and the bicycle behind it in the row, and a lighter, quicker
@@ -704,7 +758,7 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     AddPedals(engine, *built.bicycle.Get(), bicycle);
 
     TwoWheelerLook sports{"SportBike", "BikeTrigger", Color(0.95f, 0.8f, 0.1f, 1.0f), 170.0f,
-                          1.35f,       0.3f,          Vec3(0.3f, 0.4f, 1.45f),       "bike"};
+                          1.35f,       0.3f,          Vec3(0.3f, 0.4f, 1.45f),        "bike"};
     sports.cameraDistance = 5.0f;
     sports.cameraHeight = 1.0f;
     citydrive::BikeControl::BikeSetting quick;

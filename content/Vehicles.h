@@ -2,6 +2,8 @@
 
 #include "content/city/CityLayout.h"
 
+#include <vector>
+
 namespace engine {
 class Engine;
 class GameObject;
@@ -23,6 +25,7 @@ struct GameplayVehicles {
     engine::Ref<engine::GameObject> carCamera;
     engine::Ref<engine::GameObject> bikeCamera;
     engine::Ref<engine::GameObject> heliCamera;
+    std::vector<engine::Ref<engine::GameObject>> extraCars;  // on the plaza
 };
 
 GameplayVehicles BuildVehicles(engine::Engine& engine, const CityLayout& city);
