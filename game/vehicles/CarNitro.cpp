@@ -56,6 +56,16 @@ void PlayerCarControls::Start() {
     }
 }
 
+void PlayerCarControls::OnEnable() {
+    panelListener_ =
+        UiManagerObject_ZQ::OnPanelAppear.AddListener([this] { ReleasePedals(); }, this);
+}
+
+void PlayerCarControls::OnDisable() {
+    UiManagerObject_ZQ::OnPanelAppear.RemoveListener(panelListener_);
+    panelListener_ = 0;
+}
+
 void PlayerCarControls::GetVehicles() {
     vehicles_.clear();
     for (kit::CarController* car : engine().FindObjectsOfType<kit::CarController>(true))
@@ -118,9 +128,9 @@ void PlayerCarControls::GiveNosNow() {
     UiManagerObject_ZQ::OnAnyPannelAppear();
     PrefsManager::SetNosCounter(2);
     FillNos();
-    kit::analytics::GameAnalytics::Of(engine()).NewAdEvent(
-        kit::analytics::AdAction::RewardReceived, kit::analytics::AdType::RewardedVideo, "Admob",
-        "Fill_Nos_With_Video");
+    kit::analytics::GameAnalytics::Of(engine()).NewAdEvent(kit::analytics::AdAction::RewardReceived,
+                                                           kit::analytics::AdType::RewardedVideo,
+                                                           "Admob", "Fill_Nos_With_Video");
 }
 
 // ---- Per car ----------------------------------------------------------------------------------
@@ -138,7 +148,8 @@ void CarNitro::FixedUpdate() {
 
     if (!searched_) {
         searched_ = true;
-        if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get(); level && level->VehicleCameraOld) {
+        if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
+            level && level->VehicleCameraOld) {
             cameraRig_ = level->VehicleCameraOld;
             const auto children = cameraRig_->transform().children();
             if (!children.empty())
