@@ -33,9 +33,10 @@ expect state player.z < -65
 click GameplayCanvas/GetOutCar
 wait 1
 expect state player.mode == ThirdPerson
-# Back up the pavement and across to the helicopter's pad.
-hold key A 53
-hold key W 9
+# Onto the pavement, back up it and across the road to the helicopter's pad.
+hold key S 4.5
+hold key A 56.8
+hold key W 12
 wait 0.5
 expect state player.vehicle == Helicopter
 click GameplayCanvas/HeliGetIn

@@ -4,6 +4,7 @@
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
 #include "content/MapCanvases.h"
+#include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
 #include "engine/core/Engine.h"
@@ -78,7 +79,7 @@ OnFoot BuildPlayer(Engine& engine, const CityPlacement& start) {
 }
 
 // The screens, then the game and level managers (they find the screens when they start).
-void BuildManagers(Engine& engine, GameplayWorldObjects& built) {
+void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects& built) {
     // Both built asleep, so nothing wakes before its references are set.
     GameObject* screensObject = engine.CreateGameObject("UiManager");
     screensObject->SetActive(false);
@@ -110,6 +111,7 @@ void BuildManagers(Engine& engine, GameplayWorldObjects& built) {
     engine.CreateGameObject("OpenWorldManager")->AddComponent<OpenWorldManager>();
 
     GameObject* trafficAnchor = engine.CreateGameObject("TrafficSpawn");
+    built.traffic = BuildTraffic(engine, city, trafficAnchor->transform());
     GameObject* managers = engine.CreateGameObject("GameManager");
     managers->SetActive(false);
     auto* manager = managers->AddComponent<GameManager>();
@@ -160,7 +162,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
         BuildMapCanvases(engine, city, onFoot.player->transform(), *onFoot.camera);
     built.minimapCanvas = maps.minimap;
     built.hudNavigationCanvas = maps.hudNavigation;
-    BuildManagers(engine, built);
+    BuildManagers(engine, city, built);
     return built;
 }
 

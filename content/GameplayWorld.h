@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "engine/core/Object.h"
 
@@ -26,6 +27,7 @@ struct GameplayWorldObjects {
     engine::Ref<engine::GameObject> hudNavigationCanvas;
     engine::Ref<engine::GameObject> gameplayCanvas;
     engine::Ref<engine::GameObject> gameManager;  // with the level manager beside it
+    CityTraffic traffic;
 };
 
 GameplayWorldObjects BuildGameplayWorld(engine::Engine& engine);

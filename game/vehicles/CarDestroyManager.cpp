@@ -25,6 +25,14 @@ void Car_DestroyManager::Awake() {
 void Car_DestroyManager::OnEnable() {
     currentHp = TotalHp;
     ShowProgressBar(currentHp);
+    // Traffic cars come back from the pool: a wreck's car is whole again.
+    if (isDeath_) {
+        isDeath_ = false;
+        if (auto* body = GetComponent<Rigidbody>())
+            body->SetKinematic(false);
+        if (auto* controller = GetComponent<kit::CarController>())
+            controller->SetEnabled(true);
+    }
 }
 
 void Car_DestroyManager::ShowProgressBar(float currenthp) {
@@ -103,8 +111,7 @@ void ItsTank::OnCollisionEnter(const Collision& collision) {
     if (other->CompareTag("TrafficCar")) {
         if (damage)
             damage->Kill();
-    } else if (other->CompareTag("Player") && damage && carController &&
-               carController->enabled()) {
+    } else if (other->CompareTag("Player") && damage && carController && carController->enabled()) {
         damage->Kill();
         Invoke("ResetDamageObject", 7.0f);
     }

@@ -4,25 +4,29 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/physics/WheelCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/ui/Text.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/OpenWorldManager.h"
-#include "game/vehicles/CarDestroyManager.h"
-#include "game/vehicles/VehicleExtras.h"
-#include "kit/analytics/GameAnalytics.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/ChangeTag.h"
+#include "game/missions/ChangeWheelTrafficToPlayer.h"
+#include "game/vehicles/CarDestroyManager.h"
 #include "game/vehicles/GroundProbe.h"
+#include "game/vehicles/VehicleExtras.h"
+#include "kit/analytics/GameAnalytics.h"
 #include "kit/car/CarCameraConfig.h"
 #include "kit/car/CarChassis.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarWheel.h"
+#include "kit/traffic/AntiRoll.h"
+#include "kit/traffic/TrafficAI.h"
+#include "kit/traffic/TrafficCar.h"
 #include "kit/weapons/WeaponLauncher.h"
 
 namespace citydrive {
@@ -133,6 +137,29 @@ void VehicleProperties::SetCameraConfigEnabled(bool enabled) {
         config->SetEnabled(enabled);
 }
 
+// A traffic car the player took over: its own colliders and body while driven, the traffic
+// look and the traffic components while it is traffic.
+void VehicleProperties::SetTrafficDriving(bool traffic) {
+    if (controller && controller->chassis)
+        if (auto* chassis = controller->chassis->GetComponent<kit::CarChassis>();
+            chassis && chassis->colliderParent)
+            chassis->colliderParent->SetActive(!traffic);
+    auto* car = GetComponent<kit::TrafficCar>();
+    auto* ai = GetComponent<kit::TrafficAI>();
+    auto* antiRoll = GetComponent<kit::AntiRoll>();
+    for (engine::Behaviour* part :
+         {static_cast<engine::Behaviour*>(car), static_cast<engine::Behaviour*>(ai),
+          static_cast<engine::Behaviour*>(antiRoll)})
+        if (part)
+            part->SetEnabled(traffic);
+    if (auto* swap = GetComponent<ChangeWheelTrafficToPlayer>()) {
+        if (traffic)
+            swap->ChangeToAI();
+        else
+            swap->ChangeToPlayer();
+    }
+}
+
 // The blob shadow of the game manager's current car (the one being entered or left).
 void VehicleProperties::SetShadow(bool on) {
     const GameManager* manager = GameManager::Instance.Get();
@@ -180,6 +207,8 @@ Async VehicleProperties::ReadyForDriveTask() {
         controller->KillOrStartEngine();  // parked with the engine off, so it starts
     gameObject().SetName("PlayerCar");
     SetCameraConfigEnabled(true);
+    if (GetComponent<kit::TrafficCar>())
+        SetTrafficDriving(false);
     if (auto* config = GetComponent<kit::CarCameraConfig>())
         config->SetCameraSettings();
     SetWheelsEnabled(true);
@@ -213,6 +242,12 @@ Async VehicleProperties::GetOutTask() {
     SetCameraConfigEnabled(false);
     if (!_WeaponLauncher && !TrafficVehicle)
         SetShadow(false);
+    if (GetComponent<kit::TrafficCar>()) {
+        // A taken-over traffic car goes back to the traffic.
+        SetTrafficDriving(true);
+        SetEnabled(false);
+        co_return;
+    }
     if (!TrafficVehicle) {
         if (!AllAudioSource)
             if (Transform* sounds = transform().Find(kAudioSourcesName))

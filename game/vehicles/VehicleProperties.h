@@ -39,10 +39,10 @@ class VehicleProperties : public engine::Behaviour {
     engine::Ref<engine::GameObject> CarEnterTrigger;  // the first ChangeTag's object, when unset
     engine::Ref<engine::Rigidbody> Rb;
     engine::Ref<kit::CarController> controller;
-    engine::Ref<kit::WeaponLauncher> _WeaponLauncher;  // the tank's only; off until driven
+    engine::Ref<kit::WeaponLauncher> _WeaponLauncher;         // the tank's only; off until driven
     engine::Ref<BrakeEmissionController> EmissionController;  // found in the children
-    bool NotShowAdForSit = false;                      // entered without a rewarded video
-    bool IsOneTimeTrile = false;                       // a trial car, removed after one drive
+    bool NotShowAdForSit = false;                             // entered without a rewarded video
+    bool IsOneTimeTrile = false;  // a trial car, removed after one drive
     bool Highbrake = false;
     engine::Ref<engine::GameObject> AllAudioSource;  // the child "All Audio Sources"
     bool TrafficVehicle = false;                     // a traffic car, not the player's own
@@ -87,6 +87,7 @@ class VehicleProperties : public engine::Behaviour {
     void SetChassisEnabled(bool enabled);
     void SetCameraConfigEnabled(bool enabled);
     void SetShadow(bool on);
+    void SetTrafficDriving(bool traffic);
 
     engine::RaycastHit hit_;
     engine::TaskHandle grounding_;

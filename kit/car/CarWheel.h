@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelFrictionCurve.h"
 
 namespace engine {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace citydrive {
 namespace {
 
@@ -27,28 +29,28 @@ class PlayerModesTest : public testing::PlayerModesFixture {
 
 TEST_F(PlayerModesTest, EachSwitchRaisesItsModeOnceAndSetsItOnlyAfterItsWait) {
     struct Case {
-        GameObject* PlayerModesTest::*vehicle;
-        void (GameManager::*getIn)();
-        void (GameManager::*getOut)();
+        GameObject* vehicle;
+        std::function<void()> getIn;
+        std::function<void()> getOut;
         PlayerStatus mode;
         double offWait;
     };
+    GameManager* gm = manager;
     const Case cases[] = {
-        {&PlayerModesTest::car, &GameManager::GetInVehicle, &GameManager::GetOutVehicle,
-         PlayerStatus::CarDriving, 0.05},
-        {&PlayerModesTest::bike, &GameManager::GetInForBike, &GameManager::GetOutForBike,
+        {car, [gm] { gm->GetInVehicle(); }, [gm] { gm->GetOutVehicle(); }, PlayerStatus::CarDriving,
+         0.05},
+        {bike, [gm] { gm->GetInForBike(); }, [gm] { gm->GetOutForBike(); },
          PlayerStatus::BikeDriving, 1.0},
-        {&PlayerModesTest::heli, &GameManager::GetInHeli, &GameManager::GetOutHeli,
-         PlayerStatus::Heli, 0.05},
+        {heli, [gm] { gm->GetInHeli(); }, [gm] { gm->GetOutHeli(); }, PlayerStatus::Heli, 0.05},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ToString(c.mode)));
         raised.clear();
         statusWhenRaised.clear();
-        WalkInto(*(this->*c.vehicle));
-        ASSERT_EQ(manager->CurrentCar.Get(), this->*c.vehicle);
+        WalkInto(*c.vehicle);
+        ASSERT_EQ(manager->CurrentCar.Get(), c.vehicle);
 
-        (manager->*c.getIn)();
+        c.getIn();
         EXPECT_THAT(raised, ElementsAre(c.mode));
         EXPECT_THAT(statusWhenRaised, ElementsAre(PlayerStatus::ThirdPerson));
         StepFrame(0.045);
@@ -56,7 +58,7 @@ TEST_F(PlayerModesTest, EachSwitchRaisesItsModeOnceAndSetsItOnlyAfterItsWait) {
         StepFrame(0.01);
         EXPECT_EQ(manager->TpsStatus, c.mode);
 
-        (manager->*c.getOut)();
+        c.getOut();
         EXPECT_THAT(raised, ElementsAre(c.mode, PlayerStatus::ThirdPerson));
         StepFrame(c.offWait - 0.005);
         EXPECT_EQ(manager->TpsStatus, c.mode);
@@ -70,11 +72,11 @@ TEST_F(PlayerModesTest, EachSwitchRaisesItsModeOnceAndSetsItOnlyAfterItsWait) {
 
 TEST_F(PlayerModesTest, GettingInWithNothingInReachDoesNothing) {
     ASSERT_FALSE(manager->CurrentCar);
-    for (auto getIn : {&GameManager::GetInVehicle, &GameManager::GetInForBike,
-                       &GameManager::GetInForBiCycle, &GameManager::GetInHeli}) {
-        (manager->*getIn)();
-        Wait(0.2);
-    }
+    manager->GetInVehicle();
+    manager->GetInForBike();
+    manager->GetInForBiCycle();
+    manager->GetInHeli();
+    Wait(0.2);
     EXPECT_THAT(raised, IsEmpty());
     EXPECT_EQ(manager->TpsStatus, PlayerStatus::ThirdPerson);
     EXPECT_TRUE(Shown(manager->TPSPlayer));

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Types.h"
+#include "kit/car/CarFactory.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace kit {
+
+class TrafficCar;
+class TrafficNetwork;
+
+// Keeps the city's traffic alive around an anchor (the object it sits on, which the game moves
+// with the camera): up to maxCars traffic cars within spawnRadius of it. New cars appear on
+// lanes between minSpawnDistance and spawnRadius, on a free stretch and out of view; cars
+// farther than despawnRadius (or lying on their roof) go back to the pool once out of view.
+// Distances are measured on the ground plane. Every car lives under one group object, which
+// the game hides and shows; while it is hidden the spawner waits.
+//
+// Cars are built from `prefabs` when any are given, otherwise from `blueprints` (CreateCar),
+// picked at random, and get a TrafficCar, TrafficAI and AntiRoll when they lack them. Their
+// chassis component is switched off: its bars and downforce are for the player's driving, and
+// AntiRoll holds a traffic car level. All dice go through engine::Random.
+class TrafficSpawner : public engine::Behaviour {
+  public:
+    std::shared_ptr<const TrafficNetwork> network;
+    std::vector<CarBlueprint> blueprints;
+    std::vector<engine::Prefab> prefabs;
+    int maxCars = 20;
+    float spawnRadius = 120.0f;
+    float minSpawnDistance = 50.0f;
+    float despawnRadius = 150.0f;
+    // Cars appear and disappear out of this camera's view; without one, out of the view of
+    // every active camera.
+    engine::Ref<engine::Camera> camera;
+    // The placement the traffic gathers around; empty: this object.
+    engine::Ref<engine::Transform> anchor;
+    float checkInterval = 0.25f;  // game seconds between looks at the traffic
+    int spawnsPerCheck = 4;
+    float clearance = 7.0f;        // metres free of other bodies around a new car
+    float minCruiseSpeed = 35.0f;  // km/h, drawn per car
+    float maxCruiseSpeed = 50.0f;
+    // Given to each car's root and every object carrying one of its solid colliders.
+    std::string carTag = "TrafficCar";
+    // Called once for every car built, after its traffic components are in place.
+    std::function<void(engine::GameObject&)> onCarBuilt;
+
+    engine::GameObject* carGroup() const { return group_.Get(); }
+    // Cars on the road now (a car the player has taken over is not traffic).
+    int activeCars() const;
+    std::vector<TrafficCar*> ActiveCars() const;
+    // Cars built so far, on the road or waiting in the pool.
+    int pooledCars() const { return int(cars_.size()); }
+    // Looks at the traffic now instead of at the next check.
+    void Refresh();
+    // Sends every traffic car back to the pool.
+    void Clear();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    struct Pooled {
+        engine::Ref<engine::GameObject> root;
+        engine::Ref<TrafficCar> car;
+    };
+
+    engine::Vec3 Centre() const;
+    bool InView(engine::Vec3 point) const;
+    bool Free(engine::Vec3 point) const;
+    void Recycle();
+    void Spawn();
+    bool SpawnAt(int lane, float distance);
+    engine::GameObject* Build(engine::Vec3 position, engine::Quat rotation);
+
+    engine::Ref<engine::GameObject> group_;
+    std::vector<Pooled> cars_;
+    float timer_ = 0.0f;
+};
+
+}  // namespace kit
