@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/ads/SolarEngineInit.h"
 #include "game/core/PrefsManager.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/common/ServiceSetup.h"
@@ -154,6 +155,10 @@ int RunProgram(const Options& options) {
     serviceOptions.dataDir = dataDir;
     serviceOptions.seed = options.seed;
     kit::services::InstallServices(engine, serviceOptions);
+    // The attribution service's app key is a setting of the installation, never part of the
+    // program; it is only ever logged masked.
+    if (const char* key = std::getenv("CITYDRIVE_ATTRIBUTION_APP_KEY"))
+        SolarEngineInit::SetAppKeySetting(key);
 
     PrefsManager::PublishState(engine.states());
     engine.states().Register("time.scale", [&engine]() -> StateValues::Value {

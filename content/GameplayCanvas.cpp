@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiFactory.h"
+#include "game/ads/AdRequests.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
@@ -329,28 +330,35 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
     screens.GetOutCar = &getOut->gameObject();
 
     // The enter buttons share one place; the game shows at most one of them. The "on video"
-    // ones are entries paid for with a rewarded video, wired when the ad manager comes.
+    // ones are entries paid for with a rewarded video: they ask for the video with the reward
+    // code of that entry, and the reward dispatch gets the player in.
     struct Enter {
         Ref<GameObject> UiManagerObject_ZQ::*field;
         const char* name;
         const char* label;
         void (GameManager::*call)();
+        int rewardCode = 0;  // the rewarded entries' code
     };
     const Enter enters[] = {
         {&UiManagerObject_ZQ::GetInCar, "GetInCar", "Get in", &GameManager::GetInVehicle},
-        {&UiManagerObject_ZQ::GetInCarOnVideo, "GetInCarOnVideo", "Get in (video)", nullptr},
+        {&UiManagerObject_ZQ::GetInCarOnVideo, "GetInCarOnVideo", "Get in (video)", nullptr, 31},
         {&UiManagerObject_ZQ::GetInBike, "GetInBike", "Get on", &GameManager::GetInForBike},
-        {&UiManagerObject_ZQ::GetInBikeOnVideo, "GetInBikeOnVideo", "Get on (video)", nullptr},
+        {&UiManagerObject_ZQ::GetInBikeOnVideo, "GetInBikeOnVideo", "Get on (video)", nullptr, 32},
         {&UiManagerObject_ZQ::GetInBiCycle, "GetInBiCycle", "Get on",
          &GameManager::GetInForBiCycle},
-        {&UiManagerObject_ZQ::GetInBiCycleOnVideo, "GetInBiCycleOnVideo", "Get on (video)",
-         nullptr},
+        {&UiManagerObject_ZQ::GetInBiCycleOnVideo, "GetInBiCycleOnVideo", "Get on (video)", nullptr,
+         33},
         {&UiManagerObject_ZQ::HeliGetIn, "HeliGetIn", "Get in", &GameManager::GetInHeli},
-        {&UiManagerObject_ZQ::HeliGetInOnVideo, "HeliGetInOnVideo", "Get in (video)", nullptr},
+        {&UiManagerObject_ZQ::HeliGetInOnVideo, "HeliGetInOnVideo", "Get in (video)", nullptr, 34},
     };
     for (const Enter& e : enters) {
         Button* button = SwitchButton(canvas, e.name, e.label, kBottomRight, kEnterButtonAt,
                                       kEnterButtonSize, e.call);
+        if (e.rewardCode)
+            button->onClick.AddListener([code = e.rewardCode] {
+                PlayClick();
+                AdRequests::ShowRewardedVideo(code);
+            });
         button->gameObject().SetActive(false);
         screens.*e.field = &button->gameObject();
     }

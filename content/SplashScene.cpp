@@ -3,13 +3,21 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/ads/GDPR_Manager.h"
+#include "game/ads/MaxSDK_Handler.h"
+#include "game/ads/MyFirebase.h"
+#include "game/ads/SolarEngineInit.h"
 #include "game/core/BuildIdView.h"
+#include "game/core/Data_ZQ.h"
 #include "game/core/Logger.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/core/Splash_ZQ.h"
+#include "game/core/UpdateNow.h"
 #include "kit/sceneloader/SceneLoader.h"
 
 namespace citydrive::content {
@@ -35,9 +43,57 @@ GameObject* BuildSoundManager(Engine& engine) {
     return go;
 }
 
+GameObject* BuildRemoteConfig(Engine& engine) {
+    GameObject* go = engine.CreateGameObject("MyFirebase");
+    auto* firebase = go->AddComponent<MyFirebase>();
+    firebase->ADSSwitch = "ServerAds";
+    go->AddComponent<SolarEngineInit>();  // the app key comes from the program's setting
+
+    // The forced update covers every scene, so it travels with the wrapper.
+    GameObject* canvas = CreateCanvas(engine, "UpdateCanvas", 100, &go->transform());
+    Image* panel = CreatePanel(canvas->transform(), "UpdatePanel", Color(0.0f, 0.0f, 0.0f, 0.85f));
+    auto* text = CreateText(panel->transform(), "Message",
+                            "A new version is available. Update the game to keep playing.",
+                            Vec2(0, 80), Vec2(1200, 160), 48);
+    text->alignment = TextAnchor::MiddleCenter;
+    Button* update = CreateButton(panel->transform(), "Update", "Update", Vec2(0, -120));
+    auto* store = update->gameObject().AddComponent<UpdateNow>();
+    update->onClick.AddListener([store = Ref<UpdateNow>(store)] {
+        if (store)
+            store->UpdateButtonClick();
+    });
+    panel->gameObject().SetActive(false);
+    firebase->UpdatePanel = &panel->gameObject();
+    return go;
+}
+
+GameObject* BuildAdManager(Engine& engine) {
+    GameObject* go = engine.CreateGameObject("AdsManager");
+    auto* ads = go->AddComponent<MaxSDK_Handler>();
+    // The simulated network's units (see the ads configuration's "units").
+    ads->AndroidAdmob_ID.bannerAdUnitId = "sim-banner";
+    ads->AndroidAdmob_ID.mrecAdUnitId = "sim-mrec";
+    ads->AndroidAdmob_ID.InterstitialadUnitId = "sim-interstitial";
+    ads->AndroidAdmob_ID.RewardadUnitId = "sim-rewarded";
+    ads->AndroidAdmob_ID.AppOpenAdUnitId = "sim-app-open";
+    ads->SmallBanner_1 = {"sim-banner-left-1", "sim-banner-left-2"};
+    ads->SmallBanner_2 = {"sim-banner-right-1", "sim-banner-right-2"};
+    ads->MediumBanner = {"sim-rectangle-1", "sim-rectangle-2"};
+    ads->bannerPosition = kit::ads::AdViewPosition::BottomCenter;
+    ads->MediumRectanglePosition = kit::ads::AdViewPosition::BottomLeft;
+    ads->banner1 = kit::ads::AdPosition::BottomLeft;
+    ads->banner2 = kit::ads::AdPosition::BottomRight;
+    ads->mediumBannerPosition = kit::ads::AdPosition::BottomLeft;
+    go->AddComponent<GDPR_Manager>();
+    return go;
+}
+
 void BuildSplashScene(Engine& engine) {
     BuildSoundManager(engine);
     engine.CreateGameObject("Logger")->AddComponent<Logger>();
+    engine.CreateGameObject("Data_ZQ")->AddComponent<Data_ZQ>();
+    BuildRemoteConfig(engine);
+    BuildAdManager(engine);
 
     GameObject* canvas = CreateCanvas(engine, "Canvas");
     CreatePanel(canvas->transform(), "Background", Color(0.08f, 0.09f, 0.12f, 1.0f));

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdRequests.h"
+#include "game/ads/MyFirebase.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
@@ -18,7 +19,6 @@
 #include "game/gameplay/TimeController.h"
 #include "kit/analytics/GameAnalytics.h"
 #include "kit/car/CarController.h"
-#include "kit/remoteconfig/RemoteConfig.h"
 #include "kit/sceneloader/SceneLoader.h"
 
 #include <cmath>
@@ -160,8 +160,7 @@ void UiManagerObject_ZQ::Start() {
     if (CoinBarText)
         CoinBarText->SetText(std::to_string(PrefsManager::GetCoinsValue()));
     Subscribe();
-    if (PrefsManager::GetOrganicUser() == 0 &&
-        kit::remoteconfig::RemoteConfig::Of(engine()).GetBoolean("ServerAds"))
+    if (PrefsManager::GetOrganicUser() == 0 && MyFirebase::AdsOn())
         Invoke("ShowAdPanel", kAdOfferDelaySeconds);
     Show(CarHealthBar, false);
     Show(CharacterHelathBar, true);

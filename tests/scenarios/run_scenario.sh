@@ -4,7 +4,10 @@
 set -uo pipefail
 program=$1 script=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
+# "{here}" in the arguments stands for the script's own folder (files beside it).
+here=$(cd "$(dirname "$script")" && pwd)
 args=$(sed -n 's/^# args: //p' "$script" | head -1)
+args=${args//\{here\}/$here}
 want_exit=$(sed -n 's/^# exit: //p' "$script" | head -1)
 want_err=$(sed -n 's/^# stderr: //p' "$script" | head -1)
 # shellcheck disable=SC2086

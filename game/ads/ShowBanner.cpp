@@ -1,0 +1,15 @@
+#include "game/ads/ShowBanner.h"
+
+#include "game/ads/AdRequests.h"
+
+namespace citydrive {
+
+void ShowBanner::OnEnable() {
+    AdRequests::ShowRectBanner();
+}
+
+void ShowBanner::OnDisable() {
+    AdRequests::HideRectBanner();
+}
+
+}  // namespace citydrive

@@ -1,0 +1,139 @@
+#include "game/core/Data_ZQ.h"
+
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "game/core/PrefsManager.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/vehicles/CarNitro.h"
+#include "kit/analytics/GameAnalytics.h"
+
+#include <string_view>
+
+namespace citydrive {
+
+using namespace engine;
+
+Ref<Data_ZQ> Data_ZQ::Instance;
+int Data_ZQ::AdType = 0;
+
+namespace {
+
+void AddCoins(int amount) {
+    PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + amount);
+}
+
+template <int Amount>
+void Coins(Engine&) {
+    AddCoins(Amount);
+}
+
+// The screens' rewards also refresh the coin bar; without the screens the coins still come.
+template <void (UiManagerObject_ZQ::*Reward)(), int Amount>
+void ScreensReward(Engine&) {
+    if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
+        (screens->*Reward)();
+    else
+        AddCoins(Amount);
+}
+
+void FullTank(Engine&) {
+    if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
+        screens->FullTankWithVideo();
+}
+
+void Nitro(Engine& engine) {
+    UiManagerObject_ZQ::OnAnyPannelAppear();
+    PrefsManager::SetNosCounter(2);
+    if (PlayerCarControls* controls = PlayerCarControls::Find(engine))
+        controls->FillNos();
+}
+
+// Getting into the vehicle in reach, by the game manager's own switch.
+template <void (GameManager::*Switch)()>
+void GetIn(Engine&) {
+    if (GameManager* manager = GameManager::Instance.Get())
+        (manager->*Switch)();
+}
+
+struct RewardRow {
+    int code;
+    std::string_view network;
+    std::string_view placement;
+    void (*grant)(Engine&);  // null: the row only reports
+};
+
+// Rows still to come with their targets: 1 (a spin of the fortune wheel), 3 (doubling the
+// reward counter's prize), 5 (the selection's test drive), 6 (the video store's offers),
+// 14 (doubling the daily reward), 17 and 19 (the wheel's spins and doubled prize) and 30
+// (doubling the victory reward). Until then those codes grant nothing and report nothing.
+constexpr RewardRow kRewards[] = {
+    {0, "Admob", "Get_500_Coins", &Coins<500>},
+    {2, "Admob", "Get_1000_Coins_Type_2", &Coins<1000>},
+    {4, "Admob", "FullTTank_with_Video", &FullTank},
+    {8, "Admob", "GetInForBiCycleWithVideo", &GetIn<&GameManager::GetInForBiCycle>},
+    {9, "Admob", "GetInBikeWithVideo", &GetIn<&GameManager::GetInForBike>},
+    {10, "Admob", "GetInHeliWithVideo", &GetIn<&GameManager::GetInHeli>},
+    {15, "Admob", "Fill_Nos_With_Video", &Nitro},
+    // Player selection's not-enough-coins popup, closed by this reward too, comes with that
+    // screen.
+    {16, "Admob", "Cash_500", &Coins<500>},
+    {20, "Admob", "Gameplay_2x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward2x, 100>},
+    {21, "Admob", "Gameplay_3x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward3x, 150>},
+    {22, "Admob", "Gameplay_4x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward4x, 200>},
+    {23, "Admob", "Gameplay_5x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward5x, 250>},
+    {24, "Admob", "Gameplay_6x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward6x, 300>},
+    // The phone's deliveries come by their own callbacks; here they are only reported.
+    {25, "Admob", "Get_Car_OnVideo_By_Mobile", nullptr},
+    {26, "Admob", "Get_BiCycle_OnVideo_By_Mobile", nullptr},
+    {27, "Admob", "Get_Bike_OnVideo_By_Mobile", nullptr},
+    {28, "Admob", "Get_Heli_OnVideo_By_Mobile", nullptr},
+    {31, "Max", "GetIn_Car_on_Video", &GetIn<&GameManager::GetInVehicle>},
+    {32, "Max", "GetIn_Bike_on_Video", &GetIn<&GameManager::GetInForBike>},
+    {33, "Max", "GetIn_BiCycle_on_Video", &GetIn<&GameManager::GetInForBiCycle>},
+    {34, "Max", "GetIn_Heli_on_Video", &GetIn<&GameManager::GetInHeli>},
+};
+
+void Pay(Engine& engine, int code) {
+    for (const RewardRow& row : kRewards) {
+        if (row.code != code)
+            continue;
+        if (row.grant)
+            row.grant(engine);
+        kit::analytics::GameAnalytics::Of(engine).NewAdEvent(
+            kit::analytics::AdAction::RewardReceived, kit::analytics::AdType::RewardedVideo,
+            row.network, row.placement);
+        return;
+    }
+}
+
+}  // namespace
+
+void Data_ZQ::Awake() {
+    Instance = this;
+    engine().DontDestroyOnLoad(&gameObject());
+}
+
+void Data_ZQ::OnDestroy() {
+    if (Instance.Get() == this)
+        Instance = nullptr;
+}
+
+void Data_ZQ::RewardedAdWatched() {
+    log::Info("Reward Received");
+    Data_ZQ* data = Instance.Get();
+    if (!data) {
+        log::Warn("No reward dispatch in this game; reward code {} is not paid", AdType);
+        return;
+    }
+    Engine& engine = data->engine();
+    // The first codes are tested one after another, each reading the pending code again (a
+    // grant may write a new one); from 8 up it is a single choice.
+    for (int code : {0, 1, 2, 3, 4, 6, 5})
+        if (AdType == code)
+            Pay(engine, code);
+    if (AdType >= 8)
+        Pay(engine, AdType);
+}
+
+}  // namespace citydrive

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace citydrive {
+
+// The reward dispatch of rewarded videos. A requester writes the pending reward code, then asks
+// for a video; once the reward is earned, RewardedAdWatched grants what the code names and
+// reports it to the game analytics. Lives on an object that survives scene loads, so a code
+// written in one scene is still pending in the next.
+class Data_ZQ : public engine::Behaviour {
+  public:
+    static engine::Ref<Data_ZQ> Instance;
+    // The pending reward code: it keeps the last value written and is never cleared.
+    static int AdType;
+
+    // Grants the reward of the pending code and reports it. Codes without a grant only log.
+    static void RewardedAdWatched();
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace citydrive
