@@ -238,5 +238,32 @@ TEST_F(CarSystemsTest, NitroZoomsTheCameraOutToAHundredDegreesAndBack) {
     EXPECT_FLOAT_EQ(rig->cam()->fieldOfView, 60.0f);
 }
 
+TEST_F(CarSystemsTest, HeldUprightAndTurnedOverObjects) {
+    // A marker kept at one world orientation whatever its car does.
+    GameObject* marker = Child(*car, "Marker", Vec3(0.0f, 3.0f, 0.0f));
+    marker->SetActive(false);  // the scene's value is in place when it wakes
+    marker->AddComponent<KeepUpright>()->KeepRot = Vec3(180.0f, 0.0f, 0.0f);
+    marker->SetActive(true);
+    car->transform().SetRotation(engine::math::Euler(0.0f, 70.0f, 25.0f));
+    StepFrame();
+    EXPECT_LT(engine::math::Angle(marker->transform().rotation(),
+                                  engine::math::Euler(180.0f, 0.0f, 0.0f)),
+              0.01f);
+
+    // A water surface turned over two seconds after the start, keeping its heading.
+    GameObject* water = Create("WaterSurface");
+    water->transform().SetRotation(engine::math::Euler(0.0f, 40.0f, 0.0f));
+    water->AddComponent<PlayWater>();
+    Wait(1.9);
+    EXPECT_NEAR(water->transform().eulerAngles().y, 40.0f, 0.01f);
+    EXPECT_LT(
+        engine::math::Angle(water->transform().rotation(), engine::math::Euler(0.0f, 40.0f, 0.0f)),
+        0.01f);
+    Wait(0.2);
+    EXPECT_LT(engine::math::Angle(water->transform().rotation(),
+                                  engine::math::Euler(180.0f, 40.0f, 0.0f)),
+              0.01f);
+}
+
 }  // namespace
 }  // namespace citydrive
