@@ -24,6 +24,7 @@
 #include "kit/hud/HUDNavigationSystem.h"
 #include "kit/minimap/MinimapCanvas.h"
 #include "kit/motorbike/BikeCamera.h"
+#include "tests/content/ScreensFields.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -41,38 +42,8 @@ using engine::Vec2;
 using engine::Vec3;
 using Screens = UiManagerObject_ZQ;
 
-// Every object reference of the screens with the name its object must carry.
-struct Field {
-    const char* name;
-    Ref<GameObject> Screens::*member;
-};
-const Field kFields[] = {
-    {"controls", &Screens::controls},
-    {"ThirdPersonControls", &Screens::ThirdPersonControls},
-    {"BikeControl", &Screens::BikeControl},
-    {"BiCycleControls", &Screens::BiCycleControls},
-    {"HeliCanvas", &Screens::HeliCanvas},
-    {"TankFireBtn", &Screens::TankFireBtn},
-    {"HandBrake", &Screens::HandBrake},
-    {"CarMetter", &Screens::CarMetter},
-    {"CarDriftBtn", &Screens::CarDriftBtn},
-    {"NosBtnInCar", &Screens::NosBtnInCar},
-    {"GetInCar", &Screens::GetInCar},
-    {"GetInCarOnVideo", &Screens::GetInCarOnVideo},
-    {"GetOutCar", &Screens::GetOutCar},
-    {"GetInBike", &Screens::GetInBike},
-    {"GetInBikeOnVideo", &Screens::GetInBikeOnVideo},
-    {"GetInBiCycle", &Screens::GetInBiCycle},
-    {"GetInBiCycleOnVideo", &Screens::GetInBiCycleOnVideo},
-    {"HeliGetIn", &Screens::HeliGetIn},
-    {"HeliGetInOnVideo", &Screens::HeliGetInOnVideo},
-    {"CharacterHelathBar", &Screens::CharacterHelathBar},
-    {"CarHealthBar", &Screens::CarHealthBar},
-    {"MetterForBike", &Screens::MetterForBike},
-    {"FadeImage", &Screens::FadeImage},
-    {"FadeImageForTPS", &Screens::FadeImageForTPS},
-    {"MobileOnBtn", &Screens::MobileOnBtn},
-};
+using testing::kScreensFields;
+using testing::ScreensField;
 
 class GameplayCanvasTest : public engine::testing::EngineFixture {
   protected:
@@ -145,7 +116,7 @@ class GameplayCanvasTest : public engine::testing::EngineFixture {
 };
 
 TEST_F(GameplayCanvasTest, FillsEveryScreenReferenceAndWiresTheKits) {
-    for (const Field& f : kFields) {
+    for (const ScreensField& f : kScreensFields) {
         SCOPED_TRACE(f.name);
         GameObject* object = Get(f.member);
         ASSERT_NE(object, nullptr);
@@ -169,7 +140,9 @@ TEST_F(GameplayCanvasTest, FillsEveryScreenReferenceAndWiresTheKits) {
         EXPECT_TRUE(gauge->IsChildOf(screens->MetterForBike->transform()));
 
     // What a player on foot sees at the start.
-    for (const Field& f : kFields) {
+    for (const ScreensField& f : kScreensFields) {
+        if (!f.canvasLayer)
+            continue;  // the panels' start is the panels test's
         SCOPED_TRACE(f.name);
         const std::string name = f.name;
         const bool shown = name == "ThirdPersonControls" || name == "CharacterHelathBar" ||

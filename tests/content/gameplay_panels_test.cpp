@@ -20,6 +20,7 @@
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/minimap/MinimapCanvas.h"
 #include "kit/sceneloader/SceneLoader.h"
+#include "tests/content/ScreensFields.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -64,62 +65,8 @@ class RewardRecorder : public engine::Behaviour, public RewardedRequests {
     void ShowRewardedVideo(std::function<void()>) override { codes.push_back(-1); }
 };
 
-struct ObjectField {
-    const char* name;
-    Ref<GameObject> Screens::*member;
-};
-// Every object reference of the screens, with the name its object must carry.
-const ObjectField kObjectFields[] = {
-    {"ObjectivePannel", &Screens::ObjectivePannel},
-    {"Pause", &Screens::Pause},
-    {"Fail", &Screens::Fail},
-    {"DeadPanel", &Screens::DeadPanel},
-    {"YouDeadText", &Screens::YouDeadText},
-    {"Complete", &Screens::Complete},
-    {"VictoryPanel", &Screens::VictoryPanel},
-    {"Loading", &Screens::Loading},
-    {"FakeLoadingForMission", &Screens::FakeLoadingForMission},
-    {"AdPanel", &Screens::AdPanel},
-    {"controls", &Screens::controls},
-    {"ThirdPersonControls", &Screens::ThirdPersonControls},
-    {"BikeControl", &Screens::BikeControl},
-    {"BiCycleControls", &Screens::BiCycleControls},
-    {"HeliCanvas", &Screens::HeliCanvas},
-    {"TankFireBtn", &Screens::TankFireBtn},
-    {"HandBrake", &Screens::HandBrake},
-    {"CarMetter", &Screens::CarMetter},
-    {"CarDriftBtn", &Screens::CarDriftBtn},
-    {"NosBtnInCar", &Screens::NosBtnInCar},
-    {"NosBtn_B", &Screens::NosBtn_B},
-    {"NosButton", &Screens::NosButton},
-    {"GetInCar", &Screens::GetInCar},
-    {"GetInCarOnVideo", &Screens::GetInCarOnVideo},
-    {"GetOutCar", &Screens::GetOutCar},
-    {"GetInBike", &Screens::GetInBike},
-    {"GetInBikeOnVideo", &Screens::GetInBikeOnVideo},
-    {"GetInBiCycle", &Screens::GetInBiCycle},
-    {"GetInBiCycleOnVideo", &Screens::GetInBiCycleOnVideo},
-    {"HeliGetIn", &Screens::HeliGetIn},
-    {"HeliGetInOnVideo", &Screens::HeliGetInOnVideo},
-    {"CharacterHelathBar", &Screens::CharacterHelathBar},
-    {"CarHealthBar", &Screens::CarHealthBar},
-    {"MetterForBike", &Screens::MetterForBike},
-    {"OutOfFuel", &Screens::OutOfFuel},
-    {"FuelInner", &Screens::FuelInner},
-    {"error", &Screens::error},
-    {"FadeImage", &Screens::FadeImage},
-    {"FadeImageForTPS", &Screens::FadeImageForTPS},
-    {"CutScene", &Screens::CutScene},
-    {"Mobile", &Screens::Mobile},
-    {"Mob_1stScreen", &Screens::Mob_1stScreen},
-    {"MobileOnBtn", &Screens::MobileOnBtn},
-    {"MobileOffBtn", &Screens::MobileOffBtn},
-    {"CarSection", &Screens::CarSection},
-    {"BiCycleSection", &Screens::BiCycleSection},
-    {"BikeSection", &Screens::BikeSection},
-    {"heliSection", &Screens::heliSection},
-    {"Triggereffect", &Screens::Triggereffect},
-};
+using testing::kScreensFields;
+using ObjectField = testing::ScreensField;
 
 struct OpenWorldField {
     const char* name;
@@ -221,7 +168,7 @@ TEST_F(GameplayPanelsTest, FillsEveryFieldWithItsNamedObjectHiddenButTheAlwaysOn
         EXPECT_EQ(object->name(), name);
         EXPECT_TRUE(object->transform().IsChildOf(canvas->transform()));
     };
-    for (const ObjectField& f : kObjectFields)
+    for (const ObjectField& f : kScreensFields)
         check(f.name, (screens->*f.member).Get());
     for (const OpenWorldField& f : kOpenWorldFields)
         check(f.name, (screens->OpenWoldData.*f.member).Get());
