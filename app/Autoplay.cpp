@@ -52,6 +52,41 @@ expect state player.y < 1
 click GameplayCanvas/HeliCanvas/GetOutHeli
 wait 0.5
 expect state player.mode == ThirdPerson
+# Back across the road to the motorbike in the parked row and on.
+hold key A 1.9
+hold key S 10
+wait 0.3
+expect state player.vehicle == Motorbike
+click GameplayCanvas/GetInBike
+wait 0.5
+expect state player.mode == BikeDriving
+expect active GameplayCanvas/BikeControl/Throttle
+# Round the block west of the start, turning right at each corner with throttle and steering
+# held together (two thumbs on the on-screen buttons): out round the tank, south to the
+# corner, west, north, and east along the block's north side, then brake to a stop.
+pinch 970 160 1640 1640 0.35
+pinch 1090 160 1400 1400 0.5
+hold key W 1.1
+hold key S 0.5
+expect near Motorbike -1.5 0.6 5 4
+pinch 1090 160 1400 1400 0.8
+hold key W 1.3
+hold key S 0.6
+expect near Motorbike -50 0.6 2 6
+pinch 1090 160 1400 1400 0.8
+hold key W 1.0
+hold key S 0.6
+expect near Motorbike -64 0.6 48 6
+pinch 1090 160 1400 1400 0.8
+hold key W 1
+hold key S 0.8
+wait 0.5
+expect near Motorbike -20 0.6 58.5 6
+expect state player.mode == BikeDriving
+click GameplayCanvas/BikeControl/GetOutBike
+wait 1.2
+expect state player.mode == ThirdPerson
+expect active Motorbike/ConeEffect
 click GameplayCanvas/PauseButton
 frames 2
 expect state time.scale == 0

@@ -92,9 +92,9 @@ GameObject* BuildTwoWheelerControls(Transform& canvas, std::string name, std::st
     inputs->left = Hold(t, "SteerLeft", "<", kBottomLeft, {150, 150}, {200, 200});
     inputs->right = Hold(t, "SteerRight", ">", kBottomLeft, {390, 150}, {200, 200});
 
-    Button* getOff = Anchor(CreateButton(t, std::move(leaveName), "Get off", Vec2(0.0f),
-                                         kLeaveButtonSize),
-                            kBottomRight, kLeaveButtonAt);
+    Button* getOff =
+        Anchor(CreateButton(t, std::move(leaveName), "Get off", Vec2(0.0f), kLeaveButtonSize),
+               kBottomRight, kLeaveButtonAt);
     getOff->onClick.AddListener([leave] {
         if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
             sound->PlayOneShotSounds(sound->click);

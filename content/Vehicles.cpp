@@ -414,7 +414,20 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
     const float r = look.wheelRadius;
     const float half = look.wheelbase * 0.5f;
     const Vec3 frameCentre(0.0f, r + look.frameSize.y * 0.5f - lift, 0.0f);
-    BoxShape(engine, bike->transform(), "FrameCollider", frameCentre, look.frameSize);
+    // The solid part starts over the parking's ground ray, which leaves from just above the
+    // origin: the ray must see the ground, not the bike.
+    const float solidFloor = 0.3f;
+    const float solidTop = std::max(r + look.frameSize.y - lift, solidFloor + 0.2f);
+    BoxShape(engine, bike->transform(), "FrameCollider",
+             Vec3(0.0f, (solidFloor + solidTop) * 0.5f, 0.0f),
+             Vec3(look.frameSize.x, solidTop - solidFloor, look.frameSize.z));
+    // Two skids under the frame, either side of that ray: a hard landing bottoms the bike out
+    // on them before the wheels' hanging points sink under the road, where their rays would
+    // find no ground.
+    for (float z : {-0.45f, 0.45f})
+        BoxShape(engine, bike->transform(), z < 0 ? "SkidRear" : "SkidFront",
+                 Vec3(0.0f, r * 0.5f + 0.1f - lift, z * look.wheelbase / 1.4f),
+                 Vec3(look.frameSize.x, r * 0.5f, 0.3f));
     // What leans and wheelies: the frame, the handlebar, the seat and the rear light.
     GameObject* mainBody = engine.CreateGameObject("MainBody", &bike->transform());
     const MaterialPtr paint = Paint(look.name + "Paint", look.color);

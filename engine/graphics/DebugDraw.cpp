@@ -34,15 +34,13 @@ void DebugDraw::AddWireBox(Vec3 centre, Quat rotation, Vec3 size, Color color) {
 
 void DebugDraw::AddWireSphere(Vec3 centre, float radius, Color color) {
     constexpr int kSegments = 24;
-    const Vec3 axes[3][2] = {{math::kRight, math::kUp},
-                             {math::kUp, math::kForward},
-                             {math::kForward, math::kRight}};
+    const Vec3 axes[3][2] = {
+        {math::kRight, math::kUp}, {math::kUp, math::kForward}, {math::kForward, math::kRight}};
     for (const auto& plane : axes) {
         Vec3 previous = centre + plane[0] * radius;
         for (int s = 1; s <= kSegments; ++s) {
             const float a = 2.0f * math::kPi * float(s) / float(kSegments);
-            const Vec3 next =
-                centre + (plane[0] * std::cos(a) + plane[1] * std::sin(a)) * radius;
+            const Vec3 next = centre + (plane[0] * std::cos(a) + plane[1] * std::sin(a)) * radius;
             AddLine(previous, next, color);
             previous = next;
         }
@@ -51,8 +49,7 @@ void DebugDraw::AddWireSphere(Vec3 centre, float radius, Color color) {
 
 const std::vector<DebugDraw::Line>& DebugDraw::Collect() {
     lines_.clear();
-    std::erase_if(sources_,
-                  [](const Entry& e) { return e.owner && !ObjectDB::Resolve(e.owner); });
+    std::erase_if(sources_, [](const Entry& e) { return e.owner && !ObjectDB::Resolve(e.owner); });
     const std::vector<Entry> snapshot = sources_;
     for (const Entry& e : snapshot)
         e.source(*this);

@@ -1,9 +1,9 @@
 #include "game/vehicles/BikeControl.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/graphics/DebugDraw.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/input/Input.h"
@@ -100,8 +100,8 @@ void BikeControl::Awake() {
             bikeRider->onReset.AddListener([this] { crash = false; }, this);
         }
 
-    gizmoSource_ = DebugDraw::Of(engine()).AddSource(
-        [this](DebugDraw& draw) { DrawGizmos(draw); }, this);
+    gizmoSource_ =
+        DebugDraw::Of(engine()).AddSource([this](DebugDraw& draw) { DrawGizmos(draw); }, this);
 }
 
 // The record's pos_y is the collider node's own local height; the argument is kept for the

@@ -72,8 +72,8 @@ void BikeControl::Start() {
     currentNitroAmount = nitroDuration;
     if (const GameManager* manager = GameManager::Instance.Get())
         if (kit::BikeCamera* rig = manager->bikeCamera.Get())
-            camobject = rig->cam ? rig->cam.Get()
-                                 : rig->gameObject().GetComponentInChildren<Camera>(true);
+            camobject =
+                rig->cam ? rig->cam.Get() : rig->gameObject().GetComponentInChildren<Camera>(true);
 }
 
 void BikeControl::Update() {
@@ -94,8 +94,8 @@ void BikeControl::FrameStep(float dt) {
     }
 
     steer2 = math::LerpAngle(steer2, -steer * s.maxSteerAngle, 10.0f * dt);
-    MotorRotation = math::LerpAngle(
-        MotorRotation, steer2 * s.maxTurn * math::Clamp01(speed / 100.0f), 5.0f * dt);
+    MotorRotation = math::LerpAngle(MotorRotation,
+                                    steer2 * s.maxTurn * math::Clamp01(speed / 100.0f), 5.0f * dt);
 
     if (Transform* handlebar = s.bikeSteer.Get())
         if (const WheelCollider* front = wheels[0].collider.Get())
@@ -324,8 +324,8 @@ void BikeControl::WheelEffects(WheelComponent& w, int index, const Collider* gro
 void BikeControl::EngineSound() {
     const BikeSetting& s = bikeSetting;
     const float range = s.shiftUpRPM - s.idleRPM;
-    Pitch = math::Clamp((range != 0.0f ? (motorRPM - s.idleRPM) / range : 0.0f) + 1.2f, 1.0f,
-                        10.0f);
+    Pitch =
+        math::Clamp((range != 0.0f ? (motorRPM - s.idleRPM) / range : 0.0f) + 1.2f, 1.0f, 10.0f);
     shiftTime = math::MoveTowards(shiftTime, 0.0f, 0.1f);
     AudioSource* idle = bikeSounds.IdleEngine.Get();
     AudioSource* low = bikeSounds.LowEngine.Get();

@@ -103,8 +103,8 @@ void DevOverlay::PaintWorldLines(Engine& engine) {
         if (a.z <= camera->nearClipPlane || b.z <= camera->nearClipPlane)
             continue;  // behind the camera: a projected line would cross the screen
         const Color& c = line.color;
-        list.AddLine(toImGui(a), toImGui(b), ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)),
-                     2.0f);
+        list.AddLine(toImGui(a), toImGui(b),
+                     ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)), 2.0f);
     }
 }
 

@@ -323,6 +323,11 @@ TEST_F(GameplayCanvasTest, EachModesElementsFitWithoutOverlapping) {
         {"motorbike",
          Mode::TwoWheeler,
          {{c + "BikeControl/GetOutBike", true},
+          {c + "BikeControl/Throttle", true},
+          {c + "BikeControl/Brake", true},
+          {c + "BikeControl/Boost", true},
+          {c + "BikeControl/SteerLeft", true},
+          {c + "BikeControl/SteerRight", true},
           {c + "MetterForBike/Dial", false},
           {c + "CarHealthBar", false}}},
     };

@@ -43,7 +43,8 @@ class BikeFixture : public engine::testing::EngineFixture {
         root->transform().SetPosition(at + Vec3(0.0f, kRootHeight, 0.0f));
         body = root->AddComponent<Rigidbody>();
         body->SetMass(200.0f);
-        Child(*root, "Frame", Vec3(0.0f, 0.545f - kRootHeight, 0.0f))
+        // Above the parking's ground ray, which starts a little over the origin.
+        Child(*root, "Frame", Vec3(0.0f, 0.55f, 0.0f))
             ->AddComponent<BoxCollider>()
             ->SetSize(Vec3(0.35f, 0.45f, 1.5f));
         mainBody = Child(*root, "MainBody");
@@ -69,9 +70,10 @@ class BikeFixture : public engine::testing::EngineFixture {
         drive->bikeSetting.stiffness = 4.0f;
         drive->bikeSetting.hitGround = {BikeControl::HitGround{}};
         drive->bikeLights.brakeLights = {light};
-        for (auto field : {&BikeControl::BikeSounds::IdleEngine, &BikeControl::BikeSounds::LowEngine,
-                            &BikeControl::BikeSounds::HighEngine, &BikeControl::BikeSounds::nitro,
-                            &BikeControl::BikeSounds::switchGear}) {
+        for (auto field :
+             {&BikeControl::BikeSounds::IdleEngine, &BikeControl::BikeSounds::LowEngine,
+              &BikeControl::BikeSounds::HighEngine, &BikeControl::BikeSounds::nitro,
+              &BikeControl::BikeSounds::switchGear}) {
             auto* source = Child(*root, "Sound")->AddComponent<AudioSource>();
             source->playOnAwake = false;
             drive->bikeSounds.*field = source;
@@ -103,9 +105,7 @@ class BikeFixture : public engine::testing::EngineFixture {
 
     // Heading about +Y, and how far the bike is tipped from upright, in degrees.
     float Heading() const { return engine::math::Heading(bike->transform().forward()); }
-    float Tilt() const {
-        return engine::math::Angle(bike->transform().up(), engine::math::kUp);
-    }
+    float Tilt() const { return engine::math::Angle(bike->transform().up(), engine::math::kUp); }
     // Puts the bike in motion along its heading with the speed figure `figure`.
     void Roll(float figure) { body->SetVelocity(bike->transform().forward() * (figure * 0.5f)); }
 

@@ -1,29 +1,63 @@
 #include "tests/game/BikeFixture.h"
 
-#include <cstdio>
-
 namespace citydrive {
 namespace {
 
-class BikeRidingTest : public testing::BikeFixture {};
+namespace math = engine::math;
 
-TEST_F(BikeRidingTest, Probe) {
-    BuildBike();
-    for (int i = 0; i < 10; ++i) {
-        Step(10);
-        std::printf("rest y=%.3f tilt=%.1f comp=%.3f %.3f grounded=%d\n", bike->transform().position().y, Tilt(), Front()->compression(), Rear()->compression(), Rear()->isGrounded());
+// Rides on the physics, with the keyboard axes as a player would.
+class BikeRidingTest : public testing::BikeFixture {
+  protected:
+    void SetUp() override {
+        BuildBike();
+        Step(25);
     }
+};
+
+TEST_F(BikeRidingTest, FullThrottleFromRestReachesOneHundredUprightAlongAStraight) {
     SetAxis("Vertical", 1.0f);
-    for (int i = 0; i < 0; ++i) {
-        Step(1);
-        std::printf("  step %d y=%.3f pitch=%.1f f=%d r=%d cf=%.3f cr=%.3f v=%.2f\n", i, bike->transform().position().y, engine::math::EulerAngles(bike->transform().rotation()).x, Front()->isGrounded(), Rear()->isGrounded(), Front()->compression(), Rear()->compression(), drive->speed);
+    double seconds = 0.0;
+    float worstTilt = 0.0f;
+    while (drive->speed < 100.0f && seconds < 8.0) {
+        Step();
+        seconds += 0.02;
+        worstTilt = std::max(worstTilt, Tilt());
     }
-    for (int i = 0; i < 12; ++i) {
-        RideFor(0.5);
-        std::printf("t=%d speed=%.1f gear=%d rpm=%.0f tilt=%.1f y=%.2f z=%.1f slip=%.2f wheelie=%.1f\n", i + 1, drive->speed,
-                    drive->currentGear, drive->motorRPM, Tilt(), bike->transform().position().y,
-                    bike->transform().position().z, drive->rearSlip(), drive->Wheelie);
+    EXPECT_LT(seconds, 6.0);
+    EXPECT_LT(worstTilt, 5.0f);
+    EXPECT_NEAR(bike->transform().position().x, 0.0f, 1.0f);
+    EXPECT_NEAR(math::DeltaAngle(0.0f, Heading()), 0.0f, 2.0f);
+    EXPECT_GE(drive->currentGear, 3);
+}
+
+TEST_F(BikeRidingTest, TurnsACornerWithoutFalling) {
+    SetAxis("Vertical", 1.0f);
+    RideFor(1.5);
+    SetAxis("Horizontal", 1.0f);
+    float worstTilt = 0.0f;
+    for (int i = 0; i < 75 && math::DeltaAngle(0.0f, Heading()) < 90.0f; ++i) {
+        Step();
+        worstTilt = std::max(worstTilt, Tilt());
     }
+    EXPECT_GT(math::DeltaAngle(0.0f, Heading()), 80.0f);  // a right turn
+    EXPECT_LT(worstTilt, 5.0f);
+    EXPECT_FALSE(drive->crash);
+    EXPECT_GT(drive->speed, 10.0f);
+    EXPECT_LT(drive->lean(), -5.0f);  // the body leans into the turn
+}
+
+TEST_F(BikeRidingTest, StopsUnderBrake) {
+    SetAxis("Vertical", 1.0f);
+    RideFor(3.0);
+    ASSERT_GT(drive->speed, 50.0f);
+    SetAxis("Vertical", -1.0f);
+    double seconds = 0.0;
+    while (drive->speed > 1.0f && seconds < 5.0) {
+        Step();
+        seconds += 0.02;
+    }
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_LT(Tilt(), 5.0f);
 }
 
 }  // namespace

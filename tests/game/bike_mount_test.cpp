@@ -1,0 +1,137 @@
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/graphics/Light.h"
+#include "game/vehicles/BikeControl.h"
+#include "game/vehicles/Padel.h"
+#include "tests/game/PlayerModesFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace citydrive {
+namespace {
+
+using engine::AudioSource;
+using engine::GameObject;
+using engine::Vec3;
+
+// The game manager's switches with a drive model on the two-wheeler.
+class BikeMountTest : public testing::PlayerModesFixture {
+  protected:
+    void SetUp() override {
+        bike->SetActive(false);
+        drive = bike->AddComponent<BikeControl>();
+        drive->activeControl = true;
+        rider = Child(*bike, "Rider");
+        rider->SetActive(false);
+        drive->bikeSetting.bikerMan = &rider->transform();
+        lamp = Child(*bike, "BrakeLight");
+        lamp->SetActive(false);
+        drive->bikeLights.brakeLights = {lamp->AddComponent<engine::Light>()};
+        for (auto field :
+             {&BikeControl::BikeSounds::IdleEngine, &BikeControl::BikeSounds::LowEngine,
+              &BikeControl::BikeSounds::HighEngine}) {
+            auto* source = Child(*bike, "Sound")->AddComponent<AudioSource>();
+            source->SetClip(engine::ClipLibrary::Default().Get(engine::sounds::kEngineIdle));
+            source->loop = true;
+            source->playOnAwake = false;
+            drive->bikeSounds.*field = source;
+        }
+        drive->SetEnabled(false);
+        bike->SetActive(true);
+        StepFrame();
+    }
+    void TearDown() override {
+        for (auto set : {&GameManager::VehicleAccelForward, &GameManager::VehicleAccelBack,
+                         &GameManager::VehicleSteer})
+            set(0.0f);
+        GameManager::VehicleHandBrake(false);
+        GameManager::VehicleShift(false);
+        PlayerModesFixture::TearDown();
+    }
+    bool EnginePlaying() const {
+        return drive->bikeSounds.IdleEngine->isPlaying() &&
+               drive->bikeSounds.LowEngine->isPlaying() &&
+               drive->bikeSounds.HighEngine->isPlaying();
+    }
+
+    BikeControl* drive = nullptr;
+    GameObject* rider = nullptr;
+    GameObject* lamp = nullptr;
+};
+
+TEST_F(BikeMountTest, TheTriggerFindsTheDriveModelsObject) {
+    WalkInto(*bike);
+    EXPECT_EQ(manager->CurrentCar.Get(), bike);
+}
+
+TEST_F(BikeMountTest, GettingOnStartsTheDriveModelAndGettingOffStopsIt) {
+    WalkInto(*bike);
+    manager->GetInForBike();
+    EXPECT_TRUE(drive->enabled());
+    EXPECT_TRUE(EnginePlaying());
+    Wait(0.1);
+    EXPECT_TRUE(rider->activeSelf());
+    EXPECT_TRUE(lamp->activeSelf());
+
+    manager->GetOutForBike();
+    EXPECT_FALSE(drive->enabled());
+    EXPECT_FALSE(rider->activeSelf());
+    EXPECT_FALSE(lamp->activeSelf());
+    EXPECT_FALSE(drive->bikeSounds.IdleEngine->isPlaying());
+    Wait(1.1);
+    EXPECT_EQ(manager->TpsStatus, PlayerStatus::ThirdPerson);
+    EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
+TEST_F(BikeMountTest, TheBicycleIsSilentAndPedalsWhileRidden) {
+    bike->transform().Find("EnterTrigger")->gameObject().GetComponent<ChangeTag>()->Tag =
+        "BiCycleTrigger";
+    auto* pedals = Child(*bike, "Crank")->AddComponent<Padel>();
+    pedals->SetEnabled(false);
+    WalkInto(*bike);
+    manager->GetInForBiCycle();
+    EXPECT_TRUE(drive->enabled());
+    EXPECT_TRUE(pedals->enabled());
+    EXPECT_FALSE(drive->bikeSounds.IdleEngine->isPlaying());
+    Wait(0.1);
+    EXPECT_FALSE(lamp->activeSelf());
+    manager->GetOutForBiCycle();
+    EXPECT_FALSE(drive->enabled());
+    EXPECT_FALSE(pedals->enabled());
+    Wait(1.1);
+    EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
+TEST_F(BikeMountTest, OnScreenInputDrivesAndTheKeyboardTakesOverWhenNothingIsHeld) {
+    WalkInto(*bike);
+    manager->GetInForBike();
+    Wait(0.1);
+    ASSERT_EQ(manager->controlMode, ControlMode::touch);
+    GameManager::VehicleAccelBack(-0.5f);
+    StepFrame(0.02);
+    // Pulled back at rest in reverse: the latch turns the pull into reverse throttle.
+    EXPECT_EQ(drive->throttle(), 0.5f);
+    EXPECT_TRUE(drive->Backward);
+    GameManager::VehicleAccelForward(0.8f);  // forward wins over back
+    GameManager::VehicleSteer(1.0f);
+    GameManager::VehicleHandBrake(true);
+    GameManager::VehicleShift(true);
+    StepFrame(0.02);
+    EXPECT_EQ(drive->throttle(), 0.8f);
+    EXPECT_NEAR(drive->steer, 0.07f, 1e-6f);  // the on-screen steer glides in
+    EXPECT_TRUE(drive->brake);
+    EXPECT_TRUE(drive->ShiftFront);
+
+    for (auto set : {&GameManager::VehicleAccelForward, &GameManager::VehicleAccelBack,
+                     &GameManager::VehicleSteer})
+        set(0.0f);
+    GameManager::VehicleHandBrake(false);
+    GameManager::VehicleShift(false);
+    SetAxis("Vertical", 1.0f);
+    StepFrame(0.02);
+    EXPECT_EQ(drive->throttle(), 1.0f);
+    EXPECT_FALSE(drive->brake);
+}
+
+}  // namespace
+}  // namespace citydrive
