@@ -11,6 +11,8 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/time/Clock.h"
 
+#include "bench/support/RawBulletCars.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -183,55 +185,26 @@ constexpr float kRawSteerSign = 1.0f;
 
 struct RawCity {
     RawCity() {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        auto fixed = [&](Vec3 at, Vec3 size) {
-            shapes.push_back(
-                std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
-            info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(bodies.back().get());
-        };
-        fixed(Vec3(0, -0.5f, 0), Vec3(600, 1, 600));
+        raw.AddBox(btVector3(0, -0.5f, 0), btVector3(600, 1, 600));
         for (int i = 0; i < kBlocks; ++i)
             for (int j = 0; j < kBlocks; ++j) {
                 const float h = BlockHeight(i, j);
-                fixed(Vec3(BlockCentre(i), h * 0.5f, BlockCentre(j)), Vec3(20, h, 20));
+                raw.AddBox(btVector3(BlockCentre(i), h * 0.5f, BlockCentre(j)),
+                           btVector3(20, h, 20));
             }
 
         hull = std::make_unique<btBoxShape>(btVector3(0.9f, 0.3f, 2.1f));
-        btRaycastVehicle::btVehicleTuning tuning;
+        bench::RawCarSpec spec;
+        spec.mass = kCarMass;
+        spec.wheelMount = btVector3(kWheelX, kWheelY - 0.5f, kAxle);
+        spec.wheelRadius = 0.35f;
         for (int n = 0; n < kCars; ++n) {
             auto chassis = std::make_unique<btCompoundShape>(false, 1);
             chassis->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.4f, 0)),
                                    hull.get());
-            btVector3 inertia;
-            chassis->calculateLocalInertia(kCarMass, inertia);
             const Vec3 start = CarStart(n);
-            btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, chassis.get(),
-                                                          inertia);
-            info.m_startWorldTransform = btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI),
-                                                     btVector3(start.x, start.y + 0.5f, start.z));
-            auto body = std::make_unique<btRigidBody>(info);
-            body->setActivationState(DISABLE_DEACTIVATION);
-            world.addRigidBody(body.get());
-            auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), &raycaster);
-            vehicle->setCoordinateSystem(0, 1, 2);
-            for (int w = 0; w < 4; ++w) {
-                const btVector3 mount(w % 2 ? kWheelX : -kWheelX, kWheelY - 0.5f,
-                                      w < 2 ? kAxle : -kAxle);
-                btWheelInfo& wheel = vehicle->addWheel(
-                    mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning, w < 2);
-                wheel.m_suspensionStiffness = 30.0f;
-                wheel.m_wheelsDampingRelaxation = 4.0f;
-                wheel.m_wheelsDampingCompression = 3.0f;
-                wheel.m_frictionSlip = 1.2f;
-                wheel.m_maxSuspensionForce = 1e5f;
-            }
-            world.addVehicle(vehicle.get());
+            raw.AddCar(*chassis, spec, btVector3(start.x, start.y + 0.5f, start.z));
             chassisShapes.push_back(std::move(chassis));
-            cars.push_back(std::move(body));
-            vehicles.push_back(std::move(vehicle));
         }
 
         walker = std::make_unique<btCapsuleShape>(0.3f, 1.2f);
@@ -243,64 +216,35 @@ struct RawCity {
             body->setCollisionFlags(body->getCollisionFlags() |
                                     btCollisionObject::CF_KINEMATIC_OBJECT);
             body->setActivationState(DISABLE_DEACTIVATION);
-            world.addRigidBody(body.get());
+            raw.world.addRigidBody(body.get());
             walkers.push_back(std::move(body));
         }
         for (int i = 0; i < 100; ++i)
             Step();
     }
 
-    ~RawCity() {
-        for (auto& v : vehicles)
-            world.removeVehicle(v.get());
-        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
-            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
-    }
-
     void Step() {
         ++step;
         const float t = float(step) * kDt;
-        for (size_t n = 0; n < vehicles.size(); ++n) {
-            btRaycastVehicle& v = *vehicles[n];
-            btRigidBody& body = *cars[n];
-            btTransform pose = body.getWorldTransform();
-            if (pose.getOrigin().x() > 280.0f) {
-                pose.getOrigin().setX(-280.0f);
-                body.setWorldTransform(pose);
-                continue;
-            }
-            const float speed = v.getCurrentSpeedKmHour() / 3.6f;
-            const float force = std::clamp((kCruise - speed) * 1000.0f, 0.0f, 2000.0f);
-            v.applyEngineForce(force, 2);
-            v.applyEngineForce(force, 3);
-            const btVector3 heading = pose.getBasis().getColumn(2);
-            const float steer =
-                kRawSteerSign * SIMD_RADS_PER_DEG *
-                KeepLane(pose.getOrigin().z(), CarStart(int(n)).z, heading.z(), t, int(n));
-            v.setSteeringValue(steer, 0);
-            v.setSteeringValue(steer, 1);
-        }
         for (size_t n = 0; n < walkers.size(); ++n) {
             const Vec3 at = WalkerAt(int(n), t);
             walkers[n]->setWorldTransform(
                 btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
         }
-        world.stepSimulation(kDt, 0);
+        raw.Step(kDt, kCruise, 280.0f, [t](int n, const btTransform& pose) {
+            return kRawSteerSign * KeepLane(pose.getOrigin().z(), CarStart(n).z,
+                                            pose.getBasis().getColumn(2).z(), t, n);
+        });
         for (int r = 0; r < kRays; ++r) {
             const Vec3 o = RayOrigin(r, step);
             const btVector3 from(o.x, o.y, o.z), to(o.x, o.y - 100.0f, o.z);
             btCollisionWorld::ClosestRayResultCallback ray(from, to);
-            world.rayTest(from, to, ray);
+            raw.world.rayTest(from, to, ray);
             hits += ray.hasHit() ? 1 : 0;
         }
     }
 
-    float MeanSpeed() const {
-        float sum = 0.0f;
-        for (const auto& v : vehicles)
-            sum += v->getCurrentSpeedKmHour() / 3.6f;
-        return sum / float(vehicles.size());
-    }
+    float MeanSpeed() const { return raw.MeanSpeed(); }
     float MeanWalkerHeight() const {
         float sum = 0.0f;
         for (const auto& w : walkers)
@@ -308,18 +252,11 @@ struct RawCity {
         return sum / float(walkers.size());
     }
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btDefaultVehicleRaycaster raycaster{&world};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    // Declared first so the shapes below outlive the world's bodies.
     std::unique_ptr<btCollisionShape> hull, walker;
     std::vector<std::unique_ptr<btCompoundShape>> chassisShapes;
-    std::vector<std::unique_ptr<btRigidBody>> cars, walkers;
-    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
+    std::vector<std::unique_ptr<btRigidBody>> walkers;
+    bench::RawBulletCars raw;
     int step = 0;
     long hits = 0;
 };

@@ -19,6 +19,8 @@
 #include "kit/traffic/TrafficNetwork.h"
 #include "kit/traffic/TrafficSpawner.h"
 
+#include "bench/support/RawBulletCars.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -215,102 +217,38 @@ struct OurPhysics {
 
 struct RawPhysics {
     RawPhysics() {
-        world.setGravity(btVector3(0, -9.81f, 0));
         BuildCity([&](Vec3 at, Vec3 size) {
-            shapes.push_back(
-                std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
-            info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
-            fixed.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(fixed.back().get());
+            raw.AddBox(btVector3(at.x, at.y, at.z), btVector3(size.x, size.y, size.z));
         });
         // The blueprint's body and cabin boxes, its track, wheelbase and wheels.
         body = std::make_unique<btBoxShape>(btVector3(0.9f, 0.35f, 2.15f));
         cabin = std::make_unique<btBoxShape>(btVector3(0.77f, 0.26f, 1.07f));
-        btRaycastVehicle::btVehicleTuning tuning;
+        bench::RawCarSpec spec;
+        spec.mass = kCarMass;
         for (int n = 0; n <= kTrafficCars; ++n) {
             auto hull = std::make_unique<btCompoundShape>(false, 2);
             hull->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.67f, 0)),
                                 body.get());
             hull->addChildShape(
                 btTransform(btQuaternion::getIdentity(), btVector3(0, 1.28f, -0.2f)), cabin.get());
-            btVector3 inertia;
-            hull->calculateLocalInertia(kCarMass, inertia);
             const Vec3 start = LaneStart(n);
-            btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, hull.get(), inertia);
-            info.m_startWorldTransform = btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI),
-                                                     btVector3(start.x, start.y + 0.1f, start.z));
-            auto car = std::make_unique<btRigidBody>(info);
-            car->setActivationState(DISABLE_DEACTIVATION);
-            world.addRigidBody(car.get());
-            auto vehicle = std::make_unique<btRaycastVehicle>(tuning, car.get(), &raycaster);
-            vehicle->setCoordinateSystem(0, 1, 2);
-            for (int w = 0; w < 4; ++w) {
-                const btVector3 mount(w % 2 ? 0.8f : -0.8f, 0.5f, w < 2 ? 1.3f : -1.3f);
-                btWheelInfo& wheel = vehicle->addWheel(
-                    mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.36f, tuning, w < 2);
-                wheel.m_suspensionStiffness = 30.0f;
-                wheel.m_wheelsDampingRelaxation = 4.0f;
-                wheel.m_wheelsDampingCompression = 3.0f;
-                wheel.m_frictionSlip = 1.2f;
-                wheel.m_maxSuspensionForce = 1e5f;
-            }
-            world.addVehicle(vehicle.get());
+            raw.AddCar(*hull, spec, btVector3(start.x, start.y + 0.1f, start.z));
             hulls.push_back(std::move(hull));
-            cars.push_back(std::move(car));
-            vehicles.push_back(std::move(vehicle));
         }
         for (int i = 0; i < 100; ++i)
             Step();
     }
-    ~RawPhysics() {
-        for (auto& v : vehicles)
-            world.removeVehicle(v.get());
-        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
-            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
-    }
     void Step() {
-        for (size_t n = 0; n < vehicles.size(); ++n) {
-            btRaycastVehicle& v = *vehicles[n];
-            btRigidBody& car = *cars[n];
-            btTransform pose = car.getWorldTransform();
-            if (pose.getOrigin().x() > 250.0f) {
-                pose.getOrigin().setX(-250.0f);
-                car.setWorldTransform(pose);
-                continue;
-            }
-            const float speed = v.getCurrentSpeedKmHour() / 3.6f;
-            const float force = std::clamp((kCruise - speed) * 1000.0f, 0.0f, 2000.0f);
-            v.applyEngineForce(force, 2);
-            v.applyEngineForce(force, 3);
-            const btVector3 heading = pose.getBasis().getColumn(2);
-            // With the axle along -X a positive value turns Bullet's vehicle to the right.
-            const float steer = SIMD_RADS_PER_DEG *
-                                KeepLane(pose.getOrigin().z(), LaneStart(int(n)).z, heading.z());
-            v.setSteeringValue(steer, 0);
-            v.setSteeringValue(steer, 1);
-        }
-        world.stepSimulation(kDt, 0);
+        raw.Step(kDt, kCruise, 250.0f, [](int n, const btTransform& pose) {
+            return KeepLane(pose.getOrigin().z(), LaneStart(n).z, pose.getBasis().getColumn(2).z());
+        });
     }
-    float MeanSpeed() const {
-        float sum = 0.0f;
-        for (const auto& v : vehicles)
-            sum += v->getCurrentSpeedKmHour() / 3.6f;
-        return sum / float(vehicles.size());
-    }
+    float MeanSpeed() const { return raw.MeanSpeed(); }
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btDefaultVehicleRaycaster raycaster{&world};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> fixed;
+    // Declared first so the shapes outlive the world's bodies.
     std::unique_ptr<btCollisionShape> body, cabin;
     std::vector<std::unique_ptr<btCompoundShape>> hulls;
-    std::vector<std::unique_ptr<btRigidBody>> cars;
-    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
+    bench::RawBulletCars raw;
 };
 
 void BM_TrafficFrame(benchmark::State& state) {
@@ -334,7 +272,7 @@ void BM_SameCarsRawBullet(benchmark::State& state) {
     RawPhysics city;
     for (auto _ : state)
         city.Step();
-    state.counters["cars"] = double(city.vehicles.size());
+    state.counters["cars"] = double(city.raw.vehicles.size());
     state.counters["car_speed"] = city.MeanSpeed();
 }
 

@@ -156,8 +156,9 @@ void CarNitro::FixedUpdate() {
                 effect_ = &children.front()->gameObject();
         }
     }
-    const PlayerCarControls* controls = PlayerCarControls::Find(engine());
-    const bool nitro = controls && controls->Nos;
+    if (!controls_)
+        controls_ = PlayerCarControls::Find(engine());
+    const bool nitro = controls_ && controls_->Nos;
     if (auto* rig = cameraRig_ ? cameraRig_->GetComponent<kit::CarCamera>() : nullptr) {
         if (Camera* camera = rig->cam()) {
             const float fov = camera->fieldOfView;

@@ -66,6 +66,7 @@ class CarNitro : public engine::Behaviour {
     void FixedUpdate() override;
 
   private:
+    engine::Ref<PlayerCarControls> controls_;  // the scene's, found on first use
     engine::Ref<engine::GameObject> cameraRig_;
     engine::Ref<engine::GameObject> effect_;
     bool searched_ = false;

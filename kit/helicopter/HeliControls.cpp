@@ -32,10 +32,17 @@ float HeliControls::turn() const {
 }
 
 // LateUpdate, like the car's controls: the helicopter's next physics step reads the values.
+void HeliControls::OnEnable() {
+    helis_.clear();
+    for (HeliController* heli : engine().FindObjectsOfType<HeliController>(true))
+        helis_.push_back(heli);
+}
+
 void HeliControls::LateUpdate() {
     const float l = lift(), f = forward(), t = turn();
-    for (HeliController* heli : engine().FindObjectsOfType<HeliController>()) {
-        if (!heli->isActiveAndEnabled())
+    for (const engine::Ref<HeliController>& ref : helis_) {
+        HeliController* heli = ref.Get();
+        if (!heli || !heli->isActiveAndEnabled())
             continue;
         heli->liftInput = l;
         heli->forwardInput = f;
@@ -46,7 +53,10 @@ void HeliControls::LateUpdate() {
 // Every helicopter, enabled or not: the one just left may already be switched off, and it
 // must not keep the input when it is flown again.
 void HeliControls::OnDisable() {
-    for (HeliController* heli : engine().FindObjectsOfType<HeliController>(true)) {
+    for (const engine::Ref<HeliController>& ref : helis_) {
+        HeliController* heli = ref.Get();
+        if (!heli)
+            continue;
         heli->liftInput = 0.0f;
         heli->forwardInput = 0.0f;
         heli->turnInput = 0.0f;

@@ -3,12 +3,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <vector>
+
 namespace engine {
 class HoldButton;
 class OnScreenStick;
 }  // namespace engine
 
 namespace kit {
+
+class HeliController;
 
 // The helicopter's on-screen controls: an up and a down button for the lift, and a stick
 // whose x turns and whose y flies forward and back. Every frame they are written into every
@@ -28,8 +32,13 @@ class HeliControls : public engine::Behaviour {
     float turn() const;
 
   protected:
+    // The scene's helicopters are looked up when the panel is shown, not every frame.
+    void OnEnable() override;
     void LateUpdate() override;
     void OnDisable() override;
+
+  private:
+    std::vector<engine::Ref<HeliController>> helis_;
 };
 
 }  // namespace kit
