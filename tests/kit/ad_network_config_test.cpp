@@ -107,7 +107,7 @@ TEST(AdNetworkConfigTest, AnUnknownKeyIsWarnedAboutWithItsLineAndTheRestIsUsed) 
 
 TEST(AdNetworkConfigTest, TheShippedExampleLoadsWithoutComplaint) {
     const auto example =
-        std::filesystem::path(__FILE__).parent_path() / "../../kit/ads/ads_config.example.json";
+        std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "kit/ads/ads_config.example.json";
     log::ClearCaptured();
     const auto config = AdNetworkConfig::Load(example);
     EXPECT_EQ(config.seed, 7u);

@@ -203,8 +203,8 @@ TEST(RemoteServerSettingsTest, AMalformedFileIsLoggedWithItsLineAndFetchesFail) 
 }
 
 TEST(RemoteServerSettingsTest, TheShippedExampleAndTheBuiltInServeTheGamesKeys) {
-    const auto example = std::filesystem::path(__FILE__).parent_path() /
-                         "../../kit/remoteconfig/remote_config.example.json";
+    const auto example =
+        std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "kit/remoteconfig/remote_config.example.json";
     log::ClearCaptured();
     const RemoteServerSettings file = RemoteServerSettings::Load(example);
     EXPECT_FALSE(file.fetchFails);
