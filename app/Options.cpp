@@ -45,6 +45,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "At exit, print the frame count and the average, median and 99th-percentile "
                  "frame time of the game's own work");
     cli.add_flag("--log", options.log, "Keep the log output on (the game switches it off)");
+    cli.add_option("--record", options.record,
+                   "Record the session (its start, each frame's time and input) to this file, "
+                   "for a replay");
+    CLI::Option* replay =
+        cli.add_option("--replay", options.replay,
+                       "Play a recording back: the recorded start, frame times and input "
+                       "(windowed to watch it, or with --headless as fast as it goes)");
+    cli.add_option("--until", options.until, "Stop a replay this many seconds into it")
+        ->check(CLI::PositiveNumber)
+        ->needs(replay);
+    cli.add_flag("--varying-frames", options.varyingFrames,
+                 "Headless, give each frame a varying frame time as a window would (seeded), "
+                 "instead of a steady 1/60 s");
+    // A replay's seed, saved progress, device, settings and input all come from the recording.
+    for (const char* flag : {"--script", "--autoplay", "--record", "--seed", "--data-dir",
+                             "--device-memory", "--device-model", "--refresh-rate", "--ads-config",
+                             "--remote-config", "--max-seconds", "--varying-frames"})
+        replay->excludes(flag);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -27,6 +27,10 @@ struct Options {
     std::filesystem::path screenshot;  // a picture of the last frame, at exit
     bool benchmark = false;            // frame-time figures at exit
     bool log = false;                  // keep the log output on (the game switches it off)
+    std::filesystem::path record;      // write the session to this recording
+    std::filesystem::path replay;      // play this recording instead of a player or a script
+    std::optional<double> until;       // stop a replay this many seconds into it
+    bool varyingFrames = false;        // headless, with a window's varying frame times
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help, 2 for bad usage), or

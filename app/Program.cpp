@@ -3,6 +3,8 @@
 #include "app/Autoplay.h"
 #include "app/Dump.h"
 #include "app/FrameStats.h"
+#include "app/Recording.h"
+#include "app/Session.h"
 #include "app/script/ScriptRunner.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
@@ -12,6 +14,7 @@
 #include "game/ads/SolarEngineInit.h"
 #include "game/core/PrefsManager.h"
 #include "kit/analytics/AnalyticsServices.h"
+#include "kit/analytics/Attribution.h"
 #include "kit/common/ServiceSetup.h"
 
 #ifdef CITYDRIVE_HAS_RENDER
@@ -21,16 +24,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace citydrive {
 namespace {
 
 using namespace engine;
-
-constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 std::unique_ptr<PrefStore> OpenStore(const std::filesystem::path& dir) {
     try {
@@ -76,11 +79,83 @@ bool DisplayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The settings file's contents as the session starts with it (empty when it cannot be read,
+// which the reader then refuses in the replay just as it did here).
+SettingsFile ReadSettings(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return SettingsFile{path.filename().string(), buffer.str()};
+}
+
+AttributionKeyKind KindOfKey(const char* key) {
+    if (!key)
+        return AttributionKeyKind::None;
+    return kit::analytics::Attribution::IsWellFormedAppKey(key) ? AttributionKeyKind::WellFormed
+                                                                : AttributionKeyKind::Malformed;
+}
+
+// A replay's settings files live in a private folder for the run.
+class ReplayFiles {
+  public:
+    ~ReplayFiles() {
+        if (!dir_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir_, ec);
+        }
+    }
+    std::optional<std::filesystem::path> Write(const std::optional<SettingsFile>& file) {
+        if (!file)
+            return std::nullopt;
+        if (dir_.empty()) {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "citydrive-replay-XXXXXX").string();
+            if (!mkdtemp(pattern.data()))
+                return std::nullopt;
+            dir_ = pattern;
+        }
+        // Only the name's last part, so a recorded name can never point outside the folder.
+        std::string name = std::filesystem::path(file->name).filename().string();
+        if (name.empty() || name == "." || name == "..")
+            name = "settings.json";
+        const std::filesystem::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << file->text;
+        return path;
+    }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+std::filesystem::path OverlayRecordingPath(const std::filesystem::path& dataDir) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "session-%Y%m%d-%H%M%S.cdrec", &local);
+    return dataDir / "recordings" / name;
+}
+
 }  // namespace
 
 int RunProgram(const Options& options) {
     log::ForceEnabled(options.log);
-    Random::InitState(options.seed);
+
+    // A replay starts from what the recording started from; a refused one is not used at all.
+    std::optional<SessionReplay> replay;
+    if (!options.replay.empty()) {
+        auto loaded = LoadRecording(options.replay, BuildIdentity());
+        if (const auto* error = std::get_if<std::string>(&loaded)) {
+            std::fprintf(stderr, "citydrive: the recording %s is refused: %s\n",
+                         options.replay.c_str(), error->c_str());
+            return 2;
+        }
+        replay.emplace(std::move(std::get<Recording>(loaded)));
+        if (const auto& notice = replay->recording().notice)
+            std::fprintf(stderr, "citydrive: %s: %s\n", options.replay.c_str(), notice->c_str());
+    }
+    const uint32_t seed = replay ? replay->start().seed : options.seed;
+    Random::InitState(seed);
 
     // Windowed when a display exists (and this build has the desktop presentation).
     bool windowed = false;
@@ -93,6 +168,10 @@ int RunProgram(const Options& options) {
             window.width = options.width;
             window.height = options.height;
             window.fullscreen = options.fullscreen;
+            if (replay && replay->start().screenSize.x >= 1.0f) {
+                window.width = static_cast<int>(replay->start().screenSize.x);
+                window.height = static_cast<int>(replay->start().screenSize.y);
+            }
             windowed = presenter->Open(window);
             if (!windowed)
                 presenter.reset();
@@ -104,61 +183,120 @@ int RunProgram(const Options& options) {
     if (!options.headless)
         std::fprintf(stderr, "citydrive: this build has no window; running headless\n");
 #endif
+    if (windowed && options.varyingFrames)
+        std::fprintf(stderr,
+                     "citydrive: --varying-frames is for headless runs; the window keeps "
+                     "its own frame times\n");
 
     // Headless with nothing else to do plays the autoplay.
-    const bool autoplay = options.autoplay || (!windowed && options.script.empty());
-    auto script = LoadScript(options, autoplay);
+    const bool autoplay = !replay && (options.autoplay || (!windowed && options.script.empty()));
+    auto script = replay ? std::optional<std::vector<script::Command>>(std::in_place)
+                         : LoadScript(options, autoplay);
     if (!script)
         return 2;
 
+    // A replay never touches saved progress: it plays on the recorded keys, in memory.
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    auto store = OpenStore(dataDir);
-    if (!store)
-        return 2;
-
-    DeviceFacts device = ReadDeviceFacts();
-    if (options.deviceMemoryMB)
-        device.memoryMB = *options.deviceMemoryMB;
-    if (options.deviceModel)
-        device.model = *options.deviceModel;
-    if (options.refreshRate)
-        device.refreshRate = *options.refreshRate;
-
-    std::shared_ptr<ManualClock> manualClock;
-    Engine::Options engineOptions;
-    if (windowed) {
-        engineOptions.clock = std::make_shared<SystemClock>();
+    std::unique_ptr<PrefStore> store;
+    if (replay) {
+        store = PrefStore::InMemory();
+        for (const auto& [key, value] : replay->start().prefs) {
+            if (const auto* i = std::get_if<int32_t>(&value))
+                store->SetInt(key, *i);
+            else if (const auto* f = std::get_if<float>(&value))
+                store->SetFloat(key, *f);
+            else
+                store->SetString(key, std::get<std::string>(value));
+        }
+        store->Save();
     } else {
-        manualClock = std::make_shared<ManualClock>();
-        engineOptions.clock = manualClock;
+        store = OpenStore(dataDir);
+        if (!store)
+            return 2;
     }
+    SessionStart sessionStart;
+    sessionStart.prefs = store->Entries();
+
+    DeviceFacts device;
+    if (replay) {
+        device = replay->start().device;
+    } else {
+        device = ReadDeviceFacts();
+        if (options.deviceMemoryMB)
+            device.memoryMB = *options.deviceMemoryMB;
+        if (options.deviceModel)
+            device.model = *options.deviceModel;
+        if (options.refreshRate)
+            device.refreshRate = *options.refreshRate;
+    }
+
+    // Real time moves once a frame, from the window's clock, the steady step or a recording.
+    auto clock = std::make_shared<FrameClock>();
+    FrameTimeSource frameTimes(windowed                ? FrameTimeSource::Kind::Wall
+                               : options.varyingFrames ? FrameTimeSource::Kind::Varying
+                                                       : FrameTimeSource::Kind::Steady,
+                               seed);
+    Engine::Options engineOptions;
+    engineOptions.clock = clock;
     engineOptions.prefs = std::move(store);
     engineOptions.application = std::make_unique<Application>(device);
     Engine engine(std::move(engineOptions));
-    log::Info("citydrive {} {}, saved progress in {}", CITYDRIVE_VERSION,
-              windowed ? "windowed" : "headless", dataDir.string());
+    log::Info(
+        "citydrive {} {}, {}", CITYDRIVE_VERSION, windowed ? "windowed" : "headless",
+        replay ? "replaying " + options.replay.string() : "saved progress in " + dataDir.string());
 
 #ifdef CITYDRIVE_HAS_RENDER
     if (presenter) {
+        presenter->SetForwardInput(!replay);
         presenter->Attach(engine);
         if (options.refreshRate)
             engine.application().device.refreshRate = *options.refreshRate;
     }
 #endif
+    if (replay) {
+        Application& application = engine.application();
+        application.device = replay->start().device;
+        application.windowed = replay->start().windowed;
+        application.desktopLinks = false;
+        engine.input().SetScreenSize(replay->start().screenSize);
+    }
 
     kit::services::ServiceOptions serviceOptions;
-    if (!options.adsConfig.empty())
-        serviceOptions.adsConfig = options.adsConfig;
-    if (!options.remoteConfig.empty())
-        serviceOptions.remoteConfig = options.remoteConfig;
-    serviceOptions.dataDir = dataDir;
-    serviceOptions.seed = options.seed;
+    ReplayFiles replayFiles;
+    const char* appKey = std::getenv("CITYDRIVE_ATTRIBUTION_APP_KEY");
+    if (replay) {
+        serviceOptions.adsConfig = replayFiles.Write(replay->start().adsConfig);
+        serviceOptions.remoteConfig = replayFiles.Write(replay->start().remoteConfig);
+        // Stand-ins of the recorded key's form; the key itself is never recorded.
+        switch (replay->start().attributionKey) {
+            case AttributionKeyKind::None:
+                appKey = nullptr;
+                break;
+            case AttributionKeyKind::WellFormed:
+                appKey = "0000000000000000";
+                break;
+            case AttributionKeyKind::Malformed:
+                appKey = "0";
+                break;
+        }
+    } else {
+        if (!options.adsConfig.empty()) {
+            serviceOptions.adsConfig = options.adsConfig;
+            sessionStart.adsConfig = ReadSettings(options.adsConfig);
+        }
+        if (!options.remoteConfig.empty()) {
+            serviceOptions.remoteConfig = options.remoteConfig;
+            sessionStart.remoteConfig = ReadSettings(options.remoteConfig);
+        }
+        serviceOptions.dataDir = dataDir;
+    }
+    serviceOptions.seed = seed;
     kit::services::InstallServices(engine, serviceOptions);
     // The attribution service's app key is a setting of the installation, never part of the
     // program; it is only ever logged masked.
-    if (const char* key = std::getenv("CITYDRIVE_ATTRIBUTION_APP_KEY"))
-        SolarEngineInit::SetAppKeySetting(key);
+    if (appKey)
+        SolarEngineInit::SetAppKeySetting(appKey);
 
     PrefsManager::PublishState(engine.states());
     engine.states().Register("time.scale", [&engine]() -> StateValues::Value {
@@ -167,30 +305,98 @@ int RunProgram(const Options& options) {
     content::RegisterScenes(engine);
     engine.LoadSceneNow(content::kSplashScene);
 
+    // Every windowed session is kept from its start, so the developer overlay can write it out
+    // at any time; headless ones only when asked.
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!replay && (windowed || !options.record.empty())) {
+        sessionStart.build = BuildIdentity();
+        sessionStart.seed = seed;
+        sessionStart.device = engine.application().device;
+        sessionStart.screenSize = engine.input().screenSize();
+        sessionStart.windowed = engine.application().windowed;
+        sessionStart.attributionKey = KindOfKey(appKey);
+        recorder = std::make_unique<SessionRecorder>(engine, std::move(sessionStart));
+        if (!options.record.empty())
+            if (auto error = recorder->StartFile(options.record)) {
+                std::fprintf(stderr, "citydrive: %s\n", error->c_str());
+                return 2;
+            }
+    }
+    auto reportRecording = [&recorder] {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(recorder->filePath(), ec);
+        std::printf("recording: %llu frames, %.1f s of play, %llu bytes: %s\n",
+                    static_cast<unsigned long long>(recorder->frameCount()), recorder->seconds(),
+                    static_cast<unsigned long long>(ec ? 0 : bytes), recorder->filePath().c_str());
+    };
+#ifdef CITYDRIVE_HAS_RENDER
+    if (presenter && recorder) {
+        render::RecordingControls controls;
+        controls.active = [&recorder] { return recorder->writingFile(); };
+        controls.status = [&recorder] {
+            if (!recorder->writingFile())
+                return std::string("the session so far and on, to the data folder");
+            return fmt::format("{} frames, {} KB: {}", recorder->frameCount(),
+                               recorder->sizeBytes() / 1024, recorder->filePath().string());
+        };
+        controls.toggle = [&recorder, &reportRecording, dataDir] {
+            if (recorder->writingFile()) {
+                if (recorder->StopFile())
+                    reportRecording();
+            } else if (auto error = recorder->StartFile(OverlayRecordingPath(dataDir))) {
+                std::fprintf(stderr, "citydrive: %s\n", error->c_str());
+            } else {
+                std::fprintf(stderr, "citydrive: recording to %s\n", recorder->filePath().c_str());
+            }
+        };
+        presenter->SetRecordingControls(std::move(controls));
+    }
+#endif
+
     FrameStats stats;
     std::vector<std::string> scenesVisited{engine.activeScene().name()};
-    script::Host host;
-    host.step = [&] {
+    const auto wallStart = std::chrono::steady_clock::now();
+    // One frame; false when there is none (the replay is over, the window closed).
+    auto frame = [&]() -> bool {
         const auto start = std::chrono::steady_clock::now();
         double presentSeconds = 0.0;
 #ifdef CITYDRIVE_HAS_RENDER
-        if (presenter) {
-            if (!presenter->PumpEvents(engine))
-                engine.application().Quit();
-            engine.Tick();
-            presentSeconds = presenter->lastRenderSeconds();
+        if (presenter && !presenter->PumpEvents(engine)) {
+            engine.application().Quit();
+            if (replay)
+                return false;
         }
 #endif
-        if (manualClock) {
-            manualClock->Advance(kHeadlessFrame);
-            engine.Tick();
+        if (replay) {
+            if (!replay->Next(engine, *clock, options.until))
+                return false;
+        } else {
+            const FrameTime time = frameTimes.Next();
+            if (recorder)
+                recorder->BeginFrame(time);
+            clock->Set(time);
         }
+        const uint64_t loads = engine.sceneLoadCount();
+        engine.Tick();
+        frameTimes.FrameDone(engine.sceneLoadCount() != loads);
+#ifdef CITYDRIVE_HAS_RENDER
+        if (presenter)
+            presentSeconds = presenter->lastRenderSeconds();
+#endif
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         stats.Add(std::max(0.0, seconds - presentSeconds));
         if (engine.activeScene().name() != scenesVisited.back())
             scenesVisited.push_back(engine.activeScene().name());
+        // Watching a replay: at the pace it was played.
+        if (replay && windowed)
+            std::this_thread::sleep_until(
+                wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(engine.RealNow())));
+        return true;
     };
+    script::Host host;
+    host.step = [&] { frame(); };
 #ifdef CITYDRIVE_HAS_RENDER
     if (presenter)
         host.screenshot = [&](const std::string& path) -> std::optional<std::string> {
@@ -200,20 +406,34 @@ int RunProgram(const Options& options) {
         };
 #endif
 
-    script::Runner runner(engine, host);
-    runner.SetMaxSeconds(options.maxSeconds);
     script::Outcome outcome;
-    if (!script->empty()) {
-        outcome = runner.Run(*script);
+    if (replay) {
+        const auto wallBegin = std::chrono::steady_clock::now();
+        while (!engine.application().QuitRequested() && frame()) {
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+        std::printf("replay: %zu of %zu frames, %.2f s of play in %.2f s\n", replay->framesPlayed(),
+                    replay->recording().frames.size(), engine.RealNow(), wall);
     } else {
-        // Windowed and unscripted: play until the window closes or the game quits.
-        script::Command forever;
-        forever.kind = script::Command::Kind::Wait;
-        forever.numbers = {1e12};
-        outcome = runner.Run({forever});
+        script::Runner runner(engine, host);
+        runner.SetMaxSeconds(options.maxSeconds);
+        if (recorder)
+            runner.SetWriteListener(
+                [&recorder](const script::Command& c) { recorder->NoteScriptWrite(c); });
+        if (!script->empty()) {
+            outcome = runner.Run(*script);
+        } else {
+            // Windowed and unscripted: play until the window closes or the game quits.
+            script::Command forever;
+            forever.kind = script::Command::Kind::Wait;
+            forever.numbers = {1e12};
+            outcome = runner.Run({forever});
+        }
     }
     engine.Shutdown();
-
+    if (recorder && recorder->writingFile() && recorder->StopFile())
+        reportRecording();
 #ifdef CITYDRIVE_HAS_RENDER
     if (presenter && !options.screenshot.empty() && !presenter->Screenshot(options.screenshot))
         std::fprintf(stderr, "citydrive: the screenshot could not be written to %s\n",

@@ -173,6 +173,8 @@ void DesktopPresenter::UpdateSizes(Engine& engine) {
     SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
     input_->SetWindowSize(Vec2(float(windowWidth_), float(windowHeight_)),
                           Vec2(float(drawableWidth_), float(drawableHeight_)));
+    if (!forwardInput_)
+        return;
     // Cameras, canvases and pointer positions all measure the screen in drawable pixels.
     engine.input().SetScreenSize(
         Vec2(float(std::max(1, drawableWidth_)), float(std::max(1, drawableHeight_))));
@@ -199,13 +201,16 @@ bool DesktopPresenter::PumpEvents(Engine& engine) {
                         keepRunning = false;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        input_->ReleaseAll(engine.input());
+                        if (forwardInput_)
+                            input_->ReleaseAll(engine.input());
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        engine.SetApplicationPaused(true);
+                        if (forwardInput_)
+                            engine.SetApplicationPaused(true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
-                        engine.SetApplicationPaused(false);
+                        if (forwardInput_)
+                            engine.SetApplicationPaused(false);
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         UpdateSizes(engine);
@@ -215,10 +220,12 @@ bool DesktopPresenter::PumpEvents(Engine& engine) {
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                engine.SetApplicationPaused(true);
+                if (forwardInput_)
+                    engine.SetApplicationPaused(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                engine.SetApplicationPaused(false);
+                if (forwardInput_)
+                    engine.SetApplicationPaused(false);
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat)
@@ -227,7 +234,8 @@ bool DesktopPresenter::PumpEvents(Engine& engine) {
             default:
                 break;
         }
-        input_->Translate(e, engine.input(), overDeveloperUi);
+        if (forwardInput_)
+            input_->Translate(e, engine.input(), overDeveloperUi);
     }
     return keepRunning && !engine.application().QuitRequested();
 }
@@ -283,7 +291,7 @@ void DesktopPresenter::Render(Engine& engine) {
     const ImGuiIO& io = ImGui::GetIO();
     ui_->Paint(engine, *ImGui::GetBackgroundDrawList(),
                ScreenToImGui{float(framebufferHeight_), io.DisplayFramebufferScale});
-    PaintApplicationLayers(engine.application(), *fonts_);
+    PaintApplicationLayers(engine.application(), engine.input(), *fonts_);
     dev_->Paint(engine, scene_->stats());
     ImGui::Render();
     glViewport(0, 0, framebufferWidth_, framebufferHeight_);
@@ -358,6 +366,11 @@ bool DesktopPresenter::developerOverlayVisible() const {
 void DesktopPresenter::SetDeveloperOverlayVisible(bool visible) {
     if (dev_)
         dev_->visible = visible;
+}
+
+void DesktopPresenter::SetRecordingControls(RecordingControls controls) {
+    if (dev_)
+        dev_->recording = std::move(controls);
 }
 
 }  // namespace engine::render

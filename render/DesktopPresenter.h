@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "render/Screenshot.h"
+#include "render/ui/DevOverlay.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,7 +16,6 @@ namespace engine::render {
 class SceneRenderer;
 class SdlInput;
 class UiPainter;
-class DevOverlay;
 struct UiFonts;
 
 struct WindowOptions {
@@ -63,6 +63,11 @@ class DesktopPresenter final : public EngineSystem {
 
     bool developerOverlayVisible() const;
     void SetDeveloperOverlayVisible(bool visible);
+    // The developer overlay's recording button.
+    void SetRecordingControls(RecordingControls controls);
+    // Off while a replay is watched: the window's input, size and minimising never reach the
+    // game, which gets them from the recording. Set before Attach.
+    void SetForwardInput(bool forward) { forwardInput_ = forward; }
     // Seconds the last Render took on the CPU, and between the last two presented frames.
     double lastRenderSeconds() const { return lastRenderSeconds_; }
     double lastFrameSeconds() const { return lastFrameSeconds_; }
@@ -88,6 +93,7 @@ class DesktopPresenter final : public EngineSystem {
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<DevOverlay> dev_;
     Engine* attached_ = nullptr;
+    bool forwardInput_ = true;
 
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int framebufferWidth_ = 0, framebufferHeight_ = 0;

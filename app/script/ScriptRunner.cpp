@@ -208,6 +208,38 @@ Outcome Runner::Run(const std::vector<Command>& commands) {
     return Outcome{};
 }
 
+std::optional<std::string> ApplyWrite(engine::Engine& engine, const Command& c) {
+    using K = Command::Kind;
+    switch (c.kind) {
+        case K::SetPref:
+            switch (c.value->kind) {
+                case Literal::Kind::Int:
+                    if (c.value->i < INT32_MIN || c.value->i > INT32_MAX)
+                        return "the value does not fit a 32-bit int";
+                    engine.prefs().SetInt(c.name, static_cast<int32_t>(c.value->i));
+                    break;
+                case Literal::Kind::Float:
+                    engine.prefs().SetFloat(c.name, static_cast<float>(c.value->f));
+                    break;
+                default:
+                    engine.prefs().SetString(c.name, c.value->text);
+                    break;
+            }
+            return std::nullopt;
+        case K::DeletePref:
+            engine.prefs().DeleteKey(c.name);
+            return std::nullopt;
+        case K::Type: {
+            engine::UiResult result = engine::TypeText(engine, c.name, c.value->text);
+            if (!result)
+                return result.message;
+            return std::nullopt;
+        }
+        default:
+            return "not a write";
+    }
+}
+
 std::optional<std::string> Runner::Execute(const Command& c) {
     using K = Command::Kind;
     engine::Input& input = engine_.input();
@@ -246,23 +278,13 @@ std::optional<std::string> Runner::Execute(const Command& c) {
             engine_.SetApplicationPaused(false);
             return std::nullopt;
         case K::SetPref:
-            switch (c.value->kind) {
-                case Literal::Kind::Int:
-                    if (c.value->i < INT32_MIN || c.value->i > INT32_MAX)
-                        return "the value does not fit a 32-bit int";
-                    engine_.prefs().SetInt(c.name, static_cast<int32_t>(c.value->i));
-                    break;
-                case Literal::Kind::Float:
-                    engine_.prefs().SetFloat(c.name, static_cast<float>(c.value->f));
-                    break;
-                default:
-                    engine_.prefs().SetString(c.name, c.value->text);
-                    break;
-            }
-            return std::nullopt;
         case K::DeletePref:
-            engine_.prefs().DeleteKey(c.name);
-            return std::nullopt;
+        case K::Type: {
+            auto error = ApplyWrite(engine_, c);
+            if (!error && writeListener_)
+                writeListener_(c);
+            return error;
+        }
         case K::Screenshot:
             if (!host_.screenshot) {
                 engine::log::Info("script: screenshot {} skipped: there is no window", c.name);
@@ -275,12 +297,6 @@ std::optional<std::string> Runner::Execute(const Command& c) {
                 return result.message;
             Step();  // down
             Step();  // up: the click lands
-            return std::nullopt;
-        }
-        case K::Type: {
-            engine::UiResult result = engine::TypeText(engine_, c.name, c.value->text);
-            if (!result)
-                return result.message;
             return std::nullopt;
         }
         case K::Touch: {

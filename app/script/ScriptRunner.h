@@ -38,6 +38,12 @@ class Runner {
 
     Outcome Run(const std::vector<Command>& commands);
 
+    // Told of each write the script makes into the game that is not input (set-pref,
+    // delete-pref, type), once it has been made.
+    void SetWriteListener(std::function<void(const Command&)> listener) {
+        writeListener_ = std::move(listener);
+    }
+
   private:
     // Steps one frame; false when the run must stop (time limit, window closed, quit).
     bool Step();
@@ -52,7 +58,11 @@ class Runner {
     Host host_;
     std::optional<double> maxSeconds_;
     bool stopped_ = false;
+    std::function<void(const Command&)> writeListener_;
 };
+
+// Makes a set-pref, delete-pref or type command's write; an error text when it cannot.
+std::optional<std::string> ApplyWrite(engine::Engine& engine, const Command& command);
 
 // Compares a found value with an expected literal: numbers numerically (floats within 1e-4),
 // strings and words as text. `found` is the found value as text.

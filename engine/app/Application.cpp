@@ -77,7 +77,7 @@ bool Application::OpenURL(std::string_view url) {
     }
     std::string link(url);
     log::Info("OpenURL: {}", link);
-    if (windowed)
+    if (windowed && desktopLinks)
         LaunchOpener(link);
     openedUrls.push_back(std::move(link));
     return true;

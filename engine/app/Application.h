@@ -24,7 +24,8 @@ class Application {
     int targetFrameRate = -1;  // -1: the platform's default pacing
     int sleepTimeout = SleepTimeout::SystemSetting;
     int qualityLevel = 0;
-    bool windowed = false;  // set once the desktop build has opened its window
+    bool windowed = false;     // set once the desktop build has opened its window
+    bool desktopLinks = true;  // off in a replay: links are kept, never handed to the desktop
     DeviceFacts device;
 
     // Opens a web link in the desktop browser. Only well-formed http and https links are

@@ -346,6 +346,8 @@ void Engine::Tick() {
 
     const float unscaled = static_cast<float>(std::min<double>(realDelta, time_.maximumDeltaTime));
     input_.BeginFrame(unscaled);  // axis smoothing runs on real time
+    for (uint64_t overlay : input_.overlayCloses())
+        application_->overlays().RequestClose(overlay);
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->BeginFrame();
 
@@ -623,6 +625,7 @@ void Engine::DoLoadScene(int buildIndex, const std::string& name) {
     active_ = scenes_.back().get();
     time_.timeSinceLevelLoad = 0.0;
     log::Info("Loading scene '{}'", name);
+    ++sceneLoads_;
     BeginConstruction();
     try {
         entry->build(*this);
@@ -640,6 +643,7 @@ void Engine::SetApplicationPaused(bool paused) {
     if (paused_ == paused)
         return;
     paused_ = paused;
+    input_.ReportAppPause(paused);
     std::vector<Ref<Behaviour>> targets(live_.begin(), live_.end());
     for (auto& ref : targets)
         if (Behaviour* b = ref.Get(); b && b->live_)

@@ -110,6 +110,8 @@ class Engine {
     void Tick();
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
+    // Scenes loaded so far; a frame that loads one spends time that is not the game's.
+    uint64_t sceneLoadCount() const { return sceneLoads_; }
     // Tells the behaviours the game is closing and saves. The run loop stops on QuitRequested.
     void Shutdown();
     void AddSystem(EngineSystem* system);
@@ -235,6 +237,7 @@ class Engine {
     std::vector<Ref<GameObject>> constructed_;
     std::vector<EngineSystem*> systems_;
     bool paused_ = false;
+    uint64_t sceneLoads_ = 0;
     bool shutDown_ = false;
     // Last, so they go first when the members are torn down (the objects are freed by then).
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;

@@ -4,11 +4,13 @@
 #include "engine/core/Types.h"
 #include "engine/input/DigitalAxis.h"
 #include "engine/input/Gamepad.h"
+#include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,6 +60,18 @@ class Input {
     void AddTextInput(std::string_view utf8);
     // The screen the pointer positions are measured on; the desktop sets it from the window.
     void SetScreenSize(Vec2 size);
+    // The player pressed an overlay's close button; the engine passes it on at the next frame.
+    void RequestOverlayClose(uint64_t overlayId);
+    // The application went to the background or came back. Input keeps nothing of it; the
+    // engine reports it here so a listener sees it in order with the rest.
+    void ReportAppPause(bool paused);
+
+    // Makes the write `event` stands for, as its writer would have (AppPause only reports).
+    void Apply(const InputEvent& event);
+    // Sees every write as it is made, after key names are made canonical; empty for none.
+    void SetListener(std::function<void(const InputEvent&)> listener) {
+        listener_ = std::move(listener);
+    }
 
     // ---- Readers -----------------------------------------------------------------------
     bool GetKey(std::string_view key) const;
@@ -98,6 +112,8 @@ class Input {
     float GetGamepadAxis(GamepadAxis axis) const { return gamepad_[Index(axis)]; }
     const std::string& inputString() const { return inputString_; }
     Vec2 screenSize() const { return screenSize_; }
+    // Close requests for the engine to pass on this frame.
+    const std::vector<uint64_t>& overlayCloses() const { return overlayCloses_; }
 
     // The engine calls this at the start of each frame with the real frame time: changes
     // made since the last frame become this frame's downs and ups, and the keyboard axes
@@ -128,6 +144,10 @@ class Input {
     static size_t Index(GamepadAxis axis) { return static_cast<size_t>(axis); }
     static std::string Canonical(std::string_view key);
     void PushSample(int fingerId, Sample sample);
+    void Notify(InputEvent event) const {
+        if (listener_)
+            listener_(event);
+    }
     void StepFingers(float deltaTime);
     // Whether any key of the button is held this frame, and whether one was the frame before.
     std::pair<bool, bool> ButtonHeldNowAndBefore(std::string_view button) const;
@@ -146,6 +166,8 @@ class Input {
     std::array<float, kGamepadAxisCount> gamepad_{}, pendingGamepad_{};
     std::string inputString_, pendingText_;
     Vec2 screenSize_{1920.0f, 1080.0f};
+    std::vector<uint64_t> overlayCloses_, pendingOverlayCloses_;
+    std::function<void(const InputEvent&)> listener_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "render/ui/AppLayersPainter.h"
 
 #include "engine/app/Application.h"
+#include "engine/input/Input.h"
 
 #include <imgui.h>
 
@@ -33,7 +34,7 @@ void PaintToast(const std::string& text, const UiFonts& fonts) {
 
 }  // namespace
 
-void PaintApplicationLayers(Application& application, const UiFonts& fonts) {
+void PaintApplicationLayers(Application& application, Input& input, const UiFonts& fonts) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     std::vector<uint64_t> closeRequests;
     for (const Overlay& overlay : application.overlays().items()) {
@@ -71,9 +72,9 @@ void PaintApplicationLayers(Application& application, const UiFonts& fonts) {
         ImGui::PopFont();
         ImGui::End();
     }
-    // After the loop: closing may hide the overlay and change the list.
+    // The press reaches the game with the rest of the input, at the next frame.
     for (uint64_t id : closeRequests)
-        application.overlays().RequestClose(id);
+        input.RequestOverlayClose(id);
 
     if (const auto toast = application.CurrentToast())
         PaintToast(*toast, fonts);

@@ -4,13 +4,15 @@
 
 namespace engine {
 class Application;
-}
+class Input;
+}  // namespace engine
 
 namespace engine::render {
 
 // The application's own layers over the game: full-screen overlays (a shown advertisement, a
 // consent form) with their title, body, countdown and close button, and the toast.
-// The close button calls Overlays::RequestClose; its owner decides what closing means.
-void PaintApplicationLayers(Application& application, const UiFonts& fonts);
+// The close button is input: it goes to Input::RequestOverlayClose, and the engine hands it to
+// the overlay's owner, which decides what closing means.
+void PaintApplicationLayers(Application& application, Input& input, const UiFonts& fonts);
 
 }  // namespace engine::render

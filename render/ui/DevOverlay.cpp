@@ -130,6 +130,16 @@ void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
     ImGui::Text("cameras %d   draw calls %d   instances %d   culled %d", stats.cameras,
                 stats.drawCalls, stats.instances, stats.culled);
     ImGui::Text("particles %d   line points %d", stats.particles, stats.linePoints);
+    if (recording.toggle) {
+        ImGui::Separator();
+        const bool active = recording.active && recording.active();
+        if (ImGui::Button(active ? "Stop recording" : "Start recording"))
+            recording.toggle();
+        if (recording.status) {
+            ImGui::SameLine();
+            ImGui::TextUnformatted(recording.status().c_str());
+        }
+    }
     ImGui::Separator();
     for (Scene* scene : engine.loadedScenes()) {
         const std::string label =

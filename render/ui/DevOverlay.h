@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -12,12 +14,20 @@ class GameObject;
 
 namespace engine::render {
 
+// What the overlay's recording button works; the program around the game provides it.
+struct RecordingControls {
+    std::function<bool()> active;         // a recording is being written
+    std::function<std::string()> status;  // a line about it
+    std::function<void()> toggle;         // starts or stops it
+};
+
 // The developer overlay (F1): frames per second, frame time, what the renderer drew, and the
 // loaded scenes' object tree with active flags and components; over the world, the lines the
 // game's components draw for developers.
 class DevOverlay {
   public:
     bool visible = false;
+    RecordingControls recording;
     void Toggle() { visible = !visible; }
 
     // The real time between two presented frames.

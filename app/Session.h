@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/Recording.h"
+#include "engine/time/Clock.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace citydrive {
+
+// The headless program's frame: a steady sixtieth of a second of virtual time.
+inline constexpr double kSteadyFrameSeconds = 1.0 / 60.0;
+
+// The engine's real time, moved only at the start of a frame, so everything the game reads in
+// a frame sees one time and a replay can give it the very same values.
+class FrameClock final : public engine::Clock {
+  public:
+    double Now() const override { return now_; }
+    void Set(const FrameTime& time) {
+        if (time.steadyStep)
+            now_ += kSteadyFrameSeconds;
+        else
+            now_ = static_cast<double>(time.micros) / 1e6;
+    }
+
+  private:
+    double now_ = 0.0;
+};
+
+// Where each frame's time comes from when the session is played rather than replayed.
+class FrameTimeSource {
+  public:
+    enum class Kind {
+        Steady,   // headless: the steady step
+        Wall,     // windowed: the system clock
+        Varying,  // headless, with the varying times of a window (seeded, for tests)
+    };
+    FrameTimeSource(Kind kind, uint32_t seed);
+    // The time of the frame about to run.
+    FrameTime Next();
+    // After each frame: whether it loaded a scene, whose loading time is not the game's.
+    void FrameDone(bool loadedScene);
+
+  private:
+    Kind kind_;
+    int64_t micros_ = 0;
+    std::minstd_rand random_;
+    double wallStart_ = 0.0, lastWall_ = 0.0;
+};
+
+// Keeps the session as it is played: the start and, frame by frame, the frame's time and
+// every write into the game since the last frame (the engine's input, as the desktop and
+// scripts wrote it, and the script's own writes). The session is kept in memory from its
+// start, so a recording begun halfway (from the developer overlay) still replays from the
+// start; while a file is open each frame is appended to it whole, as it begins.
+class SessionRecorder {
+  public:
+    SessionRecorder(engine::Engine& engine, SessionStart start);
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // Writes the session so far to `path` and goes on writing each frame; an error text on
+    // failure (nothing is then being written).
+    std::optional<std::string> StartFile(const std::filesystem::path& path);
+    // Ends the file properly; false when the disk refused it.
+    bool StopFile();
+    bool writingFile() const { return fd_ >= 0; }
+    const std::filesystem::path& filePath() const { return path_; }
+
+    // A script's write that is not input (set-pref, delete-pref, type).
+    void NoteScriptWrite(const script::Command& command);
+    // Called just before the engine runs a frame of time `time`.
+    void BeginFrame(const FrameTime& time);
+
+    uint64_t frameCount() const { return frames_; }
+    size_t sizeBytes() const { return tape_.size(); }
+    double seconds() const { return static_cast<double>(lastMicros_) / 1e6 + steadySeconds_; }
+
+  private:
+    void Add(SessionEvent event);
+    bool WriteAll(const char* data, size_t size);
+    void FileFailed(const char* what);
+
+    engine::Engine& engine_;
+    std::string tape_;  // everything so far, as it goes into a file
+    std::vector<SessionEvent> pending_;
+    uint64_t frames_ = 0;
+    int64_t lastMicros_ = 0;
+    double steadySeconds_ = 0.0;
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+// Plays a recording's frames into an engine that was set up from its start.
+class SessionReplay {
+  public:
+    explicit SessionReplay(Recording recording) : recording_(std::move(recording)) {}
+    const SessionStart& start() const { return recording_.start; }
+    const Recording& recording() const { return recording_; }
+
+    // Makes the next frame's writes and moves the clock to its time; false when the recording
+    // is over, or when the frame would start after `untilSeconds`.
+    bool Next(engine::Engine& engine, FrameClock& clock, std::optional<double> untilSeconds);
+    size_t framesPlayed() const { return next_; }
+
+  private:
+    Recording recording_;
+    size_t next_ = 0;
+    double steadySeconds_ = 0.0;
+};
+
+}  // namespace citydrive
