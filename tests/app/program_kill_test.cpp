@@ -1,5 +1,7 @@
 // The real program killed with SIGKILL while it runs loses no key saved before the kill.
 
+#include "tests/support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,49 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Child {
-    pid_t pid = -1;
-    int out = -1;  // the child's stdout
-};
+using engine::testing::Child;
+using engine::testing::WaitForLine;
 
 Child Start(const std::vector<std::string>& args) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    return Child{pid, pipeFds[0]};
-}
-
-// Reads the child's output until `marker` shows up (or the child ends).
-bool WaitForLine(const Child& child, const std::string& marker) {
-    std::string seen;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(child.out, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        seen.append(buffer, static_cast<size_t>(n));
-        if (seen.find(marker) != std::string::npos)
-            return true;
-    }
+    return engine::testing::StartChild(args);
 }
 
 int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
+    return engine::testing::WaitChild(pid);
 }
 
 fs::path WriteScript(const fs::path& dir, const std::string& name, const std::string& text) {

@@ -1,0 +1,176 @@
+// The real program records a session and replays it headless to the very same end.
+
+#include "tests/support/ChildProcess.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using namespace engine::testing;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+Outcome RunProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), CITYDRIVE_EXE);
+    Child child = StartChild(args, true);
+    Outcome run;
+    run.output = ReadAll(child);
+    close(child.out);
+    const int status = WaitChild(child.pid);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+class Replay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("citydrive-replay-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+    // Two headless replays; both must end as `expected` (a dump) did.
+    void ExpectReplaysEndAs(const fs::path& recording, const std::string& expected,
+                            const std::string& stderrSays = {}) {
+        for (const char* name : {"replay1.json", "replay2.json"}) {
+            SCOPED_TRACE(name);
+            const Outcome replay = RunProgram(
+                {"--headless", "--replay", recording.string(), "--dump", (dir / name).string()});
+            EXPECT_EQ(replay.exitCode, 0) << replay.output;
+            EXPECT_THAT(replay.output, HasSubstr("replay: "));
+            if (!stderrSays.empty()) {
+                EXPECT_THAT(replay.output, HasSubstr(stderrSays));
+            }
+            EXPECT_TRUE(Slurp(dir / name) == expected) << "the replay's dump differs";
+        }
+    }
+    fs::path dir;
+};
+
+// Real frame times (a window's varying ones), menus clicked, keys held, a drag, an axis held,
+// a pause, saved keys written by the script, a device and an ads configuration of its own.
+constexpr const char* kSession = R"(
+wait 0.5
+set-pref PlayerName "Ann"
+wait 2
+expect scene "Screen Selection"
+click "Canvas/Continue"
+frames 2
+click Canvas/OpenWorld
+frames 2
+expect scene GamePlay_ZQ
+wait 2.5
+hold key D 3
+hold key W 1
+drag 900 300 1100 300 0.4
+pause
+resume
+hold axis Vertical 1.0 1.5
+wait 1
+)";
+
+TEST_F(Replay, ARecordedSessionReplaysTwiceToTheDumpItEndedWith) {
+    const fs::path script = Write("session.script", kSession);
+    const fs::path recording = dir / "session.cdrec";
+    const Outcome recorded = RunProgram(
+        {"--headless", "--varying-frames", "--data-dir", (dir / "data").string(), "--script",
+         script.string(), "--record", recording.string(), "--dump",
+         (dir / "recorded.json").string(), "--device-memory", "2000", "--ads-config",
+         std::string(CITYDRIVE_SOURCE_DIR) + "/tests/scenarios/rewarded_coins.ads.json"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    EXPECT_THAT(recorded.output, HasSubstr("recording: "));
+    const std::string expected = Slurp(dir / "recorded.json");
+    // (Dumps are large: compared as a whole, reported in a line.)
+    ASSERT_NE(expected.find("\"PlayerName\": \"Ann\""), std::string::npos);
+    ASSERT_NE(expected.find("\"activeScene\": \"GamePlay_ZQ\""), std::string::npos);
+    ExpectReplaysEndAs(recording, expected);
+
+    // Stopped early, it ends elsewhere: the menus, not the open world.
+    const Outcome early = RunProgram({"--headless", "--replay", recording.string(), "--until", "1",
+                                      "--dump", (dir / "early.json").string()});
+    EXPECT_EQ(early.exitCode, 0) << early.output;
+    EXPECT_NE(Slurp(dir / "early.json").find("\"activeScene\": \"Splash\""), std::string::npos);
+}
+
+TEST_F(Replay, AKilledRecordingReplaysToItsLastWholeFrameAndSaysSo) {
+    const fs::path script = Write("long.script", R"(
+wait 2.6
+click "Canvas/Continue"
+frames 2
+hold key W 1
+screenshot kill-marker.png
+wait 1000000
+)");
+    const fs::path recording = dir / "killed.cdrec";
+    Child child = StartChild({CITYDRIVE_EXE, "--headless", "--log", "--varying-frames",
+                              "--data-dir", (dir / "data").string(), "--script", script.string(),
+                              "--record", recording.string()});
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(WaitForLine(child, "kill-marker.png"));
+    kill(child.pid, SIGKILL);
+    const int status = WaitChild(child.pid);
+    close(child.out);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const Outcome first = RunProgram(
+        {"--headless", "--replay", recording.string(), "--dump", (dir / "first.json").string()});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_THAT(first.output, HasSubstr("without its end (the game was killed or crashed)"));
+    EXPECT_NE(Slurp(dir / "first.json").find("\"activeScene\": \"MainMenu\""), std::string::npos);
+    ExpectReplaysEndAs(recording, Slurp(dir / "first.json"), "whole frames");
+}
+
+TEST_F(Replay, TruncatedAndGarbageRecordingsAreRefused) {
+    const fs::path recording = dir / "short.cdrec";
+    const Outcome recorded =
+        RunProgram({"--headless", "--data-dir", (dir / "data").string(), "--script",
+                    Write("short.script", "frames 3\n").string(), "--record", recording.string()});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string whole = Slurp(recording);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"truncated", whole.substr(0, 30), "is refused: it is truncated"},
+        {"garbage", std::string(4096, '\x7f'), "is refused: it is not a citydrive recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path bad = Write(std::string(c.what) + ".cdrec", c.bytes);
+        const fs::path dump = dir / (std::string(c.what) + ".json");
+        const Outcome replay =
+            RunProgram({"--headless", "--replay", bad.string(), "--dump", dump.string()});
+        EXPECT_EQ(replay.exitCode, 2);
+        EXPECT_THAT(replay.output, HasSubstr(c.says));
+        EXPECT_FALSE(fs::exists(dump)) << "a refused recording ran";
+    }
+}
+
+}  // namespace
