@@ -304,6 +304,7 @@ int RunProgram(const Options& options) {
     });
     content::RegisterScenes(engine);
     engine.LoadSceneNow(content::kSplashScene);
+    frameTimes.FrameDone(true);  // nor is the time start-up took
 
     // Every windowed session is kept from its start, so the developer overlay can write it out
     // at any time; headless ones only when asked.
@@ -335,9 +336,10 @@ int RunProgram(const Options& options) {
         controls.active = [&recorder] { return recorder->writingFile(); };
         controls.status = [&recorder] {
             if (!recorder->writingFile())
-                return std::string("the session so far and on, to the data folder");
-            return fmt::format("{} frames, {} KB: {}", recorder->frameCount(),
-                               recorder->sizeBytes() / 1024, recorder->filePath().string());
+                return std::string("Writes the session from its start to the data folder");
+            return fmt::format("{} frames, {} KB in {}", recorder->frameCount(),
+                               recorder->sizeBytes() / 1024,
+                               recorder->filePath().filename().string());
         };
         controls.toggle = [&recorder, &reportRecording, dataDir] {
             if (recorder->writingFile()) {

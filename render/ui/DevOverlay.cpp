@@ -135,10 +135,8 @@ void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
         const bool active = recording.active && recording.active();
         if (ImGui::Button(active ? "Stop recording" : "Start recording"))
             recording.toggle();
-        if (recording.status) {
-            ImGui::SameLine();
-            ImGui::TextUnformatted(recording.status().c_str());
-        }
+        if (recording.status)
+            ImGui::TextWrapped("%s", recording.status().c_str());
     }
     ImGui::Separator();
     for (Scene* scene : engine.loadedScenes()) {
