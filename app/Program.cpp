@@ -316,7 +316,7 @@ int RunProgram(const Options& options) {
         sessionStart.screenSize = engine.input().screenSize();
         sessionStart.windowed = engine.application().windowed;
         sessionStart.attributionKey = KindOfKey(appKey);
-        recorder = std::make_unique<SessionRecorder>(engine, std::move(sessionStart));
+        recorder = std::make_unique<SessionRecorder>(engine, std::move(sessionStart), windowed);
         if (!options.record.empty())
             if (auto error = recorder->StartFile(options.record)) {
                 std::fprintf(stderr, "citydrive: %s\n", error->c_str());

@@ -60,8 +60,10 @@ FrameTime FrameTimeSource::Next() {
 
 // ---- Recording --------------------------------------------------------------------------
 
-SessionRecorder::SessionRecorder(engine::Engine& engine, SessionStart start) : engine_(engine) {
+SessionRecorder::SessionRecorder(engine::Engine& engine, SessionStart start, bool keepInMemory)
+    : engine_(engine), keepInMemory_(keepInMemory) {
     tape_ = EncodeHeader(start);
+    bytes_ = tape_.size();
     engine_.input().SetListener([this](const engine::InputEvent& e) { Add(e); });
 }
 
@@ -103,7 +105,9 @@ void SessionRecorder::BeginFrame(const FrameTime& time) {
     else
         lastMicros_ = time.micros;
     ++frames_;
-    tape_ += chunk;
+    bytes_ += chunk.size();
+    if (keepInMemory_)
+        tape_ += chunk;
     if (fd_ >= 0 && !WriteAll(chunk.data(), chunk.size()))
         FileFailed("a frame could not be written");
 }

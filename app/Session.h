@@ -59,11 +59,12 @@ class FrameTimeSource {
 // Keeps the session as it is played: the start and, frame by frame, the frame's time and
 // every write into the game since the last frame (the engine's input, as the desktop and
 // scripts wrote it, and the script's own writes). The session is kept in memory from its
-// start, so a recording begun halfway (from the developer overlay) still replays from the
-// start; while a file is open each frame is appended to it whole, as it begins.
+// start (when `keepInMemory`), so a recording begun halfway (from the developer overlay) still
+// replays from the start; while a file is open each frame is appended to it whole, as it begins.
+// Without `keepInMemory` only a file started before the first frame holds the whole session.
 class SessionRecorder {
   public:
-    SessionRecorder(engine::Engine& engine, SessionStart start);
+    SessionRecorder(engine::Engine& engine, SessionStart start, bool keepInMemory);
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -82,7 +83,7 @@ class SessionRecorder {
     void BeginFrame(const FrameTime& time);
 
     uint64_t frameCount() const { return frames_; }
-    size_t sizeBytes() const { return tape_.size(); }
+    uint64_t sizeBytes() const { return bytes_; }
     double seconds() const { return static_cast<double>(lastMicros_) / 1e6 + steadySeconds_; }
 
   private:
@@ -91,7 +92,9 @@ class SessionRecorder {
     void FileFailed(const char* what);
 
     engine::Engine& engine_;
-    std::string tape_;  // everything so far, as it goes into a file
+    std::string tape_;  // everything so far (or only the start), as it goes into a file
+    bool keepInMemory_;
+    uint64_t bytes_ = 0;
     std::vector<SessionEvent> pending_;
     uint64_t frames_ = 0;
     int64_t lastMicros_ = 0;

@@ -253,7 +253,7 @@ TEST(SessionReplay, GivesAnotherEngineTheSameInputFrameByFrame) {
     engine::Engine played(std::move(options));
     SessionStart start;
     start.build = std::string(kBuild);
-    auto recorder = std::make_unique<SessionRecorder>(played, start);
+    auto recorder = std::make_unique<SessionRecorder>(played, start, true);
     FrameTimeSource times(FrameTimeSource::Kind::Varying, 7);
     std::vector<std::string> playedReads;
     std::vector<double> playedTimes;
