@@ -310,7 +310,6 @@ int RunProgram(const Options& options) {
     // at any time; headless ones only when asked.
     std::unique_ptr<SessionRecorder> recorder;
     if (!replay && (windowed || !options.record.empty())) {
-        sessionStart.build = BuildIdentity();
         sessionStart.seed = seed;
         sessionStart.device = engine.application().device;
         sessionStart.screenSize = engine.input().screenSize();

@@ -61,9 +61,7 @@ FrameTime FrameTimeSource::Next() {
 // ---- Recording --------------------------------------------------------------------------
 
 SessionRecorder::SessionRecorder(engine::Engine& engine, SessionStart start, bool keepInMemory)
-    : engine_(engine), keepInMemory_(keepInMemory) {
-    tape_ = EncodeHeader(start);
-    bytes_ = tape_.size();
+    : engine_(engine), start_(std::move(start)), keepInMemory_(keepInMemory) {
     engine_.input().SetListener([this](const engine::InputEvent& e) { Add(e); });
 }
 
@@ -144,7 +142,12 @@ std::optional<std::string> SessionRecorder::StartFile(const std::filesystem::pat
         return "the recording " + path.string() + " cannot be written: " + std::strerror(errno);
     fd_ = fd;
     path_ = path;
-    if (!WriteAll(tape_.data(), tape_.size())) {
+    // Who we are is only worked out (a checksum of the program) once a file wants it.
+    if (start_.build.empty())
+        start_.build = BuildIdentity();
+    const std::string header = EncodeHeader(start_);
+    headerBytes_ = header.size();
+    if (!WriteAll(header.data(), header.size()) || !WriteAll(tape_.data(), tape_.size())) {
         const std::string error =
             "the recording " + path.string() + " cannot be written: " + std::strerror(errno);
         ::close(fd_);

@@ -83,7 +83,8 @@ class SessionRecorder {
     void BeginFrame(const FrameTime& time);
 
     uint64_t frameCount() const { return frames_; }
-    uint64_t sizeBytes() const { return bytes_; }
+    // The frames so far, and the start once a file was begun.
+    uint64_t sizeBytes() const { return headerBytes_ + bytes_; }
     double seconds() const { return static_cast<double>(lastMicros_) / 1e6 + steadySeconds_; }
 
   private:
@@ -92,9 +93,10 @@ class SessionRecorder {
     void FileFailed(const char* what);
 
     engine::Engine& engine_;
-    std::string tape_;  // everything so far (or only the start), as it goes into a file
+    SessionStart start_;
+    std::string tape_;  // the frames so far (when kept), as they go into a file
     bool keepInMemory_;
-    uint64_t bytes_ = 0;
+    uint64_t bytes_ = 0, headerBytes_ = 0;
     std::vector<SessionEvent> pending_;
     uint64_t frames_ = 0;
     int64_t lastMicros_ = 0;
