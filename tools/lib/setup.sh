@@ -5,7 +5,7 @@ CITYDRIVE_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev libglm-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libcli11-dev
-    libbullet-dev librecast-dev
+    libbullet-dev librecast-dev zlib1g-dev
     libsdl2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
     xvfb xauth
 )
