@@ -380,6 +380,8 @@ int RunProgram(const Options& options) {
         const uint64_t loads = engine.sceneLoadCount();
         engine.Tick();
         frameTimes.FrameDone(engine.sceneLoadCount() != loads);
+        if (recorder)
+            recorder->EndFrame();
 #ifdef CITYDRIVE_HAS_RENDER
         if (presenter)
             presentSeconds = presenter->lastRenderSeconds();

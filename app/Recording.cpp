@@ -279,6 +279,11 @@ RecordedFrame GetFrame(In& in, int64_t& micros) {
         micros += static_cast<int64_t>(time - 1);
         frame.time.micros = micros;
     }
+    if (const uint64_t check = in.Varint(); check > 0) {
+        if (check - 1 > UINT32_MAX)
+            throw Malformed("holds an impossible check");
+        frame.check = static_cast<uint32_t>(check - 1);
+    }
     const uint64_t count = in.Varint();
     if (count > in.bytes.size())
         throw Malformed("holds more writes than it has bytes");
@@ -358,6 +363,10 @@ std::string ComputeBuildIdentity() {
 
 }  // namespace
 
+uint32_t Checksum(std::string_view bytes) {
+    return Crc(bytes);
+}
+
 const std::string& BuildIdentity() {
     static const std::string identity = ComputeBuildIdentity();
     return identity;
@@ -404,6 +413,7 @@ std::string EncodeFrame(const RecordedFrame& frame, int64_t previousMicros) {
     // 0 is the steady step; otherwise one more than the microseconds since the last frame.
     out.Varint(
         frame.time.steadyStep ? 0 : static_cast<uint64_t>(frame.time.micros - previousMicros) + 1);
+    out.Varint(frame.check ? uint64_t{*frame.check} + 1 : 0);
     out.Varint(frame.events.size());
     for (const SessionEvent& e : frame.events)
         std::visit([&out](const auto& x) { PutEvent(out, x); }, e);

@@ -39,6 +39,9 @@ using SessionEvent = std::variant<engine::InputEvent, script::Command>;
 
 struct RecordedFrame {
     FrameTime time;
+    // Now and then, a digest of the game's state values and saved keys as the frame before
+    // ended, so a replay can tell when it went another way.
+    std::optional<uint32_t> check;
     std::vector<SessionEvent> events;
 };
 
@@ -65,6 +68,8 @@ struct SessionStart {
 // Who this program is, closely enough that a recording made by another build is told apart:
 // the version and the executable's size and checksum.
 const std::string& BuildIdentity();
+// The CRC-32 the file's chunks are checked with.
+uint32_t Checksum(std::string_view bytes);
 
 // ---- Writing ----------------------------------------------------------------------------
 // The magic, the version and the start chunk.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace citydrive {
 namespace {
@@ -20,7 +21,47 @@ double WallSeconds() {
         .count();
 }
 
+template <typename T>
+void AppendBits(std::string& out, const T& value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.append(bytes, sizeof(T));
+}
+
 }  // namespace
+
+uint32_t StateDigest(engine::Engine& engine) {
+    std::string bytes;
+    auto text = [&bytes](std::string_view s) {
+        AppendBits(bytes, s.size());
+        bytes.append(s);
+    };
+    for (const auto& [name, value] : engine.states().Snapshot()) {
+        text(name);
+        bytes.push_back(static_cast<char>(value.index()));
+        std::visit(
+            [&](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                    text(v);
+                else
+                    AppendBits(bytes, v);
+            },
+            value);
+    }
+    for (const auto& [key, value] : engine.prefs().Entries()) {
+        text(key);
+        bytes.push_back(static_cast<char>(value.index()));
+        std::visit(
+            [&](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                    text(v);
+                else
+                    AppendBits(bytes, v);
+            },
+            value);
+    }
+    return Checksum(bytes);
+}
 
 // ---- Frame times ------------------------------------------------------------------------
 
@@ -95,8 +136,9 @@ void SessionRecorder::NoteScriptWrite(const script::Command& command) {
 }
 
 void SessionRecorder::BeginFrame(const FrameTime& time) {
-    RecordedFrame frame{time, std::move(pending_)};
+    RecordedFrame frame{time, pendingCheck_, std::move(pending_)};
     pending_.clear();
+    pendingCheck_.reset();
     const std::string chunk = EncodeFrame(frame, lastMicros_);
     if (time.steadyStep)
         steadySeconds_ += kSteadyFrameSeconds;
@@ -108,6 +150,11 @@ void SessionRecorder::BeginFrame(const FrameTime& time) {
         tape_ += chunk;
     if (fd_ >= 0 && !WriteAll(chunk.data(), chunk.size()))
         FileFailed("a frame could not be written");
+}
+
+void SessionRecorder::EndFrame() {
+    if (frames_ % kCheckEveryFrames == 0)
+        pendingCheck_ = StateDigest(engine_);
 }
 
 bool SessionRecorder::WriteAll(const char* data, size_t size) {
@@ -185,6 +232,11 @@ bool SessionReplay::Next(engine::Engine& engine, FrameClock& clock,
         return false;
     if (frame.time.steadyStep)
         steadySeconds_ = at;
+    if (frame.check && !wentAnotherWayAfter_ && StateDigest(engine) != *frame.check) {
+        wentAnotherWayAfter_ = next_;
+        engine::log::Error("replay: after frame {} the game is no longer as it was recorded",
+                           next_);
+    }
     for (const SessionEvent& event : frame.events) {
         if (const auto* input = std::get_if<engine::InputEvent>(&event)) {
             if (input->kind == engine::InputEvent::Kind::AppPause)

@@ -18,6 +18,11 @@ namespace citydrive {
 
 // The headless program's frame: a steady sixtieth of a second of virtual time.
 inline constexpr double kSteadyFrameSeconds = 1.0 / 60.0;
+// How often a recording keeps a digest of the game's state, in frames.
+inline constexpr uint64_t kCheckEveryFrames = 30;
+
+// A digest of the engine's state values and saved keys, exact to the bit.
+uint32_t StateDigest(engine::Engine& engine);
 
 // The engine's real time, moved only at the start of a frame, so everything the game reads in
 // a frame sees one time and a replay can give it the very same values.
@@ -79,8 +84,9 @@ class SessionRecorder {
 
     // A script's write that is not input (set-pref, delete-pref, type).
     void NoteScriptWrite(const script::Command& command);
-    // Called just before the engine runs a frame of time `time`.
+    // Called just before the engine runs a frame of time `time`, and just after it ran.
     void BeginFrame(const FrameTime& time);
+    void EndFrame();
 
     uint64_t frameCount() const { return frames_; }
     // The frames so far, and the start once a file was begun.
@@ -98,6 +104,7 @@ class SessionRecorder {
     bool keepInMemory_;
     uint64_t bytes_ = 0, headerBytes_ = 0;
     std::vector<SessionEvent> pending_;
+    std::optional<uint32_t> pendingCheck_;
     uint64_t frames_ = 0;
     int64_t lastMicros_ = 0;
     double steadySeconds_ = 0.0;
@@ -116,10 +123,13 @@ class SessionReplay {
     // is over, or when the frame would start after `untilSeconds`.
     bool Next(engine::Engine& engine, FrameClock& clock, std::optional<double> untilSeconds);
     size_t framesPlayed() const { return next_; }
+    // The last frame after which the game still was as recorded, once it no longer was.
+    std::optional<size_t> wentAnotherWayAfter() const { return wentAnotherWayAfter_; }
 
   private:
     Recording recording_;
     size_t next_ = 0;
+    std::optional<size_t> wentAnotherWayAfter_;
     double steadySeconds_ = 0.0;
 };
 

@@ -56,14 +56,16 @@ std::vector<RecordedFrame> EveryKindOfFrame() {
     script::Literal f{script::Literal::Kind::Float, 0, 0.1, "0.1"};
     script::Literal t{script::Literal::Kind::String, 0, 0.0, "Ann Lee"};
     return {
-        {FrameTime{.steadyStep = true}, {}},
+        {FrameTime{.steadyStep = true}, std::nullopt, {}},
         {FrameTime{.micros = 16667},
+         0xdeadbeefu,
          {Make(K::Key, true, 0, 0, {}, "LeftShift"), Make(K::Axis, false, 0, -0.5f, {}, "Vertical"),
           Make(K::Touch, true, 3, 0, {10.5f, -2.0f}), Make(K::Click, false, 0, 0, {960, 540}),
           Make(K::CancelTouches), Make(K::GamepadAxis, false, 5, 0.75f),
           Make(K::Text, false, 0, 0, {}, "h\xc3\xa9"), Make(K::ScreenSize, false, 0, 0, {800, 600}),
           Make(K::AppPause, true), Make(K::OverlayClose, false, 1ull << 40)}},
         {FrameTime{.micros = 16667 + 90000},
+         0u,
          {Write(script::Command::Kind::SetPref, "COINSEARNED", i),
           Write(script::Command::Kind::SetPref, "sounds", f),
           Write(script::Command::Kind::DeletePref, "OrganicUser", std::nullopt),
@@ -131,6 +133,7 @@ TEST(Recording, KeepsTheStartAndEveryFrameExactly) {
     ASSERT_EQ(r.frames.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(r.frames[i].time, frames[i].time) << "frame " << i;
+        EXPECT_EQ(r.frames[i].check, frames[i].check) << "frame " << i;
         ExpectSameEvents(r.frames[i].events, frames[i].events);
     }
 }
@@ -291,10 +294,56 @@ TEST(SessionReplay, GivesAnotherEngineTheSameInputFrameByFrame) {
     EXPECT_FALSE(replay.Next(replayed, *replayClock, std::nullopt));
 }
 
+// The recording keeps a digest of the state values now and then; a replay whose game ends up
+// elsewhere says after which frame it still was as recorded.
+TEST(SessionReplay, SaysWhenTheGameNoLongerGoesAsRecorded) {
+    const auto engineWithCounter = [](std::shared_ptr<FrameClock> clock, int divergeAt) {
+        engine::Engine::Options options;
+        options.clock = std::move(clock);
+        auto e = std::make_unique<engine::Engine>(std::move(options));
+        engine::Engine* raw = e.get();
+        e->states().Register("frames", [raw, divergeAt]() -> engine::StateValues::Value {
+            const int64_t frame = raw->time().frameCount;
+            return divergeAt > 0 && frame >= divergeAt ? frame + 1 : frame;
+        });
+        return e;
+    };
+    auto clock = std::make_shared<FrameClock>();
+    auto played = engineWithCounter(clock, 0);
+    SessionStart start;
+    start.build = std::string(kBuild);
+    SessionRecorder recorder(*played, start, true);
+    FrameTimeSource times(FrameTimeSource::Kind::Steady, 1);
+    for (int i = 0; i < 70; ++i) {
+        const FrameTime t = times.Next();
+        recorder.BeginFrame(t);
+        clock->Set(t);
+        played->Tick();
+        recorder.EndFrame();
+    }
+    const std::string path = ::testing::TempDir() + "/replay-check.cdrec";
+    ASSERT_FALSE(recorder.StartFile(path));
+    ASSERT_TRUE(recorder.StopFile());
+
+    for (const auto& [divergeAt, after] :
+         std::vector<std::pair<int, std::optional<size_t>>>{{0, std::nullopt}, {40, 60}}) {
+        SCOPED_TRACE(divergeAt);
+        auto loaded = LoadRecording(path, kBuild);
+        ASSERT_TRUE(std::holds_alternative<Recording>(loaded));
+        auto replayClock = std::make_shared<FrameClock>();
+        auto replayed = engineWithCounter(replayClock, divergeAt);
+        SessionReplay replay(std::move(std::get<Recording>(loaded)));
+        while (replay.Next(*replayed, *replayClock, std::nullopt))
+            replayed->Tick();
+        EXPECT_EQ(replay.framesPlayed(), 70u);
+        EXPECT_EQ(replay.wentAnotherWayAfter(), after);
+    }
+}
+
 TEST(SessionReplay, StopsBeforeTheFirstFrameAfterTheTimeAskedFor) {
     Recording recording;
     for (int64_t ms : {10, 20, 30, 40})
-        recording.frames.push_back({FrameTime{.micros = ms * 1000}, {}});
+        recording.frames.push_back({FrameTime{.micros = ms * 1000}, std::nullopt, {}});
     engine::Engine engine;
     FrameClock clock;
     SessionReplay replay(std::move(recording));
