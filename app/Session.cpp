@@ -36,7 +36,8 @@ uint32_t StateDigest(engine::Engine& engine) {
         AppendBits(bytes, s.size());
         bytes.append(s);
     };
-    for (const auto& [name, value] : engine.states().Snapshot()) {
+    // A name, then which alternative its value is and the value's bytes.
+    auto entry = [&](std::string_view name, const auto& value) {
         text(name);
         bytes.push_back(static_cast<char>(value.index()));
         std::visit(
@@ -47,19 +48,11 @@ uint32_t StateDigest(engine::Engine& engine) {
                     AppendBits(bytes, v);
             },
             value);
-    }
-    for (const auto& [key, value] : engine.prefs().Entries()) {
-        text(key);
-        bytes.push_back(static_cast<char>(value.index()));
-        std::visit(
-            [&](const auto& v) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
-                    text(v);
-                else
-                    AppendBits(bytes, v);
-            },
-            value);
-    }
+    };
+    for (const auto& [name, value] : engine.states().Snapshot())
+        entry(name, value);
+    for (const auto& [key, value] : engine.prefs().Entries())
+        entry(key, value);
     return Checksum(bytes);
 }
 
