@@ -79,8 +79,8 @@ bool DisplayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// The settings file's contents as the session starts with it (empty when it cannot be read,
-// which the reader then refuses in the replay just as it did here).
+// The settings file's contents as the session starts with it (empty when it cannot be read:
+// the replay's reader then fails on it as this run's did).
 SettingsFile ReadSettings(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
@@ -108,10 +108,13 @@ class ReplayFiles {
         if (!file)
             return std::nullopt;
         if (dir_.empty()) {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "citydrive-replay-XXXXXX").string();
-            if (!mkdtemp(pattern.data()))
+            std::error_code ec;
+            const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+            std::string pattern = (temp / "citydrive-replay-XXXXXX").string();
+            if (ec || !mkdtemp(pattern.data())) {
+                failed_ = true;
                 return std::nullopt;
+            }
             dir_ = pattern;
         }
         // Only the name's last part, so a recorded name can never point outside the folder.
@@ -119,12 +122,18 @@ class ReplayFiles {
         if (name.empty() || name == "." || name == "..")
             name = "settings.json";
         const std::filesystem::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << file->text;
+        std::ofstream out(path, std::ios::binary);
+        out << file->text;
+        if (!out)
+            failed_ = true;
         return path;
     }
+    bool failed() const { return failed_; }
+    const std::filesystem::path& dir() const { return dir_; }
 
   private:
     std::filesystem::path dir_;
+    bool failed_ = false;
 };
 
 std::filesystem::path OverlayRecordingPath(const std::filesystem::path& dataDir) {
@@ -268,6 +277,14 @@ int RunProgram(const Options& options) {
     if (replay) {
         serviceOptions.adsConfig = replayFiles.Write(replay->start().adsConfig);
         serviceOptions.remoteConfig = replayFiles.Write(replay->start().remoteConfig);
+        if (replayFiles.failed()) {
+            std::fprintf(
+                stderr,
+                "citydrive: the recorded settings files cannot be written to a temporary "
+                "folder (%s); the replay would not start as the session did\n",
+                replayFiles.dir().empty() ? "none could be made" : replayFiles.dir().c_str());
+            return 2;
+        }
         // Stand-ins of the recorded key's form; the key itself is never recorded.
         switch (replay->start().attributionKey) {
             case AttributionKeyKind::None:
