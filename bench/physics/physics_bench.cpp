@@ -194,16 +194,16 @@ struct RawCity {
             }
 
         hull = std::make_unique<btBoxShape>(btVector3(0.9f, 0.3f, 2.1f));
-        bench::RawCarSpec spec;
-        spec.mass = kCarMass;
-        spec.wheelMount = btVector3(kWheelX, kWheelY - 0.5f, kAxle);
-        spec.wheelRadius = 0.35f;
+        bench::RawCarSetup setup;
+        setup.mass = kCarMass;
+        setup.wheelMount = btVector3(kWheelX, kWheelY - 0.5f, kAxle);
+        setup.wheelRadius = 0.35f;
         for (int n = 0; n < kCars; ++n) {
             auto chassis = std::make_unique<btCompoundShape>(false, 1);
             chassis->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.4f, 0)),
                                    hull.get());
             const Vec3 start = CarStart(n);
-            raw.AddCar(*chassis, spec, btVector3(start.x, start.y + 0.5f, start.z));
+            raw.AddCar(*chassis, setup, btVector3(start.x, start.y + 0.5f, start.z));
             chassisShapes.push_back(std::move(chassis));
         }
 

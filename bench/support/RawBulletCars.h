@@ -13,7 +13,7 @@
 
 namespace bench {
 
-struct RawCarSpec {
+struct RawCarSetup {
     float mass = 1350.0f;
     btVector3 wheelMount{0.8f, 0.5f, 1.3f};  // the front-right wheel; the others mirror it
     float suspensionRest = 0.3f;
@@ -41,10 +41,10 @@ class RawBulletCars {
     }
 
     // `hull` is owned by the caller and outlives the world; the car faces +X.
-    void AddCar(btCollisionShape& hull, const RawCarSpec& spec, btVector3 start) {
+    void AddCar(btCollisionShape& hull, const RawCarSetup& setup, btVector3 start) {
         btVector3 inertia;
-        hull.calculateLocalInertia(spec.mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(spec.mass, nullptr, &hull, inertia);
+        hull.calculateLocalInertia(setup.mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(setup.mass, nullptr, &hull, inertia);
         info.m_startWorldTransform =
             btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), start);
         auto body = std::make_unique<btRigidBody>(info);
@@ -52,12 +52,12 @@ class RawBulletCars {
         world.addRigidBody(body.get());
         auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), &raycaster);
         vehicle->setCoordinateSystem(0, 1, 2);
-        const btVector3& m = spec.wheelMount;
+        const btVector3& m = setup.wheelMount;
         for (int w = 0; w < 4; ++w) {
             const btVector3 mount(w % 2 ? m.x() : -m.x(), m.y(), w < 2 ? m.z() : -m.z());
             btWheelInfo& wheel =
                 vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                  spec.suspensionRest, spec.wheelRadius, tuning, w < 2);
+                                  setup.suspensionRest, setup.wheelRadius, tuning, w < 2);
             wheel.m_suspensionStiffness = 30.0f;
             wheel.m_wheelsDampingRelaxation = 4.0f;
             wheel.m_wheelsDampingCompression = 3.0f;

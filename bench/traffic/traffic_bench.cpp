@@ -223,8 +223,8 @@ struct RawPhysics {
         // The blueprint's body and cabin boxes, its track, wheelbase and wheels.
         body = std::make_unique<btBoxShape>(btVector3(0.9f, 0.35f, 2.15f));
         cabin = std::make_unique<btBoxShape>(btVector3(0.77f, 0.26f, 1.07f));
-        bench::RawCarSpec spec;
-        spec.mass = kCarMass;
+        bench::RawCarSetup setup;
+        setup.mass = kCarMass;
         for (int n = 0; n <= kTrafficCars; ++n) {
             auto hull = std::make_unique<btCompoundShape>(false, 2);
             hull->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.67f, 0)),
@@ -232,7 +232,7 @@ struct RawPhysics {
             hull->addChildShape(
                 btTransform(btQuaternion::getIdentity(), btVector3(0, 1.28f, -0.2f)), cabin.get());
             const Vec3 start = LaneStart(n);
-            raw.AddCar(*hull, spec, btVector3(start.x, start.y + 0.1f, start.z));
+            raw.AddCar(*hull, setup, btVector3(start.x, start.y + 0.1f, start.z));
             hulls.push_back(std::move(hull));
         }
         for (int i = 0; i < 100; ++i)

@@ -85,10 +85,14 @@ void MyFirebase::DisplayData() {
     const BuidRuntimeInfo* build = BuidRuntimeInfo::Instance();
     if (!build)
         return;
-    log::Error("0");
+    log::Info("Remote settings in force; required build {}, this build {}", RemoteVersionCode,
+              build->BuildId);
     if (RemoteVersionCode > static_cast<float>(build->BuildId)) {
         // Too old a build: the game stops until the player updates.
-        log::Error("2");
+        log::Warn(
+            "This build ({}) is older than the required build ({}): the game waits for "
+            "an update",
+            build->BuildId, RemoteVersionCode);
         if (UpdatePanel)
             UpdatePanel->SetActive(true);
         engine().SetTimeScale(0.0f);

@@ -46,7 +46,7 @@ void SolarEngineInit::Start() {
 }
 
 void SolarEngineInit::onInitCallback(int code) {
-    log::Error("initialization Success: {}", code);
+    log::Info("initialization Success: {}", code);
 }
 
 void SolarEngineInit::attributionCallback(int errorCode, const nlohmann::json& attribution) {

@@ -5,6 +5,7 @@
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/menus/PlayerSelectionZQ.h"
 #include "game/vehicles/CarNitro.h"
 #include "kit/analytics/GameAnalytics.h"
 
@@ -49,6 +50,13 @@ void Nitro(Engine& engine) {
         controls->FillNos();
 }
 
+// The coins of the not-enough-coins popup, which then closes.
+void CashForSelection(Engine&) {
+    AddCoins(500);
+    if (PlayerSelectionZQ* selection = PlayerSelectionZQ::instance.Get())
+        selection->OffNoCash();
+}
+
 // Getting into the vehicle in reach, by the game manager's own switch.
 template <void (GameManager::*Switch)()>
 void GetIn(Engine&) {
@@ -75,9 +83,7 @@ constexpr RewardRow kRewards[] = {
     {9, "Admob", "GetInBikeWithVideo", &GetIn<&GameManager::GetInForBike>},
     {10, "Admob", "GetInHeliWithVideo", &GetIn<&GameManager::GetInHeli>},
     {15, "Admob", "Fill_Nos_With_Video", &Nitro},
-    // Player selection's not-enough-coins popup, closed by this reward too, comes with that
-    // screen.
-    {16, "Admob", "Cash_500", &Coins<500>},
+    {16, "Admob", "Cash_500", &CashForSelection},
     {20, "Admob", "Gameplay_2x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward2x, 100>},
     {21, "Admob", "Gameplay_3x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward3x, 150>},
     {22, "Admob", "Gameplay_4x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward4x, 200>},

@@ -86,6 +86,8 @@ constexpr float kRewardButtonSeconds = 8.0f;
 constexpr int kDeathPanelDelayMs = 4000;
 constexpr int kLeaveFirstResetMs = 5000;
 constexpr int kLeaveSecondResetMs = 1000;
+// The menu, by the name the gameplay scenes know it by.
+constexpr const char* kMenuScene = "MenuScene_ZQ";
 
 }  // namespace
 
@@ -292,7 +294,7 @@ void UiManagerObject_ZQ::Home() {
     ClickSound();
     if (SoundManagerZQ* sound = Sound())
         sound->StopAudio(sound->BgSound);
-    LeaveScene("MenuScene_ZQ", false);
+    LeaveScene(kMenuScene, false);
 }
 
 // Leaving loads another scene behind the loading panel; the two late time-scale writes make
@@ -322,12 +324,14 @@ void UiManagerObject_ZQ::LeaveScene(const char* scene, bool restart) {
 void UiManagerObject_ZQ::Next() {
     PrefsManager::SetCurrentLevel(PrefsManager::GetCurrentLevel() + 1);
     Show(Loading, true);
-    const int current = engine().activeScene().buildIndex();
-    const int target = PrefsManager::GetCurrentLevel() >= TotalLevels ? current - 1 : current;
-    const SceneRegistry::Entry* entry = engine().sceneRegistry().At(target);
+    // Past the last level the player goes back to the menu; otherwise the same scene plays
+    // the next level.
+    const std::string target = PrefsManager::GetCurrentLevel() >= TotalLevels
+                                   ? std::string(kMenuScene)
+                                   : std::string(engine().activeScene().name());
     auto* loader = Loading ? Loading->GetComponent<kit::SceneLoader>() : nullptr;
-    if (loader && entry)
-        loader->LoadScene(entry->name);
+    if (loader)
+        loader->LoadScene(target);
     else
         engine().LoadScene(target);
 }
@@ -339,7 +343,7 @@ void UiManagerObject_ZQ::ShowComplete() {
     Show(MobileOnBtn, false);
     LevelCompleteNow();
     if (SoundManagerZQ* sound = Sound())
-        sound->PlayOneShotSounds(sound->LevelComplete);
+        sound->PlayAudio(sound->LevelComplete);
 }
 
 void UiManagerObject_ZQ::LevelCompleteNow() {
@@ -360,7 +364,7 @@ void UiManagerObject_ZQ::LevelCompleteNow() {
 
 void UiManagerObject_ZQ::ShowFail() {
     if (SoundManagerZQ* sound = Sound())
-        sound->PlayOneShotSoundsFail(sound->levelFail);
+        sound->PlayAudio(sound->levelFail);
     AdRequests::ShowInterstitial();
     Show(MobileOnBtn, false);
     ShowLevelFailNow();
@@ -383,7 +387,7 @@ void UiManagerObject_ZQ::ShowDead() {
 // In real time, so it plays out while the clock is stopped.
 Async UiManagerObject_ZQ::DeathSequence() {
     if (SoundManagerZQ* sound = Sound())
-        sound->PlayOneShotSoundsFail(sound->levelFail);
+        sound->PlayAudio(sound->levelFail);
     Show(MobileOnBtn, false);
     Show(YouDeadText, true);
     co_await Delay{kDeathPanelDelayMs};

@@ -24,8 +24,8 @@ void CarShadow::Start() {
     if (!ombrePlane)
         return;
     if (auto* renderer = ombrePlane->gameObject().GetComponent<Renderer>()) {
-        material_ = &renderer->material();
-        newColor_ = material_->color;
+        renderer_ = renderer;
+        newColor_ = renderer->material().color;
     }
 }
 
@@ -54,10 +54,10 @@ void CarShadow::Update() {
     ombrePlane->SetRotation(math::FromToRotation(math::kUp, up));
     ombrePlane->Rotate(Vec3(0.0f, car.localEulerAngles().y, 0.0f));
 
-    if (material_) {
+    if (Renderer* renderer = renderer_.Get()) {
         Color color = newColor_;
         color.a = 0.9f - 0.6f * math::Clamp01(hit_.distance / kRayLength);
-        material_->color = color;
+        renderer->material().color = color;
     }
 }
 

@@ -13,6 +13,7 @@
 namespace engine {
 class Collider;
 class Material;
+class Renderer;
 class Transform;
 }  // namespace engine
 namespace kit {
@@ -40,7 +41,9 @@ class CarShadow : public engine::Behaviour {
 
   private:
     float distance_ = 10.0f;
-    engine::Material* material_ = nullptr;
+    // The plane's renderer, asked for its material on each use: its material list may be
+    // replaced at any time.
+    engine::Ref<engine::Renderer> renderer_;
     engine::Color newColor_{0.0f, 0.0f, 0.0f, 1.0f};
     engine::RaycastHit hit_;
 };

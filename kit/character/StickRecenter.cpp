@@ -10,13 +10,21 @@ void StickRecenter::Awake() {
         stick = GetComponent<engine::OnScreenStick>();
 }
 
-void StickRecenter::ListenTo(engine::UiEvent<>* event) {
-    if (event == event_)
+void StickRecenter::ListenTo(engine::UiEvent<>* event, const engine::Object* eventOwner) {
+    if (event != nullptr && event == listenedEvent())
         return;
     Unsubscribe();
     event_ = event;
+    owned_ = eventOwner != nullptr;
+    eventOwner_ = eventOwner ? eventOwner->handle() : engine::Handle{};
     if (isActiveAndEnabled())
         Subscribe();
+}
+
+engine::UiEvent<>* StickRecenter::listenedEvent() const {
+    if (owned_ && !engine::ObjectDB::Resolve(eventOwner_))
+        return nullptr;
+    return event_;
 }
 
 void StickRecenter::Recenter() {
@@ -33,15 +41,16 @@ void StickRecenter::OnDisable() {
 }
 
 void StickRecenter::Subscribe() {
-    if (!event_ || listener_ != 0)
+    engine::UiEvent<>* event = listenedEvent();
+    if (!event || listener_ != 0)
         return;
     // Owned by this component, so a listener left behind is dropped once it is destroyed.
-    listener_ = event_->AddListener([this] { Recenter(); }, this);
+    listener_ = event->AddListener([this] { Recenter(); }, this);
 }
 
 void StickRecenter::Unsubscribe() {
-    if (event_ && listener_ != 0)
-        event_->RemoveListener(listener_);
+    if (engine::UiEvent<>* event = listenedEvent(); event && listener_ != 0)
+        event->RemoveListener(listener_);
     listener_ = 0;
 }
 

@@ -21,10 +21,12 @@ class StickRecenter : public engine::Behaviour {
     // The stick to let go; the one on this object when left empty.
     engine::Ref<engine::OnScreenStick> stick;
 
-    // The event to listen to while enabled. It must outlive this component (the screens'
-    // panel-appear event is a static one). Changing it while enabled moves the listener.
-    void ListenTo(engine::UiEvent<>* event);
-    engine::UiEvent<>* listenedEvent() const { return event_; }
+    // The event to listen to while enabled: a static one (the screens' panel-appear event),
+    // or one that belongs to `eventOwner` (a button's onClick), which is then only touched
+    // while that object lives. Changing it while enabled moves the listener.
+    void ListenTo(engine::UiEvent<>* event, const engine::Object* eventOwner = nullptr);
+    // The event listened to; null once its owner is gone.
+    engine::UiEvent<>* listenedEvent() const;
 
     // The hook: puts the stick back in the middle.
     void Recenter();
@@ -39,6 +41,8 @@ class StickRecenter : public engine::Behaviour {
     void Unsubscribe();
 
     engine::UiEvent<>* event_ = nullptr;
+    bool owned_ = false;         // the event belongs to an object...
+    engine::Handle eventOwner_;  // ...this one
     engine::UiEvent<>::ListenerId listener_ = 0;
 };
 

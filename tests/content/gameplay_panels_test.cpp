@@ -290,7 +290,8 @@ TEST_F(GameplayPanelsTest, ButtonsReachTheirOperations) {
         {{screens->Fail}, "Card/Home", goesHome},
         {{screens->DeadPanel}, "Card/Restart", restarts},
         {{screens->DeadPanel}, "Card/Home", goesHome},
-        {{screens->Complete}, "Card/Next", [&] { EXPECT_TRUE(shown(screens->Loading)); }},
+        // The scene has one level: past it, the menu.
+        {{screens->Complete}, "Card/Next", goesHome},
         {{screens->Complete}, "Card/Restart", restarts},
         {{screens->Complete}, "Card/Home", goesHome},
         {{screens->VictoryPanel},

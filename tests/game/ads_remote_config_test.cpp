@@ -43,6 +43,7 @@ class RemoteSwitchesTest : public engine::testing::EngineFixture {
     }
     // The build the forced update compares with.
     void BuildIs(int buildId) {
+        buildInfo.reset();  // the files of one run share a folder, which a reset removes
         buildInfo = std::make_unique<engine::testing::TempFile>(
             "citydrive-ads-build", "BuildRuntimeInfoSettings.json",
             R"({"Version": "1.0", "BuildId": )" + std::to_string(buildId) + "}");
@@ -139,11 +140,18 @@ TEST_F(RemoteSwitchesTest, ABuildOlderThanTheRemoteMinimumShowsTheUpdatePanelAnd
         engine->SetTimeScale(1.0f);
         BuildIs(c.ourBuild);
         remote.values = {{"ServerAds", true}, {"UpdateVersionCode", c.remoteBuild}};
+        log::ClearCaptured();
         Start();
         RunFor(1.0);
         EXPECT_EQ(firebase->RemoteVersionCode, static_cast<float>(c.remoteBuild));
         EXPECT_EQ(updatePanel->activeSelf(), c.stops);
         EXPECT_EQ(engine->time().timeScale, c.stops ? 0.0f : 1.0f);
+        // Settings in force are no error; an outdated build says why the game waits.
+        for (const log::Line& line : log::Captured())
+            EXPECT_NE(line.level, log::Level::Error) << line.text;
+        EXPECT_EQ(
+            log::Contains("older than the required build (" + std::to_string(c.remoteBuild) + ")"),
+            c.stops);
         engine->Destroy(&firebase->gameObject());
         engine->Destroy(updatePanel);
         StepFrame();

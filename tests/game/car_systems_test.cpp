@@ -141,6 +141,14 @@ TEST_F(CarSystemsTest, ShadowSitsJustAboveTheGroundAndFadesWithTheDrop) {
     StepFrame();
     EXPECT_NEAR(plane->transform().position().y, 3.0f + 1.0f - 19.94f, 1e-3f);
     EXPECT_NEAR(plane->GetComponent<Renderer>()->material().color.a, 0.78f, 1e-3f);
+
+    // The plane's materials replaced (the old ones freed): the fade goes on the new one.
+    auto* renderer = plane->GetComponent<Renderer>();
+    renderer->SetSharedMaterials({std::make_shared<Material>("NewShadow")});
+    body->transform().SetPosition(Vec3(50.0f, 3.0f, 50.0f));
+    StepFrame();
+    EXPECT_NEAR(renderer->material().color.a, 0.78f, 1e-3f);
+    EXPECT_EQ(renderer->sharedMaterials().size(), 1u);
 }
 
 TEST_F(CarSystemsTest, BrakeLightsGoOffOnceOnRelease) {

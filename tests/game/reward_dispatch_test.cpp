@@ -6,6 +6,7 @@
 #include "game/core/Data_ZQ.h"
 #include "game/core/GameConstant.h"
 #include "game/core/PrefsManager.h"
+#include "game/menus/PlayerSelectionZQ.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/AnalyticsSink.h"
 #include "kit/analytics/GameAnalytics.h"
@@ -123,6 +124,17 @@ TEST_F(RewardDispatchTest, NitroRefillRestoresTheSavedRefillsAndLetsThePedalsGo)
     Pay(15);
     EXPECT_EQ(PrefsManager::GetNosCounter(), 2);
     EXPECT_EQ(panels, 1);
+}
+
+TEST_F(RewardDispatchTest, TheSelectionCashRewardClosesTheNotEnoughCoinsPopup) {
+    GameObject* screen = Create("Selection");
+    screen->SetActive(false);
+    auto* selection = screen->AddComponent<PlayerSelectionZQ>();
+    selection->notCash = Create("NotCash", &screen->transform());
+    screen->SetActive(true);
+    Pay(16);
+    EXPECT_EQ(PrefsManager::GetCoinsValue(), 1500);
+    EXPECT_FALSE(selection->notCash->activeSelf());
 }
 
 TEST_F(RewardDispatchTest, ThePendingCodeSurvivesASceneLoad) {

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdRequests.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
@@ -13,6 +14,7 @@
 #include "kit/analytics/GameAnalytics.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarFactory.h"
+#include "tests/game/SoundManagerFixture.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -34,7 +36,7 @@ class ScreensTest : public engine::testing::EngineFixture {
   protected:
     ScreensTest() {
         kit::analytics::GameAnalytics::Of(*engine).Initialize();
-        for (const char* name : {"Menu", "LevelA", "LevelB"})
+        for (const char* name : {"MenuScene_ZQ", "LevelA", "LevelB"})
             engine->sceneRegistry().Add(name, [this](Engine&) { Build(); });
         engine->LoadSceneNow("LevelB");
         StepFrame();
@@ -180,20 +182,45 @@ TEST_F(ScreensTest, LevelCompletionUnlocksOnlyFromTheHighestLevelAndNotInFreeDri
     }
 }
 
-TEST_F(ScreensTest, NextOnTheLastLevelLoadsTheSceneOneBuildIndexLower) {
-    PrefsManager::SetCurrentLevel(2);
-    screens->Next();
-    StepFrames(3);
-    EXPECT_EQ(PrefsManager::GetCurrentLevel(), 3);
-    EXPECT_EQ(engine->activeScene().name(), "LevelA");
+TEST_F(ScreensTest, NextPlaysTheSameSceneUntilThePastLevelThenGoesBackToTheMenu) {
+    struct Case {
+        int current;
+        const char* scene;
+    };
+    // The level scene is not the first after the menu, so "one scene lower" would be another
+    // level scene.
+    for (const Case& c : {Case{0, "LevelB"}, Case{2, "MenuScene_ZQ"}}) {
+        SCOPED_TRACE(c.current);
+        engine->LoadSceneNow("LevelB");
+        StepFrame();
+        PrefsManager::SetCurrentLevel(c.current);
+        screens->Next();
+        StepFrames(3);
+        EXPECT_EQ(PrefsManager::GetCurrentLevel(), c.current + 1);
+        EXPECT_EQ(engine->activeScene().name(), c.scene);
+    }
 }
 
-TEST_F(ScreensTest, NextBelowTheLastLevelReloadsTheSameScene) {
-    PrefsManager::SetCurrentLevel(0);
-    screens->Next();
-    StepFrames(3);
-    EXPECT_EQ(engine->activeScene().name(), "LevelB");
-    EXPECT_EQ(PrefsManager::GetCurrentLevel(), 1);
+TEST_F(ScreensTest, LevelEndSoundsReplaceTheMusic) {
+    SoundManagerZQ* sound = testing::MakeSoundManager(*engine);
+    struct Case {
+        const char* what;
+        void (UiManagerObject_ZQ::*show)();
+        ClipRef SoundManagerZQ::*clip;
+    };
+    for (const Case& c :
+         {Case{"complete", &UiManagerObject_ZQ::ShowComplete, &SoundManagerZQ::LevelComplete},
+          Case{"fail", &UiManagerObject_ZQ::ShowFail, &SoundManagerZQ::levelFail},
+          Case{"dead", &UiManagerObject_ZQ::ShowDead, &SoundManagerZQ::levelFail}}) {
+        SCOPED_TRACE(c.what);
+        sound->PlayAudio(sound->BgSound);
+        (screens->*c.show)();
+        EXPECT_EQ(sound->musicSource()->clip(), sound->*c.clip);
+        EXPECT_TRUE(sound->musicSource()->isPlaying());
+        EXPECT_FALSE(sound->shortSource()->isPlaying());
+    }
+    engine->Destroy(&sound->gameObject());
+    StepFrame();
 }
 
 TEST_F(ScreensTest, RefuelNeedsMoreThanAThousandCoins) {

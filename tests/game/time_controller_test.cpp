@@ -7,6 +7,7 @@
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "tests/game/SoundManagerFixture.h"
 #include "tests/support/EngineFixture.h"
 
 #include <cmath>
@@ -110,13 +111,7 @@ class TimeControllerTest : public engine::testing::EngineFixture {
     }
 
     SoundManagerZQ* MakeTickingSound() {
-        GameObject* go = Create("SoundManager");
-        go->AddComponent<AudioSource>()->playOnAwake = false;
-        GameObject* resource = Create("Resource", &go->transform());
-        resource->AddComponent<AudioSource>()->playOnAwake = false;
-        auto* sound = go->AddComponent<SoundManagerZQ>();
-        sound->resource = resource;
-        sound->timer = ClipLibrary::Default().Get(sounds::kTimerTick);
+        SoundManagerZQ* sound = testing::MakeSoundManager(*engine);
         sound->PlayTimmerSound();
         return sound;
     }

@@ -3,6 +3,7 @@
 #include "engine/graphics/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/UiEvent.h"
 #include "engine/ui/UiFactory.h"
@@ -263,6 +264,29 @@ TEST_F(CharacterControllerTest, TheOnScreenStickWalksItAndLetsGoWhenTheScreensSa
     touch(centre, false);
     recenter->SetEnabled(true);
     EXPECT_EQ(panelAppear.listenerCount(), 1u);
+}
+
+TEST_F(CharacterControllerTest, TheStickLetsGoOfAnEventWhoseOwnerIsDestroyed) {
+    GameObject* canvas = engine::CreateCanvas(*engine, "Canvas");
+    engine::OnScreenStick* stick =
+        engine::CreateStick(canvas->transform(), "Joystick", Vec2(-600, -200), 150.0f);
+    auto* recenter = stick->gameObject().AddComponent<StickRecenter>();
+    engine::Button* button = engine::CreateButton(canvas->transform(), "Close", "Close", Vec2(0.0f),
+                                                  Vec2(200.0f, 100.0f));
+    recenter->ListenTo(&button->onClick, button);
+    EXPECT_EQ(recenter->listenedEvent(), &button->onClick);
+    EXPECT_EQ(button->onClick.listenerCount(), 1u);
+
+    engine->Destroy(&button->gameObject());
+    Steps(1);
+    // The event went with its button: nothing of it is touched again.
+    EXPECT_EQ(recenter->listenedEvent(), nullptr);
+    recenter->SetEnabled(false);
+    recenter->SetEnabled(true);
+    recenter->ListenTo(&panelAppear);
+    EXPECT_EQ(panelAppear.listenerCount(), 1u);
+    panelAppear.Invoke();
+    EXPECT_EQ(stick->value(), Vec2(0));
 }
 
 }  // namespace
