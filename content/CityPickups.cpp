@@ -44,7 +44,10 @@ GameObject* Volume(Engine& engine, Transform& parent, std::string name, std::str
     return volume;
 }
 
-int BuildCoins(Engine& engine, Transform& root, const CityLayout& city) {
+constexpr float kCoinRadius = 0.9f;
+
+int BuildCoins(Engine& engine, Transform& root, const CityLayout& city,
+               std::vector<Ref<GameObject>>& coins) {
     static const auto kGold = Look("Coin", Color(1.0f, 0.82f, 0.15f, 1.0f));
     int made = 0;
     for (const LaneSegment& lane : city.lanes) {
@@ -56,19 +59,20 @@ int BuildCoins(Engine& engine, Transform& root, const CityLayout& city) {
             continue;
         for (float along = kCoinSpacing; along < length - kCoinSpacing * 0.5f;
              along += kCoinSpacing) {
+            const Vec3 at = lane.start + lane.direction * along + Vec3(0.0f, kCoinHeight, 0.0f);
             GameObject* coin = engine.CreateGameObject("Coin", &root);
             coin->SetTag("Coin");
             coin->SetLayer(kIgnoreRaycastLayer);
-            coin->transform().SetPosition(lane.start + lane.direction * along +
-                                          Vec3(0.0f, kCoinHeight, 0.0f));
+            coin->transform().SetPosition(at);
             auto* sphere = coin->AddComponent<SphereCollider>();
-            sphere->SetRadius(0.9f);
+            sphere->SetRadius(kCoinRadius);
             sphere->SetTrigger(true);
             GameObject* face =
                 CreatePrimitive(engine, PrimitiveType::Cylinder, &coin->transform(), kGold);
             face->SetName("Face");
             face->transform().SetLocalScale(Vec3(0.8f, 0.06f, 0.8f));
             face->transform().SetLocalEulerAngles(Vec3(90.0f, math::Heading(lane.direction), 0.0f));
+            coins.emplace_back(coin);
             ++made;
         }
     }
@@ -117,10 +121,29 @@ std::vector<CityPlacement> PlazaParking(const CityLayout& city, int count) {
     return spots;
 }
 
+int RemoveCoinsTouching(Engine& engine, CityPickups& pickups,
+                        const std::vector<Bounds>& keepClear) {
+    int removed = 0;
+    std::erase_if(pickups.coinObjects, [&](const Ref<GameObject>& coin) {
+        if (!coin)
+            return true;
+        const Bounds reach(coin->transform().position(), Vec3(kCoinRadius * 2.0f));
+        if (std::none_of(keepClear.begin(), keepClear.end(),
+                         [&](const Bounds& b) { return b.Intersects(reach); }))
+            return false;
+        coin->SetActive(false);  // never in the physics
+        engine.Destroy(coin.Get());
+        ++removed;
+        return true;
+    });
+    pickups.coins -= removed;
+    return removed;
+}
+
 CityPickups BuildCityPickups(Engine& engine, const CityLayout& city) {
     CityPickups made;
     GameObject* root = engine.CreateGameObject("Pickups");
-    made.coins = BuildCoins(engine, root->transform(), city);
+    made.coins = BuildCoins(engine, root->transform(), city, made.coinObjects);
 
     // Over each ramp's high end, where a car leaves it.
     for (const CityPiece* ramp : city.PiecesOf(CityPieceKind::Ramp)) {

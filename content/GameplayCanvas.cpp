@@ -1,7 +1,6 @@
 #include "content/GameplayCanvas.h"
 
 #include "content/GameplayPanels.h"
-#include "game/vehicles/CarNitro.h"
 #include "content/TwoWheelerControls.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +20,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/vehicles/CarHealthUI.h"
+#include "game/vehicles/CarNitro.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarControls.h"
 #include "kit/car/SteeringWheel.h"
@@ -106,7 +106,6 @@ class CharacterHealthFill : public Behaviour {
             c->maxHealth > 0.0f ? std::clamp(c->currentHealth() / c->maxHealth, 0.0f, 1.0f) : 0.0f);
     }
 };
-
 
 void PlayClick() {
     if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
@@ -272,13 +271,6 @@ GameObject* BuildBikeGauges(Transform& canvas, kit::BikeCamera* bikeCamera) {
 }
 
 // A full-screen black cover that never takes a touch.
-GameObject* Fade(Transform& canvas, std::string name, bool shown) {
-    Image* image = CreatePanel(canvas, std::move(name), Color(0.0f, 0.0f, 0.0f, 1.0f));
-    image->raycastTarget = false;
-    image->gameObject().SetActive(shown);
-    return &image->gameObject();
-}
-
 }  // namespace
 
 GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
@@ -287,7 +279,7 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
     Transform& canvas = canvasObject->transform();
 
     // Hierarchy order is drawing and touch order: the on-foot layer with its camera touch pad
-    // goes first, the fade covers last.
+    // goes first, the panels last.
     screens.ThirdPersonControls = BuildOnFootControls(engine, canvas, inputs);
     BuildCarControls(canvas, screens);
     screens.BikeControl =
@@ -372,14 +364,11 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
     });
     screens.MobileOnBtn = &phone->gameObject();
 
-    // Over the controls, under the fade covers.
+    // Over the controls; the switches' fade covers are among them.
     GameplayPanels built = BuildGameplayPanels(engine, canvas, screens);
     if (panels)
         *panels = built;
 
-    screens.FadeImage = Fade(canvas, "FadeImage", false);
-    // Shown at the start; the game manager lifts it once the scene has settled.
-    screens.FadeImageForTPS = Fade(canvas, "FadeImageForTPS", true);
     screens.MiniMap = inputs.minimapCanvas;
     return canvasObject;
 }

@@ -480,6 +480,13 @@ void BuildMissionResults(Transform& canvas, UiManagerObject_ZQ& screens) {
     screens.OpenWoldData.Wasted = wasted;
 }
 
+GameObject* FadeCover(Transform& canvas, std::string name, bool shown) {
+    Image* image = CreatePanel(canvas, std::move(name), colors::kBlack);
+    image->raycastTarget = false;
+    image->gameObject().SetActive(shown);
+    return &image->gameObject();
+}
+
 // ---- Loading ------------------------------------------------------------------------------
 
 void BuildLoading(Engine& engine, Transform& canvas, UiManagerObject_ZQ& screens) {
@@ -498,7 +505,7 @@ void BuildLoading(Engine& engine, Transform& canvas, UiManagerObject_ZQ& screens
         missionBar->handle());
     screens.FakeLoadingForMission = mission;
 
-    // Leaving the scene: opaque, over everything but the fade covers.
+    // Leaving the scene: opaque, over everything but the mission's fade.
     GameObject* loading = Backdrop(canvas, "Loading", Color(0.06f, 0.07f, 0.09f, 1.0f));
     Label(loading->transform(), "Title", "Loading...", kCentre, {0, 60}, {900, 120}, 72);
     Slider* bar = ProgressBar(loading->transform(), "ProgressBar", {0, -120}, {1000, 50});
@@ -524,6 +531,12 @@ GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerO
     BuildMissionOffer(canvas, screens, out);
     BuildAdOffer(canvas, screens, out);
 
+    // The vehicle switches' covers hide play while a switch settles; a panel that stops play
+    // (pause above all) is drawn over them, since the clock that lifts them stops with it.
+    screens.FadeImage = FadeCover(canvas, "FadeImage", false);
+    // Shown at the start; the game manager lifts it once the scene has settled.
+    screens.FadeImageForTPS = FadeCover(canvas, "FadeImageForTPS", true);
+
     BuildObjective(canvas, screens);
     BuildFuelPanel(canvas, screens);
     BuildPhone(canvas, screens);
@@ -532,10 +545,7 @@ GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerO
     BuildLoading(engine, canvas, screens);
 
     // The mission's fade, over the panels.
-    Image* fade = CreatePanel(canvas, "FadeImage", colors::kBlack);
-    fade->raycastTarget = false;
-    fade->gameObject().SetActive(false);
-    screens.OpenWoldData.FadeImage = &fade->gameObject();
+    screens.OpenWoldData.FadeImage = FadeCover(canvas, "FadeImage", false);
     return out;
 }
 

@@ -14,6 +14,8 @@
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/SceneLighting.h"
 #include "engine/math/Math.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
@@ -31,6 +33,7 @@
 #include "kit/motorbike/BikeCamera.h"
 
 #include <memory>
+#include <vector>
 
 namespace citydrive::content {
 
@@ -144,6 +147,17 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     timerObject->SetActive(true);
 }
 
+// The boxes of everything with a body (the player and the parked vehicles, their entry
+// volumes included), in the world: no pickup may start out touching one of them.
+std::vector<Bounds> MovableVolumes(Engine& engine) {
+    std::vector<Bounds> volumes;
+    for (BoxCollider* box : engine.FindObjectsOfType<BoxCollider>(true))
+        if (box->GetComponentInParent<Rigidbody>())
+            volumes.push_back(Bounds(box->center(), box->size())
+                                  .Transformed(box->transform().localToWorldMatrix()));
+    return volumes;
+}
+
 }  // namespace
 
 GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
@@ -152,12 +166,13 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     for (const CityPiece& piece : city.pieces)
         if (piece.kind == CityPieceKind::Water && piece.object)
             piece.object->AddComponent<WaterTrigger>();
-    BuildCityPickups(engine, city);
+    CityPickups pickups = BuildCityPickups(engine, city);
     const OnFoot onFoot = BuildPlayer(engine, city.playerStart);
     GameplayWorldObjects built;
     built.player = onFoot.player;
     built.tpsCamera = &onFoot.camera->gameObject();
     built.vehicles = BuildVehicles(engine, city);
+    RemoveCoinsTouching(engine, pickups, MovableVolumes(engine));
     const MapCanvases maps =
         BuildMapCanvases(engine, city, onFoot.player->transform(), *onFoot.camera);
     built.minimapCanvas = maps.minimap;

@@ -223,6 +223,9 @@ Command ParseCommand(LineParser& p, const std::string& verb) {
         } else if (what == "active" || what == "inactive") {
             c.kind = what == "active" ? K::ExpectActive : K::ExpectInactive;
             c.name = p.Text("a path");
+        } else if (what == "visible") {
+            c.kind = K::ExpectVisible;
+            c.name = p.Text("a path");
         } else if (what == "text") {
             c.kind = K::ExpectText;
             c.name = p.Text("a path");

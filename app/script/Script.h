@@ -41,6 +41,7 @@ struct Command {
         ExpectPref,
         ExpectPrefAbsent,
         ExpectActive,
+        ExpectVisible,
         ExpectInactive,
         ExpectText,
         ExpectScene,

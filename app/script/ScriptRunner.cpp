@@ -361,6 +361,12 @@ std::optional<std::string> Runner::Expect(const Command& c) {
             return "expected " + c.name + (wantActive ? " active" : " inactive") + ", found it " +
                    (wantActive ? "inactive" : "active");
         }
+        case K::ExpectVisible: {
+            const engine::UiResult seen = engine::CheckVisible(engine_, c.name);
+            if (seen)
+                return std::nullopt;
+            return "expected " + c.name + " visible, found " + seen.message;
+        }
         case K::ExpectScene:
             if (engine_.activeScene().name() == c.name)
                 return std::nullopt;

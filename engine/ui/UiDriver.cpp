@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -109,6 +110,33 @@ ClickResult CanClick(Engine& engine, std::string_view path) {
         return Fail(UiFailure::NotTouchable, p + " takes no touches at its centre");
     if (!IsAtOrBelow(*hit->object, *object))
         return Fail(UiFailure::Covered, p + " is covered by " + PathOf(*hit->object));
+    UiResult ok;
+    ok.position = at;
+    return ok;
+}
+
+UiResult CheckVisible(Engine& engine, std::string_view path) {
+    GameObject* object = nullptr;
+    if (UiResult r = CheckReachable(engine, path, object); !r)
+        return r;
+    const std::string p(path);
+    const UiLayout layout = UiLayout::Build(engine);
+    const std::vector<UiElement>& elements = layout.elements();
+    size_t first = elements.size();
+    for (size_t i = 0; i < elements.size() && first == elements.size(); ++i)
+        if (IsAtOrBelow(*elements[i].object, *object))
+            first = i;
+    const RectTransform* rt = object->GetComponent<RectTransform>();
+    if (first == elements.size() || !rt)
+        return Fail(UiFailure::NotTouchable, p + " draws nothing");
+    const Vec2 at = rt->ScreenFrame().Center();
+    for (size_t i = first + 1; i < elements.size(); ++i) {
+        const UiElement& e = elements[i];
+        if (IsAtOrBelow(*e.object, *object) || !e.graphic || !e.screenRect.Contains(at))
+            continue;
+        if (e.alpha * e.graphic->drawColor().a >= 0.5f)
+            return Fail(UiFailure::Covered, p + " is hidden under " + PathOf(*e.object));
+    }
     UiResult ok;
     ok.position = at;
     return ok;

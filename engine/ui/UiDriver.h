@@ -42,6 +42,10 @@ GameObject* FindUiObject(Engine& engine, std::string_view path);
 // Whether a player could tap the element now, and where (the centre of its rect).
 ClickResult CanClick(Engine& engine, std::string_view path);
 
+// Whether a player can see the element now: it is active, draws something, and no other
+// graphic drawn over it (touchable or not, at least half opaque) lies over its centre.
+UiResult CheckVisible(Engine& engine, std::string_view path);
+
 // Taps the element: when CanClick allows it, the pointer goes down at its centre on the next
 // frame and up on the frame after, so the caller steps two frames for the click to land.
 ClickResult Click(Engine& engine, std::string_view path);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "game/gameplay/CoinPickup.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/ChangeTag.h"
@@ -106,7 +107,27 @@ Entry EntryOf(EntryKind kind, const GameObject& trigger) {
 
 }  // namespace
 
+void TPSTriggerManager::Awake() {
+    Method("OffCoinsEffect", [this] { OffCoinsEffect(); });
+}
+
+void TPSTriggerManager::OffCoinsEffect() {
+    if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get(); ui && ui->Triggereffect)
+        ui->Triggereffect->SetActive(false);
+}
+
 void TPSTriggerManager::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().CompareTag("Coin")) {
+        const GameManager* manager = GameManager::Instance.Get();
+        if (gameObject().activeInHierarchy() && manager &&
+            manager->TpsStatus == PlayerStatus::ThirdPerson) {
+            UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get();
+            StartCoroutine(CoinPickup::Collect(*this, &other.gameObject(),
+                                               ui ? ui->Triggereffect : Ref<GameObject>(),
+                                               "OffCoinsEffect"));
+        }
+        return;
+    }
     const EntryKind kind = KindOf(other.gameObject());
     if (kind == EntryKind::None)
         return;

@@ -23,14 +23,6 @@ namespace citydrive {
 
 using namespace engine;
 
-namespace {
-
-bool PlayerControlled(const kit::CarController& car) {
-    return car.canControl && !car.externalController;
-}
-
-}  // namespace
-
 PlayerCarControls* PlayerCarControls::Find(Engine& engine) {
     return engine.FindObjectOfType<PlayerCarControls>(true);
 }
@@ -79,7 +71,7 @@ void PlayerCarControls::ShowCount() {
 
 void PlayerCarControls::RefillPlayerCars() {
     for (kit::CarController* car : kit::CarController::EnabledControllers(engine()))
-        if (PlayerControlled(*car))
+        if (car->playerDriven())
             car->NoS = 100.0f;
 }
 
@@ -136,8 +128,9 @@ void PlayerCarControls::GiveNosNow() {
 // ---- Per car ----------------------------------------------------------------------------------
 
 void CarNitro::FixedUpdate() {
+    // Only the car being driven owns the shared bar and the camera.
     auto* car = GetComponent<kit::CarController>();
-    if (!car || !car->useNOS)
+    if (!car || !car->useNOS || !car->playerDriven())
         return;
     UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
     const float dt = time().fixedDeltaTime;

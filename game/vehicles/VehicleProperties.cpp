@@ -8,10 +8,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/ui/Text.h"
 #include "game/core/PrefsManager.h"
+#include "game/gameplay/CoinPickup.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/OpenWorldManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/ChangeTag.h"
@@ -290,13 +289,6 @@ void ReportAndRethrow(Engine& engine, const char* prefix, const std::exception& 
                                                             std::string(prefix) + e.what());
 }
 
-UiManagerObject_ZQ& Screens() {
-    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
-    if (!screens)
-        throw std::logic_error("the gameplay screens are missing");
-    return *screens;
-}
-
 }  // namespace
 
 namespace {
@@ -306,10 +298,16 @@ uint64_t Key(const Collider& volume) {
 }
 }  // namespace
 
+bool VehicleProperties::DrivenByPlayer() const {
+    const kit::CarController* car = controller.Get();
+    return car && car->playerDriven();
+}
+
 void VehicleProperties::OnTriggerEnter(Collider& other) {
     if (overlaps_[Key(other)]++ > 0)
         return;
-    if (gameObject().activeInHierarchy())
+    // Parked cars and the traffic pass through pickups and volumes without a word.
+    if (gameObject().activeInHierarchy() && DrivenByPlayer())
         StartCoroutine(TriggerContact(&other.gameObject()));
 }
 
@@ -358,37 +356,13 @@ Task VehicleProperties::TriggerContact(Ref<GameObject> other) {
             throw;
         }
     } else if (other->CompareTag("Coin")) {
-        co_await CollectCoin(other);
+        co_await CoinPickup::Collect(*this, other, TriggerEffect, "OffCoinsEffect");
     }
-}
-
-Task VehicleProperties::CollectCoin(Ref<GameObject> coin) {
-    try {
-        if (TriggerEffect)
-            TriggerEffect->SetActive(true);
-        Screens().ShowRandomButttons();
-        Invoke("OffCoinsEffect", 4.0f);
-        PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + kCoinValue);
-        coin->SetActive(false);
-        LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
-        if (!level || !level->coinBar)
-            throw std::logic_error("the coin bar is missing");
-        Text* text = level->coinBar->GetComponentInChildren<Text>(true);
-        if (!text)
-            throw std::logic_error("the coin bar has no text");
-        text->SetText(std::to_string(PrefsManager::GetCoinsValue()));
-    } catch (const std::exception& e) {
-        ReportAndRethrow(engine(), "Exception at Vehicle TriggerCashCollect  ", e);
-        throw;
-    }
-    co_await WaitForSeconds(5.0);
-    if (coin)
-        coin->SetActive(true);
 }
 
 void VehicleProperties::OnCollisionStay(const Collision& collision) {
     GameObject* other = collision.gameObject.Get();
-    if (!other || !other->CompareTag("TrafficCar"))
+    if (!other || !other->CompareTag("TrafficCar") || !DrivenByPlayer())
         return;
     if (auto* target = other->GetComponentInParent<Car_DestroyManager>())
         target->Damage(time().timeScale / 5.0f);

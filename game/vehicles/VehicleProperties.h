@@ -63,14 +63,15 @@ class VehicleProperties : public engine::Behaviour {
 
     bool groundingPending() const { return static_cast<bool>(grounding_); }
 
-    // What the car drives into: traffic cars, stunt ramps, fail zones, mission calls, coins.
-    // A volume entered by several of the car's colliders at once is one contact.
+    // The player is driving this car (it is not parked, nor driven by the traffic).
+    bool DrivenByPlayer() const;
+
+    // What the player's car drives into: traffic cars, stunt ramps, fail zones, mission calls,
+    // coins. A volume entered by several of the car's colliders at once is one contact.
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
     // Pushing a destroyable traffic car wears it down.
     void OnCollisionStay(const engine::Collision& collision) override;
-
-    static constexpr int kCoinValue = 10;
 
   protected:
     void Awake() override;
@@ -79,7 +80,6 @@ class VehicleProperties : public engine::Behaviour {
 
   private:
     engine::Task TriggerContact(engine::Ref<engine::GameObject> other);
-    engine::Task CollectCoin(engine::Ref<engine::GameObject> coin);
     void WireFuel();
     engine::Async ReadyForDriveTask();
     engine::Async GetOutTask();

@@ -54,6 +54,8 @@ class CarController : public engine::Behaviour {
     // ---- Who drives -------------------------------------------------------------------------
     bool canControl = true;           // false: the inputs read zero
     bool externalController = false;  // an AI or a script writes the inputs
+    // Driven by the player now: enabled (not parked), controllable, not driven from outside.
+    bool playerDriven() const { return isActiveAndEnabled() && canControl && !externalController; }
 
     // ---- Inputs: throttle, brake and hand brake 0..1, steering -1 (left) .. 1 (right) -------
     float throttleInput = 0.0f;

@@ -89,6 +89,32 @@ TEST_F(CarSystemsTest, CoinPaysTenHidesAndComesBack) {
     EXPECT_TRUE(coin->activeSelf());
 }
 
+TEST_F(CarSystemsTest, OnlyThePlayerCollectsCoins) {
+    PrefsManager::SetCoinsValue(50);
+    GameObject* coin = Volume("Coin", Vec3(100.0f, -50.0f, 100.0f));
+    auto over = [&](GameObject& who) {
+        coin->SetActive(true);
+        coin->transform().SetPosition(who.transform().position() + Vec3(0.0f, 1.0f, 0.0f));
+        StepFrames(3);
+        coin->transform().SetPosition(Vec3(100.0f, -50.0f, 100.0f));
+        StepFrames(3);
+        return PrefsManager::GetCoinsValue();
+    };
+    // A parked car, and a car driven by the traffic.
+    EXPECT_EQ(over(*car), 50);
+    GameObject* traffic = BuildCar("Traffic", Vec3(-40.0f, 0.0f, 40.0f));
+    auto* trafficDrive = traffic->GetComponent<kit::CarController>();
+    trafficDrive->externalController = true;
+    trafficDrive->SetEnabled(true);
+    StepFrame();
+    EXPECT_EQ(over(*traffic), 50);
+    // The player on foot, then in the car.
+    EXPECT_EQ(over(*player), 60);
+    Wait(5.5);  // the coin comes back
+    Drive();
+    EXPECT_EQ(over(*car), 70);
+}
+
 TEST_F(CarSystemsTest, FuelPausesDuringAMissionAndADryTankStopsTheCar) {
     auto* world = Create("OpenWorld")->AddComponent<OpenWorldManager>();
     Drive();
@@ -227,6 +253,28 @@ TEST_F(CarSystemsTest, NitroRefillsUseTheCounterThenOfferAVideo) {
     EXPECT_EQ(PrefsManager::GetNosCounter(), 2);
     EXPECT_FALSE(screens->NosButton->activeSelf());
     EXPECT_EQ(screens->NosCountText->text(), "2");
+}
+
+TEST_F(CarSystemsTest, OnlyTheDrivenCarsNitroWritesTheBarAndZooms) {
+    GameObject* controlsObject = Create("Controls");
+    auto* controls = controlsObject->AddComponent<PlayerCarControls>();
+    car->AddComponent<CarNitro>();
+    // Parked cars with their own full tanks, as in the open world.
+    for (int i = 0; i < 3; ++i)
+        BuildCar("Parked" + std::to_string(i), Vec3(-30.0f - 8.0f * float(i), 0.0f, 30.0f))
+            ->AddComponent<CarNitro>();
+    Drive();
+    auto* rig = carRig->GetComponent<kit::CarCamera>();
+    controls->setNos(true);
+    StepFrames(30);  // half a second of firing
+    EXPECT_NEAR(screens->NosFiller->fillAmount(), controller()->NoS / 100.0f,
+                0.011f);  // a step late
+    EXPECT_LT(screens->NosFiller->fillAmount(), 0.95f);
+    EXPECT_NEAR(rig->cam()->fieldOfView, 60.0f + CarNitro::kZoomSpeed * 0.5f, 1.0f);
+    for (int i = 0; i < 1200 && controls->Nos; ++i)
+        StepFrame();
+    EXPECT_FALSE(controls->Nos);
+    EXPECT_EQ(PrefsManager::GetNosCounter(), 1);
 }
 
 TEST_F(CarSystemsTest, NitroZoomsTheCameraOutToAHundredDegreesAndBack) {

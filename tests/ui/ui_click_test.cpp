@@ -106,6 +106,48 @@ TEST_F(ClickTest, ElementsAPlayerCouldNotTapRefuseWithTheReason) {
     }
 }
 
+TEST_F(ClickTest, VisibleUnlessAnOpaqueGraphicIsDrawnOverItTouchableOrNot) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        UiFailure failure;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nothing over it but its own label", [] {}, UiFailure::None, ""},
+        {"a see-through shade", [&] { CreatePanel(root(), "Shade", Color(0, 0, 0, 0.3f)); },
+         UiFailure::None, ""},
+        {"an opaque cover that takes no touches",
+         [&] { CreatePanel(root(), "Fade", Color(0, 0, 0, 1))->raycastTarget = false; },
+         UiFailure::Covered, "hidden under Canvas/Fade"},
+        {"a cover faded out by its group",
+         [&] {
+             CreatePanel(root(), "Fade", Color(0, 0, 0, 1))
+                 ->gameObject()
+                 .AddComponent<CanvasGroup>()
+                 ->alpha = 0.2f;
+         },
+         UiFailure::None, ""},
+        {"an opaque cover drawn under it",
+         [&] {
+             Image* fade = CreatePanel(root(), "Fade", Color(0, 0, 0, 1));
+             fade->transform().SetSiblingIndex(0);
+         },
+         UiFailure::None, ""},
+        {"switched off", [&] { pause->gameObject().SetActive(false); }, UiFailure::Inactive,
+         "switched off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rebuild();
+        BuildPause();
+        c.arrange();
+        const UiResult r = CheckVisible(*engine, "Canvas/Pause/Resume");
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_THAT(r.message, HasSubstr(c.message));
+    }
+}
+
 TEST_F(ClickTest, ReleasingElsewhereOrUnderANewPopupIsNoClick) {
     Press(Centre());
     MoveTo(Centre({300, 0}));
