@@ -33,9 +33,12 @@ expect state player.z < -65
 click GameplayCanvas/GetOutCar
 wait 1
 expect state player.mode == ThirdPerson
-# Onto the pavement, back up it and across the road to the helicopter's pad.
+# Onto the pavement, back up it (clear of the parked row) and across the road to the
+# helicopter's pad.
 hold key S 4.5
-hold key A 56.8
+hold key A 40
+hold key S 1.5
+hold key A 13.1
 hold key W 12
 wait 0.5
 expect state player.vehicle == Helicopter
@@ -69,16 +72,16 @@ pinch 1090 160 1400 1400 0.5
 hold key W 1.1
 hold key S 0.5
 expect near Motorbike -1.5 0.6 5 4
-pinch 1090 160 1400 1400 0.8
-hold key W 1.3
+pinch 1090 160 1400 1400 0.65
+hold key W 1.45
 hold key S 0.6
 expect near Motorbike -50 0.6 2 6
 pinch 1090 160 1400 1400 0.8
-hold key W 1.0
+hold key W 1.1
 hold key S 0.6
 expect near Motorbike -64 0.6 48 6
-pinch 1090 160 1400 1400 0.8
-hold key W 1
+pinch 1090 160 1400 1400 0.7
+hold key W 1.05
 hold key S 0.8
 wait 0.5
 expect near Motorbike -20 0.6 58.5 6

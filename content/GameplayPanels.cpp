@@ -15,7 +15,9 @@
 #include "game/ads/AdRequests.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SoundManagerZQ.h"
+#include "game/gameplay/GameManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "kit/motorbike/BikeCamera.h"
 #include "kit/sceneloader/SceneLoader.h"
 
 #include <functional>
@@ -236,11 +238,17 @@ void BuildNitro(Transform& canvas, UiManagerObject_ZQ& screens) {
 
     // The motorbike's nitro goes with the motorbike's controls.
     Transform& bike = screens.BikeControl ? screens.BikeControl->transform() : canvas;
-    // Held, it will boost the motorbike; its action comes with the motorbike's nitro. Left of
-    // the two-wheelers' boost button.
-    HoldButton* boost = Anchor(CreateHoldButton(bike, "NosBtn_B", "NOS", Vec2(0.0f), {160, 160}),
-                               kBottomRight, {-560, 330});
-    boost->gameObject().SetActive(false);
+    // Fires the nitro of the motorbike being ridden and goes while it runs; the motorbike shows
+    // it again once the nitro is spent. Left of the two-wheelers' boost button.
+    Button* boost = MakeButton(bike, "NosBtn_B", "NOS", kBottomRight, {-560, 330}, {160, 160}, [] {
+        PlayClick();
+        UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get();
+        GameManager* manager = GameManager::Instance.Get();
+        if (manager && manager->bikeCamera)
+            manager->bikeCamera->Nitro();
+        if (ui)
+            ui->OffNosBtn();
+    });
     screens.NosBtn_B = &boost->gameObject();
     // Above the two-wheeler gauge.
     Image* fill = FilledBar(bike, "NosFill_B", kBottomCentre, {0, 320}, {300, 30},

@@ -110,17 +110,18 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
     };
     // Developer buttons over the gameplay screens until missions and their timer play on
     // their own: start the mission loading bar, stop and run the game clock, the timer sound.
-    BuildScreen(engine, title, Color(0.20f, 0.20f, 0.24f, 1.0f),
-                {{"Mission", "Start mission",
-                  [](Engine& e) {
-                      if (GameObject* panel = FindUiObject(e, "GameplayCanvas/FakeLoadingForMission"))
-                          panel->SetActive(true);
-                  }},
-                 {"PauseClock", "Clock stop", [](Engine& e) { e.SetTimeScale(0.0f); }},
-                 {"ResumeClock", "Clock run", [](Engine& e) { e.SetTimeScale(1.0f); }},
-                 {"StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound)},
-                 {"StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound)}},
-                /*overWorld=*/true);
+    BuildScreen(
+        engine, title, Color(0.20f, 0.20f, 0.24f, 1.0f),
+        {{"Mission", "Start mission",
+          [](Engine& e) {
+              if (GameObject* panel = FindUiObject(e, "GameplayCanvas/FakeLoadingForMission"))
+                  panel->SetActive(true);
+          }},
+         {"PauseClock", "Clock stop", [](Engine& e) { e.SetTimeScale(0.0f); }},
+         {"ResumeClock", "Clock run", [](Engine& e) { e.SetTimeScale(1.0f); }},
+         {"StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound)},
+         {"StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound)}},
+        /*overWorld=*/true);
 }
 
 }  // namespace citydrive::content

@@ -1,7 +1,9 @@
 #include "content/TwoWheelerControls.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/RectTransform.h"
@@ -9,6 +11,9 @@
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace citydrive::content {
 
@@ -38,7 +43,8 @@ HoldButton* Hold(Transform& parent, std::string name, std::string label, Vec2 an
 
 // Writes the held buttons into the game manager's shared input each frame, before the drive
 // model's next physics step reads it, and lets go of everything when the layer goes away or a
-// panel takes the screen.
+// panel takes the screen. On the desktop the keyboard and the gamepad write the same input
+// (the furthest of screen and keys wins), so the drive model has one input whatever drives.
 class TwoWheelerInputs : public Behaviour {
   public:
     Ref<HoldButton> throttle;
@@ -46,28 +52,38 @@ class TwoWheelerInputs : public Behaviour {
     Ref<HoldButton> left;
     Ref<HoldButton> right;
     Ref<HoldButton> boost;
+    Ref<HoldButton> handBrake;
 
   protected:
     void OnEnable() override {
         panelListener_ = UiManagerObject_ZQ::OnPanelAppear.AddListener(
             [this] {
-                for (const Ref<HoldButton>* b : {&throttle, &brakePedal, &left, &right, &boost})
+                for (const Ref<HoldButton>* b :
+                     {&throttle, &brakePedal, &left, &right, &boost, &handBrake})
                     if (HoldButton* button = b->Get())
                         button->Release();
             },
             this);
     }
     void Update() override {
-        GameManager::VehicleAccelForward(Held(throttle) ? 1.0f : 0.0f);
-        GameManager::VehicleAccelBack(Held(brakePedal) ? -1.0f : 0.0f);
-        GameManager::VehicleSteer((Held(right) ? 1.0f : 0.0f) - (Held(left) ? 1.0f : 0.0f));
-        GameManager::VehicleShift(Held(boost));
+        const Input& keys = engine().input();
+        const float vertical = keys.GetAxis("Vertical");
+        const float onScreenSteer = (Held(right) ? 1.0f : 0.0f) - (Held(left) ? 1.0f : 0.0f);
+        const float keySteer = keys.GetAxis("Horizontal");
+        GameManager::VehicleAccelForward(Held(throttle) ? 1.0f : std::max(0.0f, vertical));
+        GameManager::VehicleAccelBack(Held(brakePedal) ? -1.0f : std::min(0.0f, vertical));
+        GameManager::VehicleSteer(std::abs(keySteer) > std::abs(onScreenSteer) ? keySteer
+                                                                               : onScreenSteer);
+        GameManager::VehicleHandBrake(Held(handBrake) || keys.GetButton("Jump"));
+        GameManager::VehicleShift(Held(boost) || keys.GetKey(KeyCode::LeftShift) ||
+                                  keys.GetKey(KeyCode::RightShift));
     }
     void OnDisable() override {
         UiManagerObject_ZQ::OnPanelAppear.RemoveListener(panelListener_);
         GameManager::VehicleAccelForward(0.0f);
         GameManager::VehicleAccelBack(0.0f);
         GameManager::VehicleSteer(0.0f);
+        GameManager::VehicleHandBrake(false);
         GameManager::VehicleShift(false);
     }
 
@@ -91,6 +107,7 @@ GameObject* BuildTwoWheelerControls(Transform& canvas, std::string name, std::st
     inputs->boost = Hold(t, "Boost", "BOOST", kBottomRight, {-340, 330}, {160, 160});
     inputs->left = Hold(t, "SteerLeft", "<", kBottomLeft, {150, 150}, {200, 200});
     inputs->right = Hold(t, "SteerRight", ">", kBottomLeft, {390, 150}, {200, 200});
+    inputs->handBrake = Hold(t, "HandBrake", "HAND", kBottomRight, {-560, 130}, {180, 180});
 
     Button* getOff =
         Anchor(CreateButton(t, std::move(leaveName), "Get off", Vec2(0.0f), kLeaveButtonSize),

@@ -42,6 +42,12 @@ Input::Input() {
                                {"S", "Down"},
                                GamepadAxis::LeftY,
                                DigitalAxis{kAxisSensitivity, kAxisGravity, true, 0.0f}});
+    // A phone's sideways tilt, for the tilt steering scheme: E and Q, or the right stick.
+    keyAxes_.push_back(KeyAxis{"Tilt",
+                               {"E", ""},
+                               {"Q", ""},
+                               GamepadAxis::RightX,
+                               DigitalAxis{kAxisSensitivity, kAxisGravity, true, 0.0f}});
 }
 
 namespace {

@@ -222,15 +222,7 @@ void BikeControl::ReadInput() {
     }
     if (mode != ControlMode::touch)
         return;
-    // On the desktop nobody touches the on-screen controls: while none of them is held, the
-    // keyboard and the gamepad drive instead.
-    const bool touched = GameManager::accelFwd != 0.0f || GameManager::accelBack != 0.0f ||
-                         GameManager::steerAmount != 0.0f || GameManager::brake ||
-                         GameManager::shift;
-    if (!touched) {
-        SimpleInput();
-        return;
-    }
+    // The shared input: the on-screen controls write it, and on the desktop the keyboard too.
     accel = GameManager::accelFwd != 0.0f ? GameManager::accelFwd : GameManager::accelBack;
     steer = math::MoveTowards(steer, GameManager::steerAmount, 0.07f);
     brake = GameManager::brake;

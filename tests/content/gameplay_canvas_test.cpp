@@ -24,6 +24,7 @@
 #include "kit/hud/HUDNavigationSystem.h"
 #include "kit/minimap/MinimapCanvas.h"
 #include "kit/motorbike/BikeCamera.h"
+#include "kit/motorbike/FollowedBike.h"
 #include "tests/content/ScreensFields.h"
 #include "tests/support/EngineFixture.h"
 
@@ -231,6 +232,82 @@ TEST_F(GameplayCanvasTest, HoldButtonsWorkTheInputsTheKitsRead) {
     EXPECT_FALSE(engine->input().GetButton("Jump"));
 }
 
+// A ridden motorbike as its follow camera sees it: only its nitro matters here.
+class NitroCountingBike : public engine::Behaviour, public kit::FollowedBike {
+  public:
+    int nitros = 0;
+    float GaugeSpeed() const override { return 0.0f; }
+    float GaugeRPM() const override { return 0.0f; }
+    int GaugeGear() const override { return 1; }
+    bool GaugeNeutral() const override { return false; }
+    void ActivateNitro() override { ++nitros; }
+};
+
+TEST_F(GameplayCanvasTest, TwoWheelerButtonsAndKeysWriteOneSharedInput) {
+    GameObject* layer = Get(&Screens::BikeControl);
+    layer->SetActive(true);
+    screens->ThirdPersonControls->SetActive(false);
+    StepFrame();
+    auto at = [&](const char* name) {
+        return layer->transform()
+            .Find(name)
+            ->GetComponent<engine::RectTransform>()
+            ->ScreenRect()
+            .center();
+    };
+    auto touch = [&](const char* name, bool down) {
+        engine->input().SetTouch(1, at(name), down);
+        StepFrames(2);
+    };
+    touch("HandBrake", true);
+    EXPECT_TRUE(GameManager::brake);
+    touch("HandBrake", false);
+    EXPECT_FALSE(GameManager::brake);
+    touch("SteerLeft", true);
+    EXPECT_EQ(GameManager::steerAmount, -1.0f);
+    touch("SteerLeft", false);
+
+    // The keyboard writes the same input, with nothing on the screen held.
+    SetAxis("Vertical", 1.0f);
+    SetAxis("Horizontal", 0.5f);
+    SetKey("Space", true);
+    SetKey("LeftShift", true);
+    StepFrame();
+    EXPECT_EQ(GameManager::accelFwd, 1.0f);
+    EXPECT_EQ(GameManager::accelBack, 0.0f);
+    EXPECT_EQ(GameManager::steerAmount, 0.5f);
+    EXPECT_TRUE(GameManager::brake);
+    EXPECT_TRUE(GameManager::shift);
+    SetAxis("Vertical", -1.0f);
+    StepFrame();
+    EXPECT_EQ(GameManager::accelFwd, 0.0f);
+    EXPECT_EQ(GameManager::accelBack, -1.0f);
+    // Leaving the two-wheeler lets go of everything.
+    layer->SetActive(false);
+    StepFrame();
+    EXPECT_EQ(GameManager::accelBack, 0.0f);
+    EXPECT_EQ(GameManager::steerAmount, 0.0f);
+    EXPECT_FALSE(GameManager::brake);
+    EXPECT_FALSE(GameManager::shift);
+    SetAxis("Vertical", 0.0f);
+    SetAxis("Horizontal", 0.0f);
+    SetKey("Space", false);
+    SetKey("LeftShift", false);
+
+    // The nitro button fires the ridden motorbike's nitro and goes until it is spent.
+    GameObject* bike = Create("Motorbike");
+    auto* nitro = bike->AddComponent<NitroCountingBike>();
+    bikeCamera->target = &bike->transform();
+    layer->SetActive(true);
+    StepFrame();
+    ASSERT_TRUE(Get(&Screens::NosBtn_B)->activeInHierarchy());
+    const engine::ClickResult click = engine::Click(*engine, PathOf(*Get(&Screens::NosBtn_B)));
+    ASSERT_TRUE(click.ok()) << click.message;
+    StepFrames(2);
+    EXPECT_EQ(nitro->nitros, 1);
+    EXPECT_FALSE(Get(&Screens::NosBtn_B)->activeSelf());
+}
+
 TEST_F(GameplayCanvasTest, GaugesFollowTheDrivenCarAndTheCharacter) {
     auto shown = [&] { return screens->CarMetter->GetComponent<engine::Text>()->text(); };
     StepFrame();
@@ -326,6 +403,8 @@ TEST_F(GameplayCanvasTest, EachModesElementsFitWithoutOverlapping) {
           {c + "BikeControl/Throttle", true},
           {c + "BikeControl/Brake", true},
           {c + "BikeControl/Boost", true},
+          {c + "BikeControl/HandBrake", true},
+          {c + "BikeControl/NosBtn_B", true},
           {c + "BikeControl/SteerLeft", true},
           {c + "BikeControl/SteerRight", true},
           {c + "MetterForBike/Dial", false},

@@ -102,7 +102,7 @@ TEST_F(BikeMountTest, TheBicycleIsSilentAndPedalsWhileRidden) {
     EXPECT_THAT(Errors(), ::testing::IsEmpty());
 }
 
-TEST_F(BikeMountTest, OnScreenInputDrivesAndTheKeyboardTakesOverWhenNothingIsHeld) {
+TEST_F(BikeMountTest, InTouchModeOnlyTheSharedInputDrives) {
     WalkInto(*bike);
     manager->GetInForBike();
     Wait(0.1);
@@ -122,14 +122,22 @@ TEST_F(BikeMountTest, OnScreenInputDrivesAndTheKeyboardTakesOverWhenNothingIsHel
     EXPECT_TRUE(drive->brake);
     EXPECT_TRUE(drive->ShiftFront);
 
+    StepFrame(0.02);
+    EXPECT_NEAR(drive->steer, 0.14f, 1e-6f);
+
+    // Let go: the keys are not read here (the on-screen layer writes them into the shared
+    // input), the steering glides back at the touch rate, and a fall does not cut it short.
     for (auto set : {&GameManager::VehicleAccelForward, &GameManager::VehicleAccelBack,
                      &GameManager::VehicleSteer})
         set(0.0f);
     GameManager::VehicleHandBrake(false);
     GameManager::VehicleShift(false);
     SetAxis("Vertical", 1.0f);
+    SetAxis("Horizontal", -1.0f);
+    drive->crash = true;
     StepFrame(0.02);
-    EXPECT_EQ(drive->throttle(), 1.0f);
+    EXPECT_EQ(drive->throttle(), 0.0f);
+    EXPECT_NEAR(drive->steer, 0.07f, 1e-6f);
     EXPECT_FALSE(drive->brake);
 }
 
