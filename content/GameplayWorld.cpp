@@ -25,6 +25,7 @@
 #include "game/missions/TPSTriggerManager.h"
 #include "game/vehicles/CarNitro.h"
 #include "game/vehicles/VehicleExtras.h"
+#include "kit/car/CarFactory.h"
 #include "kit/character/ThirdPersonCamera.h"
 #include "kit/character/ThirdPersonController.h"
 #include "kit/helicopter/HeliCamera.h"
@@ -178,6 +179,8 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     built.minimapCanvas = maps.minimap;
     built.hudNavigationCanvas = maps.hudNavigation;
     BuildManagers(engine, city, built);
+    // The one skid-mark strip every wheel lays on, cars' and two-wheelers' alike.
+    kit::CreateSkidMarks(engine);
     return built;
 }
 

@@ -123,6 +123,10 @@ BikeControl::WheelComponent BikeControl::SetWheelComponent(Transform* wheel, Tra
         engine().CreateGameObject(wheel->gameObject().name() + "WheelCollider", &transform());
     node->transform().SetPositionAndRotation(wheel->position(), transform().rotation());
     record.collider = node->AddComponent<WheelCollider>();
+    // The driven wheel lays skid marks on the scene's strip; the drive step switches them on
+    // while it touches the ground.
+    if (drive)
+        node->AddComponent<kit::SkidMarks>()->SetEnabled(false);
     if (axle)
         record.startPos = axle->localPosition();
     record.pos_y = node->transform().localPosition().y;

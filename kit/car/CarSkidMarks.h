@@ -13,7 +13,8 @@ class Mesh;
 namespace kit {
 
 // The scene's skid marks: one strip mesh, flat on the ground, of up to maxMarks pieces that
-// the wheels lay while they slide; the oldest pieces are reused when it is full. The object
+// the wheels lay while they slide (the cars' wheels and the two-wheelers' SkidMarks alike);
+// the oldest pieces are reused when it is full. The object
 // needs a MeshFilter and a MeshRenderer (added on Awake when missing). Disabled, it lays
 // nothing and its marks are not drawn.
 class CarSkidMarks : public engine::Behaviour {

@@ -9,9 +9,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/missions/ChangeTag.h"
 #include "kit/car/CarController.h"
+#include "kit/car/CarSkidMarks.h"
 #include "kit/character/ThirdPersonController.h"
 #include "kit/helicopter/HeliController.h"
 #include "kit/minimap/MinimapItem.h"
+#include "kit/traffic/TrafficCar.h"
 #include "kit/weapons/WeaponLauncher.h"
 #include "tests/support/EngineFixture.h"
 
@@ -124,6 +126,25 @@ TEST_F(GameplayWorld, VehiclesWaitParkedWhereTheyWerePlacedWithTheirTriggersAndE
     EXPECT_EQ(heliExit->TPSPositionForHeli.Get(), heli->transform().Find("TPSPositionForHeli"));
     EXPECT_NE(Get("MinimapCanvas"), nullptr);
     EXPECT_NE(Get("HUDNavigationCanvas"), nullptr);
+}
+
+TEST_F(GameplayWorld, NoCoinStartsInsideAParkedVehicleAndTheWheelsShareOneSkidStrip) {
+    std::vector<engine::Bounds> bodies;
+    for (engine::BoxCollider* box : engine->FindObjectsOfType<engine::BoxCollider>(true))
+        if (box->GetComponentInParent<engine::Rigidbody>() &&
+            !box->GetComponentInParent<kit::TrafficCar>())
+            bodies.push_back(engine::Bounds(box->center(), box->size())
+                                 .Transformed(box->transform().localToWorldMatrix()));
+    const std::vector<GameObject*> coins = engine->FindGameObjectsWithTag("Coin");
+    ASSERT_GT(coins.size(), 20u);
+    for (const GameObject* coin : coins) {
+        const engine::Bounds reach(coin->transform().position(), Vec3(1.8f));
+        for (const engine::Bounds& body : bodies)
+            EXPECT_FALSE(body.Intersects(reach)) << "a coin at " << coin->transform().position().x
+                                                 << ", " << coin->transform().position().z;
+    }
+
+    EXPECT_EQ(engine->FindObjectsOfType<kit::CarSkidMarks>(true).size(), 1u);
 }
 
 TEST_F(GameplayWorld, ThePlayerWalksIntoTheCarsEntryTrigger) {

@@ -1,5 +1,8 @@
 #include "tests/game/BikeFixture.h"
 
+#include "kit/car/CarFactory.h"
+#include "kit/car/CarSkidMarks.h"
+
 namespace citydrive {
 namespace {
 
@@ -46,7 +49,8 @@ TEST_F(BikeRidingTest, TurnsACornerWithoutFalling) {
     EXPECT_LT(drive->lean(), -5.0f);  // the body leans into the turn
 }
 
-TEST_F(BikeRidingTest, StopsUnderBrake) {
+TEST_F(BikeRidingTest, StopsUnderBrakeLeavingSkidMarksOnTheScenesStrip) {
+    auto* strip = kit::CreateSkidMarks(*engine)->GetComponent<kit::CarSkidMarks>();
     SetAxis("Vertical", 1.0f);
     RideFor(3.0);
     ASSERT_GT(drive->speed, 50.0f);
@@ -58,6 +62,7 @@ TEST_F(BikeRidingTest, StopsUnderBrake) {
     }
     EXPECT_LT(seconds, 3.0);
     EXPECT_LT(Tilt(), 5.0f);
+    EXPECT_GT(strip->markCount(), 0);
 }
 
 }  // namespace

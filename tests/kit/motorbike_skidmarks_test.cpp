@@ -1,7 +1,9 @@
-#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "kit/car/CarFactory.h"
+#include "kit/car/CarSkidMarks.h"
 #include "kit/motorbike/SkidMarks.h"
 #include "tests/support/EngineFixture.h"
 
@@ -14,13 +16,15 @@ namespace {
 using engine::Vec3;
 constexpr double kStep = 0.02;
 
-// A small four-wheeled cart on flat ground; its rear-left wheel lays skid marks.
+// A small four-wheeled cart on flat ground; its rear-left wheel lays skid marks on the scene's
+// strip, the one the cars use.
 class MotorbikeSkidMarks : public engine::testing::EngineFixture {
   protected:
     void SetUp() override {
         engine::GameObject* ground = Create("Ground");
         ground->transform().SetPosition(Vec3(0, -0.5f, 0));
         ground->AddComponent<engine::BoxCollider>()->SetSize(Vec3(400, 1, 400));
+        strip = CreateSkidMarks(*engine)->GetComponent<CarSkidMarks>();
 
         cart = Create("Cart");
         cart->transform().SetPosition(Vec3(0, 0.1f, 0));
@@ -57,58 +61,48 @@ class MotorbikeSkidMarks : public engine::testing::EngineFixture {
         Drive(0.0f, 20000.0f);
     }
 
+    CarSkidMarks* strip = nullptr;
     engine::GameObject* cart = nullptr;
     engine::Rigidbody* body = nullptr;
     std::array<engine::WheelCollider*, 4> wheels{};
     SkidMarks* skids = nullptr;
 };
 
-TEST_F(MotorbikeSkidMarks, ALockedWheelLaysAStripOnTheRoadAndARollingOneDoesNot) {
+TEST_F(MotorbikeSkidMarks, ALockedWheelLaysItsTrailOnTheScenesStripAndARollingOneDoesNot) {
     RollAndLock();
-    EXPECT_TRUE(skids->marks().empty()) << "gentle driving leaves no marks";
+    EXPECT_EQ(strip->markCount(), 0) << "gentle driving leaves no marks";
     const float lockedAt = cart->transform().position().z;
     Steps(100);
     ASSERT_LT(body->velocity().z, 0.05f);
     EXPECT_FALSE(skids->skidding());
+    EXPECT_EQ(skids->lastMark(), -1);  // the trail ended with the slide
+    const int laid = strip->markCount();
+    ASSERT_GE(laid, 5);
+    // On the road under the wheel, along the slide.
+    const engine::Bounds area = strip->mesh().bounds();
+    EXPECT_NEAR(area.max().y, 0.02f, 0.01f);
+    EXPECT_NEAR(area.center.x, wheels[2]->transform().position().x, 0.2f);
+    EXPECT_GT(area.size().z, 1.0f);
+    EXPECT_LT(area.min().z, lockedAt + 0.5f);
 
-    const auto marks = skids->marks();
-    ASSERT_EQ(marks.size(), 1u);
-    const std::vector<Vec3> points = marks[0]->WorldPositions();
-    ASSERT_GE(points.size(), 5u);
-    for (size_t i = 0; i < points.size(); ++i) {
-        EXPECT_NEAR(points[i].y, 0.02f, 0.01f) << "on the road, point " << i;
-        EXPECT_NEAR(points[i].x, wheels[2]->transform().position().x, 0.05f);
-        if (i > 0) {
-            EXPECT_GT(points[i].z, points[i - 1].z) << "along the slide";
-            EXPECT_GE(points[i].z - points[i - 1].z, skids->minSpacing - 1e-4f);
-        }
-    }
-    EXPECT_GT(points.back().z - points.front().z, 1.0f);
-    EXPECT_LT(points.front().z, lockedAt + 0.5f);
-
-    // The strip stays where it was laid while the cart drives away, and the next skid is a
-    // new strip.
+    // The next skid adds to the same strip.
     RollAndLock();
-    EXPECT_EQ(marks[0]->WorldPositions(), points);
     Steps(100);
-    EXPECT_EQ(skids->marks().size(), 2u);
+    EXPECT_GT(strip->markCount(), laid);
 }
 
-TEST_F(MotorbikeSkidMarks, DisabledItLaysNothingAndItsStripsGoWithIt) {
+TEST_F(MotorbikeSkidMarks, DisabledOrWithoutAStripItLaysNothing) {
     skids->SetEnabled(false);
     RollAndLock();
     Steps(100);
-    EXPECT_TRUE(skids->marks().empty());
+    EXPECT_EQ(strip->markCount(), 0);
 
+    engine->Destroy(&strip->gameObject());
+    StepFrame(kStep);
     skids->SetEnabled(true);
     RollAndLock();
-    Steps(100);
-    const auto marks = skids->marks();
-    ASSERT_EQ(marks.size(), 1u);
-    engine::Ref<engine::GameObject> strip = &marks[0]->gameObject();
-    engine->Destroy(cart);
-    StepFrame(kStep);
-    EXPECT_FALSE(strip);
+    Steps(100);  // slides with nowhere to lay its marks
+    EXPECT_FALSE(skids->skidding());
 }
 
 }  // namespace

@@ -97,6 +97,22 @@ TEST_F(InputTest, ArrowsDriveVerticalAndAScriptValueWinsWhenLarger) {
     EXPECT_THAT(input().GetAxis("Vertical"), FloatNear(0.3f, 1e-5f));
 }
 
+TEST_F(InputTest, TiltComesFromQAndEOrTheRightStick) {
+    SetKey("E", true);
+    StepFrame(0.1);
+    EXPECT_THAT(input().GetAxis("Tilt"), FloatNear(0.3f, 1e-5f));
+    EXPECT_EQ(input().GetAxis("Horizontal"), 0.0f);
+    SetKey("E", false);
+    SetKey("Q", true);
+    StepFrame(0.1);
+    EXPECT_THAT(input().GetAxis("Tilt"), FloatNear(-0.3f, 1e-5f));  // snaps on reversal
+    SetKey("Q", false);
+    StepFrame(1.0);
+    input().SetGamepadAxis(GamepadAxis::RightX, -1.0f);
+    StepFrame();
+    EXPECT_EQ(input().GetAxis("Tilt"), -1.0f);
+}
+
 TEST_F(InputTest, StickHasADeadZoneAndIsRescaledAboveIt) {
     struct Case {
         float raw, expected;
