@@ -148,7 +148,7 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     timerObject->SetActive(true);
 }
 
-// The boxes of everything with a body (the player and the parked vehicles, their entry
+// The boxes of everything with a body (the parked vehicles, their entry
 // volumes included), in the world: no pickup may start out touching one of them.
 std::vector<Bounds> MovableVolumes(Engine& engine) {
     std::vector<Bounds> volumes;
