@@ -2,7 +2,32 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+
 namespace citydrive {
+namespace {
+
+// A number in (min, max], finite: CLI's own checks let "nan" through, and name a range by
+// the double's 309-digit limit.
+CLI::Validator PositiveUpTo(double max, const std::string& maxText) {
+    return CLI::Validator(
+        [max, maxText](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) ||
+                !(value > 0.0) || value > max)
+                return "must be a number above 0 and at most " + maxText + ", not " + text;
+            return {};
+        },
+        "NUMBER in (0, " + maxText + "]");
+}
+
+const CLI::Validator kNotEmpty(
+    [](std::string& text) -> std::string {
+        return text.empty() ? std::string("must not be empty") : std::string();
+    },
+    "NOT EMPTY");
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     CLI::App cli{
@@ -19,7 +44,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "events as JSON to this file");
     cli.add_option("--seed", options.seed, "Seed of the game's random numbers (default 1)");
     cli.add_option("--data-dir", options.dataDir,
-                   "Where saved progress lives (default: $XDG_DATA_HOME/citydrive)");
+                   "Where saved progress lives (default: $XDG_DATA_HOME/citydrive)")
+        ->check(kNotEmpty);
     cli.add_option("--device-memory", options.deviceMemoryMB,
                    "Pretend the device has this many MB of memory")
         ->check(CLI::PositiveNumber);
@@ -28,12 +54,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Pretend the screen refreshes this many times a second")
         ->check(CLI::Range(1, 1000));
     cli.add_option("--ads-config", options.adsConfig,
-                   "JSON settings of the simulated ad network (fill, latency, revenue, ...)");
+                   "JSON settings of the simulated ad network (fill, latency, revenue, ...)")
+        ->check(CLI::ExistingPath);
     cli.add_option("--remote-config", options.remoteConfig,
-                   "JSON values of the simulated remote configuration");
+                   "JSON values of the simulated remote configuration")
+        ->check(CLI::ExistingPath);
     cli.add_option("--max-seconds", options.maxSeconds,
-                   "Stop after this many seconds of the game's clock")
-        ->check(CLI::PositiveNumber);
+                   "Stop after this many seconds of the game's clock or of real time, whichever "
+                   "comes first (a hard limit, even while the game's clock stands still)")
+        ->check(PositiveUpTo(kMaxSecondsLimit, "1000000000"));
     cli.add_option("--width", options.width, "Window width in pixels (default 1280)")
         ->check(CLI::Range(320, 16384));
     cli.add_option("--height", options.height, "Window height in pixels (default 720)")

@@ -20,7 +20,7 @@ struct Options {
     std::optional<int> refreshRate;
     std::filesystem::path adsConfig;     // the simulated ad network's settings
     std::filesystem::path remoteConfig;  // the remote configuration's values
-    std::optional<double> maxSeconds;    // stop after this much of the game's clock
+    std::optional<double> maxSeconds;    // a hard limit on the run (see the flag's help)
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -32,6 +32,9 @@ struct Options {
     std::optional<double> until;       // stop a replay this many seconds into it
     bool varyingFrames = false;        // headless, with a window's varying frame times
 };
+
+// The longest run --max-seconds accepts.
+inline constexpr double kMaxSecondsLimit = 1e9;
 
 // Parses argv. Returns the exit code to stop with (0 after --help, 2 for bad usage), or
 // nothing when the game should run.

@@ -8,6 +8,7 @@
 #include "app/script/ScriptRunner.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/io/TextFile.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/PrefStore.h"
@@ -16,6 +17,7 @@
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/Attribution.h"
 #include "kit/common/ServiceSetup.h"
+#include "kit/common/SettingsFile.h"
 
 #ifdef CITYDRIVE_HAS_RENDER
 #include "render/DesktopPresenter.h"
@@ -47,18 +49,19 @@ std::unique_ptr<PrefStore> OpenStore(const std::filesystem::path& dir) {
     return nullptr;
 }
 
+// The script to play: the --script file, the autoplay, or none (an empty list) for an
+// unscripted windowed run. Nothing, with a message, when the script cannot be used.
 std::optional<std::vector<script::Command>> LoadScript(const Options& options, bool autoplay) {
     std::string text;
     std::string source = "autoplay";
     if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        if (!in) {
-            std::fprintf(stderr, "citydrive: cannot read the script %s\n", options.script.c_str());
+        engine::TextFileResult file = engine::ReadTextFile(options.script, script::kMaxScriptBytes);
+        if (!file.text) {
+            std::fprintf(stderr, "citydrive: the script %s cannot be read: %s\n",
+                         options.script.c_str(), file.error.c_str());
             return std::nullopt;
         }
-        text = buffer.str();
+        text = std::move(*file.text);
         source = options.script.string();
     } else if (autoplay) {
         text = AutoplayScript();
@@ -82,10 +85,9 @@ bool DisplayAvailable() {
 // The settings file's contents as the session starts with it (empty when it cannot be read:
 // the replay's reader then fails on it as this run's did).
 SettingsFile ReadSettings(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return SettingsFile{path.filename().string(), buffer.str()};
+    // Under the same rules as the settings reader, so a FIFO or /dev/zero cannot hold the start.
+    engine::TextFileResult file = engine::ReadTextFile(path, kit::services::kMaxSettingsBytes);
+    return SettingsFile{path.filename().string(), file.text.value_or(std::string())};
 }
 
 AttributionKeyKind KindOfKey(const char* key) {
@@ -441,15 +443,10 @@ int RunProgram(const Options& options) {
         if (recorder)
             runner.SetWriteListener(
                 [&recorder](const script::Command& c) { recorder->NoteScriptWrite(c); });
-        if (!script->empty()) {
-            outcome = runner.Run(*script);
-        } else {
-            // Windowed and unscripted: play until the window closes or the game quits.
-            script::Command forever;
-            forever.kind = script::Command::Kind::Wait;
-            forever.numbers = {1e12};
-            outcome = runner.Run({forever});
-        }
+        const bool scripted = !options.script.empty() || autoplay;
+        // A script ends when its last line has run (an empty one at once); a windowed run with
+        // no script plays until the window closes or the game quits.
+        outcome = scripted ? runner.Run(*script) : runner.PlayUntilQuit();
     }
     engine.Shutdown();
     if (recorder && recorder->writingFile() && recorder->StopFile())
@@ -461,10 +458,21 @@ int RunProgram(const Options& options) {
 #endif
     if (!windowed && !options.screenshot.empty())
         std::fprintf(stderr, "citydrive: --screenshot needs a window; none was taken\n");
-    if (!options.dump.empty() && !WriteDump(engine, options.dump) && outcome.exitCode == 0)
-        outcome.exitCode = 1;
     if (outcome.exitCode != 0)
         std::fprintf(stderr, "citydrive: %s\n", outcome.message.c_str());
+    if (engine.LastSaveFailed()) {
+        std::fprintf(stderr,
+                     "citydrive: saved progress could not be written at quit; what changed "
+                     "since the last save is lost\n");
+        if (outcome.exitCode == 0)
+            outcome.exitCode = 1;
+    }
+    if (!options.dump.empty())
+        if (auto error = WriteDump(engine, options.dump)) {
+            std::fprintf(stderr, "citydrive: %s\n", error->c_str());
+            if (outcome.exitCode == 0)
+                outcome.exitCode = 1;
+        }
     if (autoplay && options.script.empty()) {
         std::string path;
         for (const std::string& s : scenesVisited)

@@ -249,7 +249,8 @@ script::Command GetScriptWrite(In& in) {
     using CK = script::Command::Kind;
     script::Command c;
     c.kind = static_cast<CK>(in.Byte());
-    if (c.kind != CK::SetPref && c.kind != CK::DeletePref && c.kind != CK::Type)
+    if (c.kind != CK::SetPref && c.kind != CK::DeletePref && c.kind != CK::Type &&
+        c.kind != CK::LoadScene)
         throw Malformed("holds a script write of an unknown kind");
     c.name = in.String();
     script::Literal literal;
@@ -262,7 +263,7 @@ script::Command GetScriptWrite(In& in) {
     else if (literal.kind == script::Literal::Kind::Float)
         literal.f = in.Double();
     literal.text = in.String();
-    if (c.kind != CK::DeletePref)
+    if (c.kind != CK::DeletePref && c.kind != CK::LoadScene)
         c.value = std::move(literal);
     c.source = "(recorded)";
     return c;

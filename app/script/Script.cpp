@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <iomanip>
 #include <sstream>
 
 namespace citydrive::script {
@@ -63,6 +65,14 @@ bool ParseDouble(const std::string& s, double& out) {
     return !in.fail() && in.eof();
 }
 
+// A limit as a plain figure: 86400, 0.5, never 1e+05.
+std::string Plain(double d) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(d == std::floor(d) ? 0 : 3) << d;
+    return out.str();
+}
+
 class LineParser {
   public:
     LineParser(std::vector<Token> tokens, int line) : tokens_(std::move(tokens)), line_(line) {}
@@ -80,17 +90,24 @@ class LineParser {
             Fail(std::string("missing ") + what);
         return tokens_[next_++].text;
     }
-    double Number(const char* what) {
+    // Every number a script gives is checked against its range here, before anything runs.
+    double Number(const char* what, double min, double max) {
         std::string w = Word(what);
         double d;
-        if (!ParseDouble(w, d))
+        if (!ParseDouble(w, d) || !std::isfinite(d))
             Fail(std::string(what) + " must be a number, not '" + w + "'");
+        if (d < 0 && min >= 0)
+            Fail(std::string(what) + " cannot be negative");
+        if (d < min || d > max)
+            Fail(std::string(what) + " must be from " + Plain(min) + " to " + Plain(max) +
+                 ", not " + w);
         return d;
     }
-    double Seconds(const char* what) {
-        double d = Number(what);
-        if (d < 0)
-            Fail(std::string(what) + " cannot be negative");
+    double Seconds(const char* what) { return Number(what, 0.0, kMaxScriptSeconds); }
+    double Whole(const char* what, double max) {
+        double d = Number(what, 0.0, max);
+        if (d != std::floor(d))
+            Fail(std::string(what) + " must be a whole number");
         return d;
     }
     Literal Value(const char* what) {
@@ -135,12 +152,103 @@ class LineParser {
     int line_;
 };
 
+Op Counted(LineParser& p, Command& c) {
+    const Op op = p.Operator();
+    c.numbers.push_back(p.Whole("a count", static_cast<double>(kMaxCount)));
+    return op;
+}
+
+std::string KeyName(LineParser& p) {
+    std::string key = p.Word("a key name");
+    if (!IsKnownKey(key))
+        p.Fail("unknown key '" + key + "'");
+    return key;
+}
+
+Literal SavedValue(LineParser& p) {
+    Literal value = p.Value("a value");
+    if (value.kind == Literal::Kind::Word)
+        p.Fail("a saved value is an int, a float with a point, or a \"string\"");
+    return value;
+}
+
+void ParseExpectation(LineParser& p, Command& c) {
+    using K = Command::Kind;
+    std::string what = p.Word("what to expect");
+    if (what == "pref") {
+        c.kind = K::ExpectPref;
+        c.name = p.Word("a key");
+        c.op = p.Operator();
+        c.value = SavedValue(p);
+    } else if (what == "pref-absent") {
+        c.kind = K::ExpectPrefAbsent;
+        c.name = p.Word("a key");
+    } else if (what == "active" || what == "inactive") {
+        c.kind = what == "active" ? K::ExpectActive : K::ExpectInactive;
+        c.name = p.Text("a path");
+    } else if (what == "visible") {
+        c.kind = K::ExpectVisible;
+        c.name = p.Text("a path");
+    } else if (what == "text") {
+        c.kind = K::ExpectText;
+        c.name = p.Text("a path");
+        c.value = p.Value("a text");
+    } else if (what == "scene") {
+        c.kind = K::ExpectScene;
+        c.name = p.Text("a scene name");
+    } else if (what == "state") {
+        c.kind = K::ExpectState;
+        c.name = p.Word("a state name");
+        c.op = p.Operator();
+        c.value = p.Value("a value");
+    } else if (what == "field") {
+        c.kind = K::ExpectField;
+        c.name = p.Text("a path");
+        c.detail = p.Word("a Component.field");
+        if (c.detail.find('.') == std::string::npos)
+            p.Fail("a field is written Component.field, not '" + c.detail + "'");
+        c.op = p.Operator();
+        c.value = p.Value("a value");
+    } else if (what == "log" || what == "no-log") {
+        c.kind = what == "log" ? K::ExpectLog : K::ExpectNoLog;
+        c.name = p.Text("a log text");
+    } else if (what == "log-count") {
+        c.kind = K::ExpectLogCount;
+        c.name = p.Text("a log text");
+        c.op = Counted(p, c);
+    } else if (what == "event") {
+        c.kind = K::ExpectEvent;
+        c.name = p.Text("an event name");
+        if (p.Left() > 0) {
+            c.detail = p.Text("a parameter");
+            c.op = p.Operator();
+            c.value = p.Value("a value");
+        }
+    } else if (what == "no-event") {
+        c.kind = K::ExpectNoEvent;
+        c.name = p.Text("an event name");
+    } else if (what == "event-count") {
+        c.kind = K::ExpectEventCount;
+        c.name = p.Text("an event name");
+        c.op = Counted(p, c);
+    } else if (what == "near") {
+        c.kind = K::ExpectNear;
+        c.name = p.Text("a path");
+        for (const char* axis : {"x", "y", "z"})
+            c.numbers.push_back(p.Number(axis, -kMaxWorldCoordinate, kMaxWorldCoordinate));
+        c.numbers.push_back(p.Number("a distance", 0.0, kMaxWorldCoordinate));
+    } else {
+        p.Fail("unknown expectation '" + what + "'");
+    }
+}
+
 Command ParseCommand(LineParser& p, const std::string& verb) {
     using K = Command::Kind;
     Command c;
-    auto numbers = [&](std::initializer_list<const char*> names) {
+    // Points on the reference canvas.
+    auto screen = [&](std::initializer_list<const char*> names) {
         for (const char* n : names)
-            c.numbers.push_back(p.Number(n));
+            c.numbers.push_back(p.Number(n, -kMaxScreenCoordinate, kMaxScreenCoordinate));
     };
     if (verb == "wait") {
         c.kind = K::Wait;
@@ -150,10 +258,7 @@ Command ParseCommand(LineParser& p, const std::string& verb) {
         c.numbers.push_back(p.Seconds("seconds"));
     } else if (verb == "frames") {
         c.kind = K::Frames;
-        double n = p.Seconds("a frame count");
-        if (n != static_cast<int64_t>(n))
-            p.Fail("a frame count must be a whole number");
-        c.numbers.push_back(n);
+        c.numbers.push_back(p.Whole("a frame count", kMaxScriptFrames));
     } else if (verb == "click") {
         c.kind = K::Click;
         c.name = p.Text("a path");
@@ -161,30 +266,42 @@ Command ParseCommand(LineParser& p, const std::string& verb) {
         std::string what = p.Word("'key' or 'axis'");
         if (what == "key") {
             c.kind = verb == "press" ? K::PressKey : K::HoldKey;
-            c.name = p.Word("a key name");
-            if (!IsKnownKey(c.name))
-                p.Fail("unknown key '" + c.name + "'");
+            c.name = KeyName(p);
             if (verb == "hold")
                 c.numbers.push_back(p.Seconds("seconds"));
         } else if (what == "axis" && verb == "hold") {
             c.kind = K::HoldAxis;
             c.name = p.Word("an axis name");
-            numbers({"a value"});
+            c.numbers.push_back(p.Number("a value", -1.0, 1.0));
             c.numbers.push_back(p.Seconds("seconds"));
         } else {
             p.Fail("'" + verb + "' takes " + (verb == "press" ? "'key'" : "'key' or 'axis'") +
                    ", not '" + what + "'");
         }
+    } else if (verb == "key-down" || verb == "key-up") {
+        c.kind = verb == "key-down" ? K::KeyDown : K::KeyUp;
+        c.name = KeyName(p);
+    } else if (verb == "axis") {
+        c.kind = K::Axis;
+        c.name = p.Word("an axis name");
+        c.numbers.push_back(p.Number("a value", -1.0, 1.0));
     } else if (verb == "touch") {
         c.kind = K::Touch;
-        numbers({"x", "y"});
+        screen({"x", "y"});
+    } else if (verb == "touch-down" || verb == "touch-move") {
+        c.kind = verb == "touch-down" ? K::TouchDown : K::TouchMove;
+        screen({"x", "y"});
+    } else if (verb == "touch-up") {
+        c.kind = K::TouchUp;
     } else if (verb == "drag") {
         c.kind = K::Drag;
-        numbers({"x1", "y1", "x2", "y2"});
+        screen({"x1", "y1", "x2", "y2"});
         c.numbers.push_back(p.Seconds("seconds"));
     } else if (verb == "pinch") {
         c.kind = K::Pinch;
-        numbers({"x", "y", "start distance", "end distance"});
+        screen({"x", "y"});
+        for (const char* n : {"start distance", "end distance"})
+            c.numbers.push_back(p.Number(n, 0.0, kMaxScreenCoordinate));
         c.numbers.push_back(p.Seconds("seconds"));
     } else if (verb == "type") {
         c.kind = K::Type;
@@ -197,61 +314,23 @@ Command ParseCommand(LineParser& p, const std::string& verb) {
     } else if (verb == "set-pref") {
         c.kind = K::SetPref;
         c.name = p.Word("a key");
-        c.value = p.Value("a value");
-        if (c.value->kind == Literal::Kind::Word)
-            p.Fail("a saved value is an int, a float with a point, or a \"string\"");
+        c.value = SavedValue(p);
+        if (c.value->kind == Literal::Kind::Int &&
+            (c.value->i < INT32_MIN || c.value->i > INT32_MAX))
+            p.Fail("a saved int must be from -2147483648 to 2147483647");
     } else if (verb == "delete-pref") {
         c.kind = K::DeletePref;
         c.name = p.Word("a key");
+    } else if (verb == "load-scene") {
+        c.kind = K::LoadScene;
+        c.name = p.Text("a scene name");
     } else if (verb == "screenshot") {
         c.kind = K::Screenshot;
         c.name = p.Text("a file name");
     } else if (verb == "quit") {
         c.kind = K::Quit;
     } else if (verb == "expect") {
-        std::string what = p.Word("what to expect");
-        if (what == "pref") {
-            c.kind = K::ExpectPref;
-            c.name = p.Word("a key");
-            c.op = p.Operator();
-            c.value = p.Value("a value");
-            if (c.value->kind == Literal::Kind::Word)
-                p.Fail("a saved value is an int, a float with a point, or a \"string\"");
-        } else if (what == "pref-absent") {
-            c.kind = K::ExpectPrefAbsent;
-            c.name = p.Word("a key");
-        } else if (what == "active" || what == "inactive") {
-            c.kind = what == "active" ? K::ExpectActive : K::ExpectInactive;
-            c.name = p.Text("a path");
-        } else if (what == "visible") {
-            c.kind = K::ExpectVisible;
-            c.name = p.Text("a path");
-        } else if (what == "text") {
-            c.kind = K::ExpectText;
-            c.name = p.Text("a path");
-            c.value = p.Value("a text");
-        } else if (what == "scene") {
-            c.kind = K::ExpectScene;
-            c.name = p.Text("a scene name");
-        } else if (what == "state") {
-            c.kind = K::ExpectState;
-            c.name = p.Word("a state name");
-            c.op = p.Operator();
-            c.value = p.Value("a value");
-        } else if (what == "log") {
-            c.kind = K::ExpectLog;
-            c.name = p.Text("a log text");
-        } else if (what == "event" || what == "no-event") {
-            c.kind = what == "event" ? K::ExpectEvent : K::ExpectNoEvent;
-            c.name = p.Text("an event name");
-        } else if (what == "near") {
-            c.kind = K::ExpectNear;
-            c.name = p.Text("a path");
-            numbers({"x", "y", "z"});
-            c.numbers.push_back(p.Seconds("a distance"));
-        } else {
-            p.Fail("unknown expectation '" + what + "'");
-        }
+        ParseExpectation(p, c);
     } else {
         p.Fail("unknown command '" + verb + "'");
     }

@@ -52,11 +52,24 @@ struct Command {
         ExpectNear,
         Screenshot,
         Quit,
+        // Input that stays until changed, so checks can run while it is held.
+        KeyDown,
+        KeyUp,
+        Axis,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        ExpectEventCount,
+        ExpectNoLog,
+        ExpectLogCount,
+        ExpectField,
+        LoadScene,
     };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string source;            // the line as written, for messages
     std::string name;              // path, key, axis, scene, state, text, file
+    std::string detail;            // an event's parameter, a Component.field
     std::vector<double> numbers;   // seconds, coordinates, values
     std::optional<Literal> value;  // set-pref and the comparisons
     Op op = Op::Eq;
@@ -69,6 +82,16 @@ class ScriptError : public std::runtime_error {
         : std::runtime_error("line " + std::to_string(line) + ": " + message), line(line) {}
     int line;
 };
+
+// Limits of what a script may say: longer waits cannot end before the runner's watchdog, and
+// anything past them is a typing slip.
+inline constexpr double kMaxScriptSeconds = 86400.0;   // a day
+inline constexpr double kMaxScriptFrames = 5184000.0;  // a day at 60 frames a second
+inline constexpr double kMaxScreenCoordinate = 100000.0;
+inline constexpr double kMaxWorldCoordinate = 1000000.0;
+inline constexpr int64_t kMaxCount = 2147483647;
+// Script files larger than this are refused unread.
+inline constexpr size_t kMaxScriptBytes = 1u << 20;
 
 // Parses the whole script before anything runs, so a bad line stops the run before it starts.
 std::vector<Command> Parse(const std::string& text);

@@ -1,10 +1,15 @@
 #include "app/script/ScriptRunner.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Inspectable.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Visibility.h"
 #include "engine/log/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
 #include "kit/analytics/AnalyticsServices.h"
+#include "kit/sceneloader/SceneLoader.h"
 
 #include <cmath>
 
@@ -14,8 +19,8 @@ namespace {
 using engine::Engine;
 using engine::GameObject;
 
-// A wait that has not ended after a day of the game's real time is a script that hangs.
-constexpr double kWatchdogSeconds = 24 * 3600.0;
+// A scene load (the loader's bar included) that takes longer than this has stuck.
+constexpr double kLoadSceneSeconds = 60.0;
 
 const char* OpText(Op op) {
     switch (op) {
@@ -102,24 +107,50 @@ Literal FromState(const engine::StateValues::Value& v) {
     return l;
 }
 
-// Looks a path up from a scene root, inactive objects included (the first match).
+Literal FromField(const engine::FieldValue& v) {
+    Literal l;
+    l.text = engine::inspect::ToText(v);
+    if (auto* i = std::get_if<int64_t>(&v)) {
+        l.kind = Literal::Kind::Int;
+        l.i = *i;
+        l.f = static_cast<double>(*i);
+    } else if (auto* d = std::get_if<double>(&v)) {
+        l.kind = Literal::Kind::Float;
+        l.f = *d;
+    } else if (std::holds_alternative<std::string>(v)) {
+        l.kind = Literal::Kind::String;
+    } else {
+        l.kind = Literal::Kind::Word;
+    }
+    return l;
+}
+
+// An event parameter as a literal: numbers as numbers, texts as strings, the rest as written.
+Literal FromJson(const nlohmann::ordered_json& v) {
+    Literal l;
+    if (v.is_number_integer()) {
+        l.kind = Literal::Kind::Int;
+        l.i = v.is_number_unsigned()
+                  ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), uint64_t(INT64_MAX)))
+                  : v.get<int64_t>();
+        l.f = static_cast<double>(l.i);
+        l.text = std::to_string(l.i);
+    } else if (v.is_number()) {
+        l.kind = Literal::Kind::Float;
+        l.f = v.get<double>();
+        l.text = engine::StateValues::ToText(l.f);
+    } else if (v.is_string()) {
+        l.kind = Literal::Kind::String;
+        l.text = v.get<std::string>();
+    } else {
+        l.kind = Literal::Kind::Word;
+        l.text = v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+    return l;
+}
+
 GameObject* FindPath(Engine& engine, const std::string& path) {
-    std::string_view rest = path;
-    while (!rest.empty() && rest.front() == '/')
-        rest.remove_prefix(1);
-    size_t slash = rest.find('/');
-    std::string_view rootName = rest.substr(0, slash);
-    std::string_view below = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
-    for (engine::Scene* scene : engine.loadedScenes())
-        for (GameObject* root : scene->GetRootGameObjects()) {
-            if (root->name() != rootName || root->IsPendingDestroy())
-                continue;
-            if (below.empty())
-                return root;
-            if (engine::Transform* t = root->transform().Find(below))
-                return &t->gameObject();
-        }
-    return nullptr;
+    return engine::FindUiObject(engine, path);
 }
 
 }  // namespace
@@ -139,34 +170,59 @@ bool Runner::Step() {
     host_.step();
     if (engine_.application().QuitRequested() || !host_.keepRunning())
         stopped_ = true;
-    if (maxSeconds_ && engine_.time().time >= *maxSeconds_) {
-        engine::log::Info("script: stopping after {} s of game time", *maxSeconds_);
+    const engine::Time& time = engine_.time();
+    if (maxSeconds_ && (time.time >= *maxSeconds_ || time.realtimeSinceStartup >= *maxSeconds_)) {
+        engine::log::Info("script: stopping after {} s (game clock {:.2f} s, real time {:.2f} s)",
+                          *maxSeconds_, time.time, time.realtimeSinceStartup);
         stopped_ = true;
     }
     return !stopped_;
 }
 
-bool Runner::StepFor(double gameSeconds) {
-    const double until = engine_.time().time + gameSeconds;
-    const double watchdog = engine_.time().realtimeSinceStartup + kWatchdogSeconds;
-    while (engine_.time().time + 1e-9 < until) {
+Runner::Progress Runner::StepFor(double seconds, const std::function<void(double)>& during) {
+    const engine::Time& time = engine_.time();
+    const double watchdog = time.realtimeSinceStartup + kWatchdogSeconds;
+    double done = 0.0;
+    bool toldStopped = false;
+    while (done + 1e-9 < seconds) {
+        if (during)
+            during(done / seconds);
+        const double game = time.time, real = time.realtimeSinceStartup;
         if (!Step())
-            return false;
-        if (engine_.time().realtimeSinceStartup > watchdog)
-            return false;
+            return Progress::Stopped;
+        if (time.time > game) {
+            done += time.time - game;
+        } else {
+            if (!toldStopped)
+                engine::log::Info("script: the game clock stands still; counting real time");
+            toldStopped = true;
+            done += time.realtimeSinceStartup - real;
+        }
+        if (time.realtimeSinceStartup > watchdog)
+            return Progress::Hung;
     }
-    return true;
+    return Progress::Done;
 }
 
-bool Runner::StepForReal(double realSeconds) {
+Runner::Progress Runner::StepForReal(double realSeconds) {
     const double until = engine_.time().realtimeSinceStartup + realSeconds;
     while (engine_.time().realtimeSinceStartup + 1e-9 < until)
         if (!Step())
-            return false;
-    return true;
+            return Progress::Stopped;
+    return Progress::Done;
 }
 
-void Runner::Gesture(const std::vector<std::array<double, 4>>& fingers, double seconds) {
+std::optional<std::string> Runner::Ended(Progress progress) const {
+    if (progress != Progress::Hung)
+        return std::nullopt;
+    return fmt::format(
+        "still running after {} hours of real time (the game clock is at {:.1f} s, "
+        "time scale {})",
+        kWatchdogSeconds / 3600, engine_.time().time, engine_.time().timeScale);
+}
+
+Runner::Progress Runner::Gesture(const std::vector<std::array<double, 4>>& fingers,
+                                 double seconds) {
     engine::Input& input = engine_.input();
     auto place = [&](double t, bool down) {
         for (size_t i = 0; i < fingers.size(); ++i) {
@@ -178,18 +234,17 @@ void Runner::Gesture(const std::vector<std::array<double, 4>>& fingers, double s
     };
     place(0.0, true);
     if (!Step())
-        return;
-    const double start = engine_.time().time;
-    while (seconds > 0.0 && engine_.time().time + 1e-9 < start + seconds) {
-        place(std::min(1.0, (engine_.time().time - start) / seconds), true);
-        if (!Step())
-            return;
-    }
+        return Progress::Stopped;
+    if (seconds > 0.0)
+        if (Progress p = StepFor(seconds, [&](double t) { place(std::min(1.0, t), true); });
+            p != Progress::Done)
+            return p;
     place(1.0, true);
     if (!Step())
-        return;
+        return Progress::Stopped;
     place(1.0, false);
     Step();
+    return Progress::Done;
 }
 
 Outcome Runner::Run(const std::vector<Command>& commands) {
@@ -235,9 +290,17 @@ std::optional<std::string> ApplyWrite(engine::Engine& engine, const Command& c) 
                 return result.message;
             return std::nullopt;
         }
+        case K::LoadScene:
+            return StartSceneLoad(engine, c.name);
         default:
             return "not a write";
     }
+}
+
+Outcome Runner::PlayUntilQuit() {
+    while (Step()) {
+    }
+    return Outcome{};
 }
 
 std::optional<std::string> Runner::Execute(const Command& c) {
@@ -245,13 +308,12 @@ std::optional<std::string> Runner::Execute(const Command& c) {
     engine::Input& input = engine_.input();
     switch (c.kind) {
         case K::Wait:
-            StepFor(c.numbers[0]);
-            return std::nullopt;
+            return Ended(StepFor(c.numbers[0]));
         case K::WaitReal:
             StepForReal(c.numbers[0]);
             return std::nullopt;
         case K::Frames:
-            for (int i = 0; i < static_cast<int>(c.numbers[0]); ++i)
+            for (int64_t i = 0, n = static_cast<int64_t>(c.numbers[0]); i < n; ++i)
                 if (!Step())
                     break;
             return std::nullopt;
@@ -261,15 +323,37 @@ std::optional<std::string> Runner::Execute(const Command& c) {
             input.SetKey(c.name, false);
             Step();
             return std::nullopt;
-        case K::HoldKey:
+        case K::HoldKey: {
             input.SetKey(c.name, true);
-            StepFor(c.numbers[0]);
+            const Progress p = StepFor(c.numbers[0]);
             input.SetKey(c.name, false);
-            return std::nullopt;
-        case K::HoldAxis:
+            return Ended(p);
+        }
+        case K::HoldAxis: {
             input.SetAxis(c.name, static_cast<float>(c.numbers[0]));
-            StepFor(c.numbers[1]);
+            const Progress p = StepFor(c.numbers[1]);
             input.SetAxis(c.name, 0.0f);
+            return Ended(p);
+        }
+        case K::KeyDown:
+        case K::KeyUp:
+            input.SetKey(c.name, c.kind == K::KeyDown);
+            return std::nullopt;
+        case K::Axis:
+            input.SetAxis(c.name, static_cast<float>(c.numbers[0]));
+            return std::nullopt;
+        case K::TouchDown:
+        case K::TouchMove:
+            if (c.kind == K::TouchMove && !touch_)
+                return "touch-move needs a finger down first (touch-down X Y)";
+            touch_ = engine::ReferenceToScreen(engine_, {c.numbers[0], c.numbers[1]});
+            input.SetTouch(0, *touch_, true);
+            return std::nullopt;
+        case K::TouchUp:
+            if (!touch_)
+                return "touch-up needs a finger down first (touch-down X Y)";
+            input.SetTouch(0, *touch_, false);
+            touch_.reset();
             return std::nullopt;
         case K::Pause:
             engine_.SetApplicationPaused(true);
@@ -285,6 +369,8 @@ std::optional<std::string> Runner::Execute(const Command& c) {
                 writeListener_(c);
             return error;
         }
+        case K::LoadScene:
+            return LoadScene(c);
         case K::Screenshot:
             if (!host_.screenshot) {
                 engine::log::Info("script: screenshot {} skipped: there is no window", c.name);
@@ -309,20 +395,80 @@ std::optional<std::string> Runner::Execute(const Command& c) {
             return std::nullopt;
         }
         case K::Drag:
-            Gesture({{c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]}}, c.numbers[4]);
-            return std::nullopt;
+            return Ended(
+                Gesture({{c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]}}, c.numbers[4]));
         case K::Pinch: {
             // Two fingers on a horizontal line through the centre, moving apart or together.
             const double x = c.numbers[0], y = c.numbers[1];
             const double from = c.numbers[2] / 2, to = c.numbers[3] / 2;
-            Gesture({{x - from, y, x - to, y}, {x + from, y, x + to, y}}, c.numbers[4]);
-            return std::nullopt;
+            return Ended(
+                Gesture({{x - from, y, x - to, y}, {x + from, y, x + to, y}}, c.numbers[4]));
         }
         case K::Quit:
             return std::nullopt;
         default:
             return Expect(c);
     }
+}
+
+namespace {
+
+// The scene loader that is at work (the splash's), else any in the loaded scenes, or null.
+kit::SceneLoader* FindLoader(Engine& engine, bool loadingOnly) {
+    for (engine::Scene* scene : engine.loadedScenes())
+        for (GameObject* root : scene->GetRootGameObjects())
+            for (kit::SceneLoader* l : root->GetComponentsInChildren<kit::SceneLoader>(true))
+                if (!l->gameObject().IsPendingDestroy() && (!loadingOnly || l->loading()))
+                    return l;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> StartSceneLoad(Engine& engine, const std::string& name) {
+    if (engine.sceneRegistry().IndexOf(name) < 0)
+        return "there is no scene called \"" + name + "\" in the build";
+    if (kit::SceneLoader* loader = FindLoader(engine, true))
+        loader->LoadScene(name);
+    else if (kit::SceneLoader* any = FindLoader(engine, false))
+        any->LoadScene(name);
+    else
+        engine.LoadScene(name);
+    return std::nullopt;
+}
+
+std::optional<std::string> Runner::LoadScene(const Command& c) {
+    if (engine_.sceneRegistry().IndexOf(c.name) < 0)
+        return "there is no scene called \"" + c.name + "\" in the build";
+    // As the game does: once the splash has made its persistent objects and handed over to its
+    // loading screen, that loader is sent to the scene instead; elsewhere the scene's own
+    // loader is used, or the scene is loaded directly when it has none.
+    const engine::Time& time = engine_.time();
+    const double deadline = time.realtimeSinceStartup + kLoadSceneSeconds;
+    if (engine_.activeScene().buildIndex() == 0)
+        while (!FindLoader(engine_, true) && engine_.activeScene().buildIndex() == 0) {
+            if (!Step())
+                return std::nullopt;
+            if (time.realtimeSinceStartup > deadline)
+                return "the splash did not hand over to its loader within 60 s";
+        }
+    // An object of the scene being left: gone once the load has happened.
+    engine::Ref<GameObject> leaving;
+    if (!engine_.activeScene().GetRootGameObjects().empty())
+        leaving = engine::Ref<GameObject>(engine_.activeScene().GetRootGameObjects().front());
+    if (auto error = StartSceneLoad(engine_, c.name))
+        return error;
+    if (writeListener_)
+        writeListener_(c);
+    while (leaving.Get() || engine_.activeScene().name() != c.name) {
+        if (!Step())
+            return std::nullopt;
+        if (time.realtimeSinceStartup > deadline)
+            return "the scene \"" + c.name + "\" did not load within 60 s (the active scene is " +
+                   engine_.activeScene().name() + ")";
+    }
+    Step();  // the new scene's first frame: its behaviours have started
+    return std::nullopt;
 }
 
 std::optional<std::string> Runner::Expect(const Command& c) {
@@ -360,12 +506,6 @@ std::optional<std::string> Runner::Expect(const Command& c) {
                 return std::nullopt;
             return "expected " + c.name + (wantActive ? " active" : " inactive") + ", found it " +
                    (wantActive ? "inactive" : "active");
-        }
-        case K::ExpectVisible: {
-            const engine::UiResult seen = engine::CheckVisible(engine_, c.name);
-            if (seen)
-                return std::nullopt;
-            return "expected " + c.name + " visible, found " + seen.message;
         }
         case K::ExpectScene:
             if (engine_.activeScene().name() == c.name)
@@ -413,20 +553,97 @@ std::optional<std::string> Runner::Expect(const Command& c) {
             return "expected " + c.name + " to read \"" + c.value->text + "\", found \"" +
                    text->text() + "\"";
         }
-        case K::ExpectEvent:
-        case K::ExpectNoEvent: {
-            const size_t count =
-                kit::analytics::AnalyticsServices::Of(engine_).sink().CountOf(c.name);
-            if ((count > 0) == (c.kind == K::ExpectEvent))
+        case K::ExpectNoLog: {
+            const size_t count = engine::log::CountContaining(c.name);
+            if (count == 0)
                 return std::nullopt;
-            return c.kind == K::ExpectEvent
-                       ? "expected an analytics event \"" + c.name + "\", found none"
-                       : "expected no analytics event \"" + c.name + "\", found " +
-                             std::to_string(count);
+            return "expected no log line with \"" + c.name + "\", found " + std::to_string(count);
         }
+        case K::ExpectLogCount: {
+            const int64_t count = static_cast<int64_t>(engine::log::CountContaining(c.name));
+            if (Apply(count, c.op, static_cast<int64_t>(c.numbers[0])))
+                return std::nullopt;
+            return fmt::format("expected {} {} log lines with \"{}\", found {}", OpText(c.op),
+                               static_cast<int64_t>(c.numbers[0]), c.name, count);
+        }
+        case K::ExpectEvent:
+        case K::ExpectNoEvent:
+        case K::ExpectEventCount:
+            return ExpectEvent(c);
+        case K::ExpectField: {
+            GameObject* go = FindPath(engine_, c.name);
+            if (!go)
+                return "expected " + c.name + " to exist, found nothing there";
+            engine::inspect::Lookup found = engine::inspect::Read(*go, c.detail);
+            if (!found.value)
+                return "expected " + c.name + " " + c.detail + ": " + found.error;
+            const Literal value = FromField(*found.value);
+            if (Compare(value, c.op, *c.value))
+                return std::nullopt;
+            return "expected " + c.name + " " + c.detail + " " + OpText(c.op) + " " +
+                   Quote(*c.value) + ", found " + Quote(value);
+        }
+        case K::ExpectVisible:
+            return ExpectVisible(c);
         default:
             return "unknown command";
     }
+}
+
+std::optional<std::string> Runner::ExpectEvent(const Command& c) {
+    using K = Command::Kind;
+    const auto& sink = kit::analytics::AnalyticsServices::Of(engine_).sink();
+    const int64_t count = static_cast<int64_t>(sink.CountOf(c.name));
+    const std::string quoted = "\"" + c.name + "\"";
+    if (c.kind == K::ExpectEventCount) {
+        if (Apply(count, c.op, static_cast<int64_t>(c.numbers[0])))
+            return std::nullopt;
+        return fmt::format("expected {} {} analytics events {}, found {}", OpText(c.op),
+                           static_cast<int64_t>(c.numbers[0]), quoted, count);
+    }
+    if (c.kind == K::ExpectNoEvent)
+        return count == 0 ? std::nullopt
+                          : std::optional<std::string>("expected no analytics event " + quoted +
+                                                       ", found " + std::to_string(count));
+    if (count == 0)
+        return "expected an analytics event " + quoted + ", found none";
+    if (c.detail.empty())
+        return std::nullopt;
+    // A parameter is checked on the last event of that name.
+    const std::vector<kit::analytics::AnalyticsEvent> events = sink.EventsNamed(c.name);
+    const auto& fields = events.back().fields;
+    const auto it = fields.find(c.detail);
+    if (it == fields.end()) {
+        std::string known;
+        for (auto f = fields.begin(); f != fields.end(); ++f)
+            known += (known.empty() ? "" : ", ") + f.key();
+        return "expected the last " + quoted + " event to have \"" + c.detail +
+               "\", found only: " + (known.empty() ? "no parameters" : known);
+    }
+    const Literal found = FromJson(*it);
+    if (Compare(found, c.op, *c.value))
+        return std::nullopt;
+    return "expected the last " + quoted + " event's " + c.detail + " " + OpText(c.op) + " " +
+           Quote(*c.value) + ", found " + Quote(found);
+}
+
+std::optional<std::string> Runner::ExpectVisible(const Command& c) {
+    GameObject* go = FindPath(engine_, c.name);
+    if (!go)
+        return "expected " + c.name + " visible, found nothing there";
+    // A world object: one of its renderers is in a camera's view.
+    const std::vector<engine::Renderer*> renderers =
+        go->GetComponentsInChildren<engine::Renderer>();
+    if (!go->GetComponent<engine::RectTransform>() && !renderers.empty()) {
+        for (const engine::Renderer* r : renderers)
+            if (engine::IsVisible(*r))
+                return std::nullopt;
+        return "expected " + c.name + " visible, found it outside every camera's view";
+    }
+    const engine::UiResult seen = engine::CheckVisible(engine_, c.name);
+    if (seen)
+        return std::nullopt;
+    return "expected " + c.name + " visible, found " + seen.message;
 }
 
 }  // namespace citydrive::script

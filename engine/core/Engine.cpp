@@ -664,8 +664,11 @@ void Engine::Shutdown() {
 }
 
 void Engine::SaveStore(const char* why) {
-    if (!prefs_->Save())
+    lastSaveFailed_ = !prefs_->Save();
+    if (lastSaveFailed_) {
         log::Error("Saved progress could not be written on {}", why);
+        application_->ShowToast("Your progress could not be saved", 4.0f);
+    }
 }
 
 void Engine::SetTimeScale(float scale) {

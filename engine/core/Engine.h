@@ -114,6 +114,9 @@ class Engine {
     uint64_t sceneLoadCount() const { return sceneLoads_; }
     // Tells the behaviours the game is closing and saves. The run loop stops on QuitRequested.
     void Shutdown();
+    // Whether the last save of the store (on pause, scene change or quit) failed; a failed save
+    // also shows the player a toast.
+    bool LastSaveFailed() const { return lastSaveFailed_; }
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
     // A registered system of type T, or null.
@@ -239,6 +242,7 @@ class Engine {
     bool paused_ = false;
     uint64_t sceneLoads_ = 0;
     bool shutDown_ = false;
+    bool lastSaveFailed_ = false;
     // Last, so they go first when the members are torn down (the objects are freed by then).
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
 };

@@ -1,4 +1,5 @@
 #include "engine/core/Transform.h"
+#include "engine/core/Inspectable.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -225,6 +226,22 @@ Transform* Transform::GetChild(size_t index) const {
     return index < children_.size() ? children_[index] : nullptr;
 }
 
+PathStep ParsePathStep(std::string_view step) {
+    const size_t hash = step.rfind('#');
+    if (hash == std::string_view::npos || hash == 0 || hash + 1 == step.size() ||
+        step.size() - hash > 10)
+        return {step, 1};
+    size_t nth = 0;
+    for (char c : step.substr(hash + 1)) {
+        if (c < '0' || c > '9')
+            return {step, 1};
+        nth = nth * 10 + static_cast<size_t>(c - '0');
+    }
+    if (nth == 0)
+        return {step, 1};
+    return {step.substr(0, hash), nth};
+}
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
     while (!path.empty()) {
@@ -233,9 +250,11 @@ Transform* Transform::Find(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (part.empty())
             continue;
+        const PathStep step = ParsePathStep(part);
         const Transform* next = nullptr;
+        size_t seen = 0;
         for (Transform* child : current->children_)
-            if (child->gameObject().name() == part) {
+            if (child->gameObject().name() == step.name && ++seen == step.nth) {
                 next = child;
                 break;
             }
@@ -276,5 +295,14 @@ void Transform::SetAsLastSibling() {
     if (parent_)
         SetSiblingIndex(parent_->children_.size());
 }
+
+namespace {
+const bool kTransformFields = inspect::Declare<Transform>(
+    "Transform", {Field<Transform>("position", [](const Transform& t) { return t.position(); }),
+                  Field<Transform>("localPosition",
+                                   [](const Transform& t) { return t.localPosition(); }),
+                  Field<Transform>("eulerAngles", [](const Transform& t) { return t.eulerAngles(); }),
+                  Field<Transform>("localScale", [](const Transform& t) { return t.localScale(); })});
+}  // namespace
 
 }  // namespace engine

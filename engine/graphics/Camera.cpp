@@ -1,4 +1,5 @@
 #include "engine/graphics/Camera.h"
+#include "engine/core/Inspectable.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -114,5 +115,14 @@ void Camera::OnEnable() {
 void Camera::OnDisable() {
     GraphicsWorld::Of(engine()).Remove(*this);
 }
+
+namespace {
+const bool kCameraFields = inspect::Declare<Camera>(
+    "Camera", {Field<Camera>("enabled", [](const Camera& c) { return c.enabled(); }),
+               Field<Camera>("fieldOfView", [](const Camera& c) { return c.fieldOfView; }),
+               Field<Camera>("nearClipPlane", [](const Camera& c) { return c.nearClipPlane; }),
+               Field<Camera>("farClipPlane", [](const Camera& c) { return c.farClipPlane; }),
+               Field<Camera>("orthographic", [](const Camera& c) { return c.orthographic; })});
+}  // namespace
 
 }  // namespace engine

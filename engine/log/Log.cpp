@@ -1,5 +1,6 @@
 #include "engine/log/Log.h"
 
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
@@ -24,6 +25,15 @@ Capture& GetCapture() {
 std::atomic<bool> gEnabled{true};
 std::atomic<bool> gForced{false};
 
+// Warnings and errors have their own logger on stderr, which the switch never silences: it
+// quiets the game's chatter, not its failures.
+spdlog::logger& FailureLogger() {
+    // Never destroyed: a line may still be written while other statics are torn down.
+    static auto* logger = new spdlog::logger(
+        "citydrive", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    return *logger;
+}
+
 }  // namespace
 
 void Write(Level level, std::string_view text) {
@@ -34,17 +44,17 @@ void Write(Level level, std::string_view text) {
         if (c.lines.size() > kMaxCaptured)
             c.lines.pop_front();
     }
-    if (!gEnabled.load(std::memory_order_relaxed) && !gForced.load(std::memory_order_relaxed))
-        return;
     switch (level) {
         case Level::Info:
-            spdlog::info("{}", text);
+            if (gEnabled.load(std::memory_order_relaxed) ||
+                gForced.load(std::memory_order_relaxed))
+                spdlog::info("{}", text);
             break;
         case Level::Warning:
-            spdlog::warn("{}", text);
+            FailureLogger().warn("{}", text);
             break;
         case Level::Error:
-            spdlog::error("{}", text);
+            FailureLogger().error("{}", text);
             break;
     }
 }
@@ -65,13 +75,15 @@ std::vector<Line> Captured() {
     return {c.lines.begin(), c.lines.end()};
 }
 
-bool Contains(std::string_view fragment) {
+bool Contains(std::string_view fragment) { return CountContaining(fragment) > 0; }
+
+size_t CountContaining(std::string_view fragment) {
     Capture& c = GetCapture();
     std::lock_guard lock(c.mutex);
+    size_t count = 0;
     for (const Line& line : c.lines)
-        if (line.text.find(fragment) != std::string::npos)
-            return true;
-    return false;
+        count += line.text.find(fragment) != std::string::npos;
+    return count;
 }
 
 void ClearCaptured() {

@@ -28,7 +28,8 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
     Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
 }
 
-// The platform log switch: false silences all output (capture goes on).
+// The platform log switch: false silences the information lines (capture goes on); warnings
+// and errors always reach stderr.
 void SetEnabled(bool enabled);
 bool Enabled();
 // A developer's run keeps the output on whatever the game switches (the --log flag).
@@ -43,6 +44,8 @@ struct Line {
 // cannot grow without limit.
 std::vector<Line> Captured();
 bool Contains(std::string_view fragment);
+// How many captured lines hold the fragment.
+size_t CountContaining(std::string_view fragment);
 void ClearCaptured();
 
 }  // namespace engine::log

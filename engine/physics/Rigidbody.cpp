@@ -1,4 +1,5 @@
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/Inspectable.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -380,5 +381,16 @@ void Rigidbody::Sleep() {
     body->setAngularVelocity(btVector3(0, 0, 0));
     body->setActivationState(ISLAND_SLEEPING);
 }
+
+namespace {
+const bool kRigidbodyFields = inspect::Declare<Rigidbody>(
+    "Rigidbody",
+    {Field<Rigidbody>("isKinematic", [](const Rigidbody& b) { return b.isKinematic(); }),
+     Field<Rigidbody>("useGravity", [](const Rigidbody& b) { return b.useGravity(); }),
+     Field<Rigidbody>("mass", [](const Rigidbody& b) { return b.mass(); }),
+     Field<Rigidbody>("drag", [](const Rigidbody& b) { return b.drag(); }),
+     Field<Rigidbody>("angularDrag", [](const Rigidbody& b) { return b.angularDrag(); }),
+     Field<Rigidbody>("velocity", [](const Rigidbody& b) { return b.velocity(); })});
+}  // namespace
 
 }  // namespace engine

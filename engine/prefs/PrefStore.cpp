@@ -110,6 +110,21 @@ bool MeansDamaged(int code, const fs::path& file) {
     }
 }
 
+// Writes and deletes a key of each kind inside a transaction that is always rolled back.
+Outcome TrialWrite(sqlite3* db) {
+    const char* steps[] = {
+        "BEGIN IMMEDIATE",
+        "INSERT OR REPLACE INTO prefs(key, type, value) VALUES('citydrive.trial-write', 1, 1)",
+        "INSERT OR REPLACE INTO prefs(key, type, value) VALUES('citydrive.trial-write', 3, 'x')",
+        "DELETE FROM prefs WHERE key = 'citydrive.trial-write'",
+        "ROLLBACK",
+    };
+    for (const char* sql : steps)
+        if (int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return Failure(db, rc);
+    return {};
+}
+
 std::string LocalTimeStamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -277,6 +292,19 @@ PrefStore::AttachResult PrefStore::Attach() {
         if (Outcome o = Prepare(db, "SELECT key, type, value FROM prefs", columns);
             hasPrefs && !o.Ok())
             return damaged("its preference table has another layout: " + o.message);
+        // A table that reads like ours may still refuse our writes (an extra NOT NULL column,
+        // a failing trigger); every save would then fail. A trial write, rolled back, finds
+        // out now. Rolled back, it leaves the file as it was.
+        if (hasPrefs) {
+            Outcome trial = TrialWrite(db);
+            if (!trial.Ok()) {
+                if (sqlite3_get_autocommit(db) == 0)
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (MeansDamaged(trial.code, filePath))
+                    return damaged("its preference table refuses writes: " + trial.message);
+                return fail(trial);
+            }
+        }
     }
 
     if (Outcome o = QueryText(db, "PRAGMA journal_mode=WAL", text); !o.Ok())

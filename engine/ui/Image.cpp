@@ -1,4 +1,5 @@
 #include "engine/ui/Image.h"
+#include "engine/core/Inspectable.h"
 
 #include "engine/math/Math.h"
 
@@ -9,5 +10,10 @@ namespace engine {
 void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : math::Clamp01(amount);
 }
+
+namespace {
+const bool kImageFields = inspect::DeclareDerived<Image, Graphic>(
+    "Image", {Field<Image>("fillAmount", [](const Image& i) { return i.fillAmount(); })});
+}  // namespace
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/Text.h"
+#include "engine/core/Inspectable.h"
 
 namespace engine {
 
@@ -24,5 +25,12 @@ std::vector<TextRun> Text::runs() const {
 std::string Text::plainText() const {
     return richText ? StripRichText(text_) : text_;
 }
+
+namespace {
+const bool kTextFields = inspect::DeclareDerived<Text, Graphic>(
+    "Text", {Field<Text>("text", [](const Text& t) { return t.text(); }),
+             Field<Text>("fontSize", [](const Text& t) { return t.fontSize; }),
+             Field<Text>("bold", [](const Text& t) { return t.bold; })});
+}  // namespace
 
 }  // namespace engine

@@ -61,13 +61,21 @@ GameObject* FindUiObject(Engine& engine, std::string_view path) {
     while (!path.empty() && path.front() == '/')
         path.remove_prefix(1);
     const size_t slash = path.find('/');
-    const std::string_view rootName = path.substr(0, slash);
+    const PathStep rootStep = ParsePathStep(path.substr(0, slash));
     const std::string_view below = slash == std::string_view::npos ? "" : path.substr(slash + 1);
     GameObject* inactiveMatch = nullptr;
+    size_t seen = 0;
     for (Scene* scene : engine.loadedScenes())
         for (GameObject* root : scene->GetRootGameObjects()) {
-            if (root->name() != rootName || root->IsPendingDestroy())
+            if (root->name() != rootStep.name || root->IsPendingDestroy())
                 continue;
+            // "Name#n" asks for exactly the n-th root of that name.
+            if (++seen < rootStep.nth)
+                continue;
+            if (rootStep.nth > 1) {
+                Transform* t = below.empty() ? &root->transform() : root->transform().Find(below);
+                return t ? &t->gameObject() : nullptr;
+            }
             GameObject* found = root;
             if (!below.empty()) {
                 Transform* t = root->transform().Find(below);
@@ -122,13 +130,20 @@ UiResult CheckVisible(Engine& engine, std::string_view path) {
     const std::string p(path);
     const UiLayout layout = UiLayout::Build(engine);
     const std::vector<UiElement>& elements = layout.elements();
+    // Something of it must be drawn where it can be seen: not fully transparent, on the screen.
+    const Vec2 screen = engine.input().screenSize();
+    const Rect screenRect{0.0f, 0.0f, screen.x, screen.y};
     size_t first = elements.size();
-    for (size_t i = 0; i < elements.size() && first == elements.size(); ++i)
-        if (IsAtOrBelow(*elements[i].object, *object))
+    for (size_t i = 0; i < elements.size() && first == elements.size(); ++i) {
+        const UiElement& e = elements[i];
+        if (IsAtOrBelow(*e.object, *object) && e.graphic &&
+            e.alpha * e.graphic->drawColor().a > 0.0f && screenRect.Contains(e.screenRect.center()))
             first = i;
+    }
     const RectTransform* rt = object->GetComponent<RectTransform>();
     if (first == elements.size() || !rt)
-        return Fail(UiFailure::NotTouchable, p + " draws nothing");
+        return Fail(UiFailure::NotTouchable,
+                    p + " draws nothing (on the screen and not fully transparent)");
     const Vec2 at = rt->ScreenFrame().Center();
     for (size_t i = first + 1; i < elements.size(); ++i) {
         const UiElement& e = elements[i];

@@ -50,14 +50,26 @@ bool AnalyticsSink::OpenFile(const std::filesystem::path& dataDir) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     const std::filesystem::path path = dataDir / kFileName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Never through a link planted in the data directory, and only into a regular file, as
+    // the store's lock file is opened.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+               0644);
     if (fd < 0) {
         log::Error("Analytics: {} could not be opened ({}); events are kept in memory only",
-                   path.string(), std::strerror(errno));
+                   path.string(), errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        log::Error("Analytics: {} is not a regular file; events are kept in memory only",
+                   path.string());
+        return false;
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (info.st_size > 0) {
         const off_t lastLineEnd = EndOfLastLine(fd, info.st_size);
         if (lastLineEnd < info.st_size) {
             // An earlier run stopped in the middle of a line. A complete object only lost its

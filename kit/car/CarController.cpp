@@ -1,4 +1,5 @@
 #include "kit/car/CarController.h"
+#include "engine/core/Inspectable.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -457,5 +458,20 @@ void CarController::ResetCar() {
     }
     currentSteer_ = 0.0f;
 }
+
+namespace {
+using engine::Field;
+const bool kCarControllerFields = engine::inspect::Declare<CarController>(
+    "CarController",
+    {Field<CarController>("speed", [](const CarController& c) { return c.speed(); }),
+     Field<CarController>("engineRPM", [](const CarController& c) { return c.engineRPM(); }),
+     Field<CarController>("currentGear", [](const CarController& c) { return c.currentGear(); }),
+     Field<CarController>("throttleInput", [](const CarController& c) { return c.throttleInput; }),
+     Field<CarController>("fuel", [](const CarController& c) { return c.fuel; }),
+     Field<CarController>("NoS", [](const CarController& c) { return c.NoS; }),
+     Field<CarController>("nosActive", [](const CarController& c) { return c.nosActive(); }),
+     Field<CarController>("engineRunning",
+                          [](const CarController& c) { return c.engineRunning(); })});
+}  // namespace
 
 }  // namespace kit

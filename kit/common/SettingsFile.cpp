@@ -2,12 +2,11 @@
 
 #include "kit/common/Namespaces.h"
 
+#include "engine/io/TextFile.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace kit::services {
 namespace {
@@ -29,6 +28,71 @@ size_t FindKey(std::string_view text, std::string_view key, size_t from) {
             return at;
     }
     return std::string_view::npos;
+}
+
+// Walks a JSON text to its first fault, keeping the keys that lead to it.
+class FaultFinder : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    JsonFault fault;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        Value();
+        frames_.push_back({false, 0, {}});
+        return true;
+    }
+    bool key(string_t& key) override {
+        frames_.back().key = key;
+        return true;
+    }
+    bool end_object() override { return Pop(); }
+    bool start_array(std::size_t) override {
+        Value();
+        frames_.push_back({true, 0, {}});
+        return true;
+    }
+    bool end_array() override { return Pop(); }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::json::exception& e) override {
+        fault.offset = position > 0 ? position - 1 : 0;
+        fault.message = e.what();
+        for (const Frame& f : frames_) {
+            if (!fault.keys.empty())
+                fault.keys += '.';
+            fault.keys += f.array ? std::to_string(f.index > 0 ? f.index - 1 : 0) : f.key;
+        }
+        return false;
+    }
+
+  private:
+    struct Frame {
+        bool array;
+        size_t index;  // values seen so far in an array
+        std::string key;
+    };
+    bool Value() {
+        if (!frames_.empty() && frames_.back().array)
+            ++frames_.back().index;
+        return true;
+    }
+    bool Pop() {
+        if (!frames_.empty())
+            frames_.pop_back();
+        return true;
+    }
+    std::vector<Frame> frames_;
+};
+
+JsonFault FindJsonFault(const std::string& text) {
+    FaultFinder finder;
+    nlohmann::json::sax_parse(text, &finder);
+    return finder.fault;
 }
 
 }  // namespace
@@ -58,21 +122,22 @@ std::string SettingsDocument::Where(const std::vector<std::string>& keys,
 
 std::optional<SettingsDocument> ReadSettingsDocument(const std::filesystem::path& path,
                                                      std::string_view what) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log::Error("The {} file {} could not be read", what, path.string());
+    engine::TextFileResult file = engine::ReadTextFile(path, kMaxSettingsBytes);
+    if (!file.text) {
+        log::Error("The {} file {} could not be read: {}", what, path.string(), file.error);
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    SettingsDocument doc{path, buffer.str(), {}};
+    SettingsDocument doc{path, std::move(*file.text), {}};
     try {
         doc.value = nlohmann::json::parse(doc.text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser counts bytes from 1 and points at the byte it stopped on.
-        const size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        log::Error("The {} file {} is malformed at line {}: {}", what, path.string(),
-                   LineOfOffset(doc.text, offset), e.what());
+    } catch (const nlohmann::json::exception&) {
+        // Parse errors and numbers out of range alike: a second pass finds where and under
+        // which key, so the message can name both.
+        const JsonFault fault = FindJsonFault(doc.text);
+        log::Error("The {} file {} is malformed at line {}{}: {}", what, path.string(),
+                   LineOfOffset(doc.text, fault.offset),
+                   fault.keys.empty() ? "" : fmt::format(" (at \"{}\")", fault.keys),
+                   fault.message);
         return std::nullopt;
     }
     return doc;

@@ -38,8 +38,20 @@ struct SettingsDocument {
     std::string Where(const std::vector<std::string>& keys, std::string_view message) const;
 };
 
-// Reads and parses `path`. An unreadable or malformed file is logged as an error naming the
-// file and the line of the fault (`what` says whose file it is) and gives nothing.
+// Settings files larger than this are refused unread.
+inline constexpr size_t kMaxSettingsBytes = 1u << 20;
+
+// Where a JSON text first goes wrong: the byte offset, the keys leading there (joined by '.',
+// array items by their index) and the parser's words.
+struct JsonFault {
+    size_t offset = 0;
+    std::string keys;
+    std::string message;
+};
+
+// Reads and parses `path`. A missing, unreadable, non-regular or oversized file, and a
+// malformed one (a number out of range included), is logged as an error naming the file, the
+// line and the key of the fault (`what` says whose file it is) and gives nothing.
 std::optional<SettingsDocument> ReadSettingsDocument(const std::filesystem::path& path,
                                                      std::string_view what);
 

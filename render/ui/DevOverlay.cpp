@@ -1,6 +1,7 @@
 #include "render/ui/DevOverlay.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Inspectable.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/DebugDraw.h"
 #include "engine/graphics/GraphicsWorld.h"
@@ -55,11 +56,27 @@ double DevOverlay::worstFrameSeconds() const {
     return worst;
 }
 
+void DevOverlay::PaintFields(const Component& component) {
+    const InspectableType* type = inspect::TypeOf(component);
+    if (!type)
+        return;
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.6f, 0.8f, 1.0f, 1.0f));
+    const bool open = ImGui::TreeNodeEx(&component, ImGuiTreeNodeFlags_SpanAvailWidth, "[%s]",
+                                        type->name.c_str());
+    ImGui::PopStyleColor();
+    if (!open)
+        return;
+    for (const InspectableField* field : inspect::FieldsOf(component))
+        ImGui::BulletText("%s = %s", field->name.c_str(),
+                          inspect::ToText(field->get(component)).c_str());
+    ImGui::TreePop();
+}
+
 void DevOverlay::PaintObject(GameObject& object) {
     const auto children = object.transform().children();
-    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
-    if (children.empty())
-        flags |= ImGuiTreeNodeFlags_Leaf;
+    // Never a leaf: every object has at least its transform's declared fields to show.
+    const ImGuiTreeNodeFlags flags =
+        ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     const bool active = object.activeInHierarchy();
     if (!active)
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1.0f));
@@ -78,6 +95,10 @@ void DevOverlay::PaintObject(GameObject& object) {
                           object.tag().c_str(), p.x, p.y, p.z, components.c_str());
     }
     if (open) {
+        PaintFields(object.transform());
+        for (const auto& c : object.components())
+            if (!c->IsPendingDestroy())
+                PaintFields(*c);
         for (Transform* child : children)
             PaintObject(child->gameObject());
         ImGui::TreePop();

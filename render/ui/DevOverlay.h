@@ -9,6 +9,7 @@
 
 namespace engine {
 class Engine;
+class Component;
 class GameObject;
 }  // namespace engine
 
@@ -39,6 +40,7 @@ class DevOverlay {
 
   private:
     void PaintObject(GameObject& object);
+    void PaintFields(const Component& component);
     // The game's developer drawings (DebugDraw), seen through the main camera.
     void PaintWorldLines(Engine& engine);
 
