@@ -149,6 +149,15 @@ Literal FromJson(const nlohmann::ordered_json& v) {
     return l;
 }
 
+// Captured log lines holding the text; the runner's own lines ("script: ...", which quote the
+// script) are not the game's and do not count.
+size_t LogCount(const std::string& text) {
+    size_t count = 0;
+    for (const engine::log::Line& line : engine::log::Captured())
+        count += !line.text.starts_with("script: ") && line.text.find(text) != std::string::npos;
+    return count;
+}
+
 GameObject* FindPath(Engine& engine, const std::string& path) {
     return engine::FindUiObject(engine, path);
 }
@@ -522,7 +531,7 @@ std::optional<std::string> Runner::Expect(const Command& c) {
                    found.text;
         }
         case K::ExpectLog:
-            if (engine::log::Contains(c.name))
+            if (LogCount(c.name) > 0)
                 return std::nullopt;
             return "expected a log line with \"" + c.name + "\", found none";
         case K::ExpectNear: {
@@ -554,13 +563,13 @@ std::optional<std::string> Runner::Expect(const Command& c) {
                    text->text() + "\"";
         }
         case K::ExpectNoLog: {
-            const size_t count = engine::log::CountContaining(c.name);
+            const size_t count = LogCount(c.name);
             if (count == 0)
                 return std::nullopt;
             return "expected no log line with \"" + c.name + "\", found " + std::to_string(count);
         }
         case K::ExpectLogCount: {
-            const int64_t count = static_cast<int64_t>(engine::log::CountContaining(c.name));
+            const int64_t count = static_cast<int64_t>(LogCount(c.name));
             if (Apply(count, c.op, static_cast<int64_t>(c.numbers[0])))
                 return std::nullopt;
             return fmt::format("expected {} {} log lines with \"{}\", found {}", OpText(c.op),

@@ -15,6 +15,7 @@ class Engine;
 class GameObject;
 class Transform;
 struct Time;
+struct InspectableType;
 class Task;
 struct TaskHandle;
 class Collider;
@@ -40,6 +41,10 @@ class Component : public Object {
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     T* GetComponentInParent() const;
+
+    // The fields this component lets scripts, the dump and the developer overlay read (see
+    // Inspectable.h); null when it declares none.
+    virtual const InspectableType* inspectable() const { return nullptr; }
 
   private:
     friend class GameObject;

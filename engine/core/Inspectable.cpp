@@ -5,27 +5,13 @@
 
 #include <spdlog/fmt/fmt.h>
 
-#include <unordered_map>
-
 namespace engine::inspect {
 namespace {
-
-std::unordered_map<std::type_index, InspectableType>& Registry() {
-    static std::unordered_map<std::type_index, InspectableType> registry;
-    return registry;
-}
-
-const InspectableType* Find(std::type_index type) {
-    auto& registry = Registry();
-    auto it = registry.find(type);
-    return it == registry.end() ? nullptr : &it->second;
-}
 
 // The chain from the component's own declared type down to its first declared base.
 std::vector<const InspectableType*> Chain(const Component& component) {
     std::vector<const InspectableType*> chain;
-    for (const InspectableType* t = Find(std::type_index(typeid(component))); t;
-         t = t->base ? Find(*t->base) : nullptr)
+    for (const InspectableType* t = component.inspectable(); t; t = t->base)
         chain.push_back(t);
     return chain;
 }
@@ -55,14 +41,8 @@ std::optional<double> Part(const FieldValue& value, std::string_view part) {
 
 }  // namespace
 
-bool Declare(std::type_index type, std::string name, std::vector<InspectableField> fields,
-             std::optional<std::type_index> base) {
-    Registry().insert_or_assign(type, InspectableType{std::move(name), std::move(fields), base});
-    return true;
-}
-
 const InspectableType* TypeOf(const Component& component) {
-    return Find(std::type_index(typeid(component)));
+    return component.inspectable();
 }
 
 std::vector<const InspectableField*> FieldsOf(const Component& component) {
@@ -109,13 +89,14 @@ Lookup Read(const GameObject& object, std::string_view path) {
             return {std::move(value), {}};
         if (auto p = Part(value, part))
             return {FieldValue(*p), {}};
-        return {std::nullopt, fmt::format("{}.{} has no part '{}'", componentName, fieldName, part)};
+        return {std::nullopt,
+                fmt::format("{}.{} has no part '{}'", componentName, fieldName, part)};
     }
     std::string known;
     for (const InspectableField* f : FieldsOf(*component))
         known += (known.empty() ? "" : ", ") + f->name;
-    return {std::nullopt, fmt::format("{} declares no field '{}' (it has: {})", componentName,
-                                      fieldName, known)};
+    return {std::nullopt,
+            fmt::format("{} declares no field '{}' (it has: {})", componentName, fieldName, known)};
 }
 
 std::string ToText(const FieldValue& value) {

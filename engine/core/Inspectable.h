@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <variant>
 #include <vector>
 
@@ -64,30 +63,17 @@ InspectableField Field(std::string name, Getter getter) {
             }};
 }
 
-// A declared component type: its name as scripts write it and its own fields; a type derived
-// from a declared one (Text from Graphic) names its base and inherits the base's fields.
+// A declared component type: its name as scripts write it, its own fields, and the declared
+// type it derives from (Text from Graphic), whose fields it has too. A component declares it
+// by overriding Component::inspectable() with a function-local static, so nothing depends on
+// the order of static initialisation or on the linker keeping a file.
 struct InspectableType {
     std::string name;
     std::vector<InspectableField> fields;
-    std::optional<std::type_index> base;
+    const InspectableType* base = nullptr;
 };
 
 namespace inspect {
-
-// Declares T's fields; returns true so a file can declare at namespace scope:
-//   const bool kFields = inspect::Declare<Camera>("Camera", {Field<Camera>("fieldOfView", ...)});
-bool Declare(std::type_index type, std::string name, std::vector<InspectableField> fields,
-             std::optional<std::type_index> base = std::nullopt);
-template <typename T>
-bool Declare(std::string name, std::vector<InspectableField> fields) {
-    return Declare(std::type_index(typeid(T)), std::move(name), std::move(fields));
-}
-template <typename T, typename Base>
-bool DeclareDerived(std::string name, std::vector<InspectableField> fields) {
-    static_assert(std::is_base_of_v<Base, T>);
-    return Declare(std::type_index(typeid(T)), std::move(name), std::move(fields),
-                   std::type_index(typeid(Base)));
-}
 
 // A component's declared type and every field it has, its bases' first; null when undeclared.
 const InspectableType* TypeOf(const Component& component);

@@ -296,13 +296,14 @@ void Transform::SetAsLastSibling() {
         SetSiblingIndex(parent_->children_.size());
 }
 
-namespace {
-const bool kTransformFields = inspect::Declare<Transform>(
-    "Transform", {Field<Transform>("position", [](const Transform& t) { return t.position(); }),
-                  Field<Transform>("localPosition",
-                                   [](const Transform& t) { return t.localPosition(); }),
-                  Field<Transform>("eulerAngles", [](const Transform& t) { return t.eulerAngles(); }),
-                  Field<Transform>("localScale", [](const Transform& t) { return t.localScale(); })});
-}  // namespace
+const InspectableType* Transform::inspectable() const {
+    static const InspectableType type{
+        "Transform",
+        {Field<Transform>("position", [](const Transform& t) { return t.position(); }),
+         Field<Transform>("localPosition", [](const Transform& t) { return t.localPosition(); }),
+         Field<Transform>("eulerAngles", [](const Transform& t) { return t.eulerAngles(); }),
+         Field<Transform>("localScale", [](const Transform& t) { return t.localScale(); })}};
+    return &type;
+}
 
 }  // namespace engine

@@ -14,6 +14,7 @@ enum class Space { World, Self };
 // cached and recomputed lazily when something up the chain moves.
 class Transform final : public Component {
   public:
+    const InspectableType* inspectable() const override;
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 position);
     Quat localRotation() const { return localRotation_; }

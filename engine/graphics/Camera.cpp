@@ -116,13 +116,15 @@ void Camera::OnDisable() {
     GraphicsWorld::Of(engine()).Remove(*this);
 }
 
-namespace {
-const bool kCameraFields = inspect::Declare<Camera>(
-    "Camera", {Field<Camera>("enabled", [](const Camera& c) { return c.enabled(); }),
-               Field<Camera>("fieldOfView", [](const Camera& c) { return c.fieldOfView; }),
-               Field<Camera>("nearClipPlane", [](const Camera& c) { return c.nearClipPlane; }),
-               Field<Camera>("farClipPlane", [](const Camera& c) { return c.farClipPlane; }),
-               Field<Camera>("orthographic", [](const Camera& c) { return c.orthographic; })});
-}  // namespace
+const InspectableType* Camera::inspectable() const {
+    static const InspectableType type{
+        "Camera",
+        {Field<Camera>("enabled", [](const Camera& c) { return c.enabled(); }),
+         Field<Camera>("fieldOfView", [](const Camera& c) { return c.fieldOfView; }),
+         Field<Camera>("nearClipPlane", [](const Camera& c) { return c.nearClipPlane; }),
+         Field<Camera>("farClipPlane", [](const Camera& c) { return c.farClipPlane; }),
+         Field<Camera>("orthographic", [](const Camera& c) { return c.orthographic; })}};
+    return &type;
+}
 
 }  // namespace engine

@@ -23,6 +23,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 // of the screen. In both, z is the distance in front of the camera along its forward.
 class Camera : public Behaviour {
   public:
+    const InspectableType* inspectable() const override;
     static constexpr const char* kMainCameraTag = "MainCamera";
 
     float fieldOfView = 60.0f;  // vertical, degrees

@@ -29,8 +29,8 @@ std::atomic<bool> gForced{false};
 // quiets the game's chatter, not its failures.
 spdlog::logger& FailureLogger() {
     // Never destroyed: a line may still be written while other statics are torn down.
-    static auto* logger = new spdlog::logger(
-        "citydrive", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    static auto* logger =
+        new spdlog::logger("citydrive", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     return *logger;
 }
 
@@ -46,8 +46,7 @@ void Write(Level level, std::string_view text) {
     }
     switch (level) {
         case Level::Info:
-            if (gEnabled.load(std::memory_order_relaxed) ||
-                gForced.load(std::memory_order_relaxed))
+            if (gEnabled.load(std::memory_order_relaxed) || gForced.load(std::memory_order_relaxed))
                 spdlog::info("{}", text);
             break;
         case Level::Warning:
@@ -63,7 +62,9 @@ void SetEnabled(bool enabled) {
     gEnabled.store(enabled, std::memory_order_relaxed);
 }
 
-void ForceEnabled(bool forced) { gForced.store(forced, std::memory_order_relaxed); }
+void ForceEnabled(bool forced) {
+    gForced.store(forced, std::memory_order_relaxed);
+}
 
 bool Enabled() {
     return gEnabled.load(std::memory_order_relaxed);
@@ -75,15 +76,13 @@ std::vector<Line> Captured() {
     return {c.lines.begin(), c.lines.end()};
 }
 
-bool Contains(std::string_view fragment) { return CountContaining(fragment) > 0; }
-
-size_t CountContaining(std::string_view fragment) {
+bool Contains(std::string_view fragment) {
     Capture& c = GetCapture();
     std::lock_guard lock(c.mutex);
-    size_t count = 0;
     for (const Line& line : c.lines)
-        count += line.text.find(fragment) != std::string::npos;
-    return count;
+        if (line.text.find(fragment) != std::string::npos)
+            return true;
+    return false;
 }
 
 void ClearCaptured() {

@@ -44,8 +44,6 @@ struct Line {
 // cannot grow without limit.
 std::vector<Line> Captured();
 bool Contains(std::string_view fragment);
-// How many captured lines hold the fragment.
-size_t CountContaining(std::string_view fragment);
 void ClearCaptured();
 
 }  // namespace engine::log

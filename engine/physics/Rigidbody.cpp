@@ -382,15 +382,16 @@ void Rigidbody::Sleep() {
     body->setActivationState(ISLAND_SLEEPING);
 }
 
-namespace {
-const bool kRigidbodyFields = inspect::Declare<Rigidbody>(
-    "Rigidbody",
-    {Field<Rigidbody>("isKinematic", [](const Rigidbody& b) { return b.isKinematic(); }),
-     Field<Rigidbody>("useGravity", [](const Rigidbody& b) { return b.useGravity(); }),
-     Field<Rigidbody>("mass", [](const Rigidbody& b) { return b.mass(); }),
-     Field<Rigidbody>("drag", [](const Rigidbody& b) { return b.drag(); }),
-     Field<Rigidbody>("angularDrag", [](const Rigidbody& b) { return b.angularDrag(); }),
-     Field<Rigidbody>("velocity", [](const Rigidbody& b) { return b.velocity(); })});
-}  // namespace
+const InspectableType* Rigidbody::inspectable() const {
+    static const InspectableType type{
+        "Rigidbody",
+        {Field<Rigidbody>("isKinematic", [](const Rigidbody& b) { return b.isKinematic(); }),
+         Field<Rigidbody>("useGravity", [](const Rigidbody& b) { return b.useGravity(); }),
+         Field<Rigidbody>("mass", [](const Rigidbody& b) { return b.mass(); }),
+         Field<Rigidbody>("drag", [](const Rigidbody& b) { return b.drag(); }),
+         Field<Rigidbody>("angularDrag", [](const Rigidbody& b) { return b.angularDrag(); }),
+         Field<Rigidbody>("velocity", [](const Rigidbody& b) { return b.velocity(); })}};
+    return &type;
+}
 
 }  // namespace engine

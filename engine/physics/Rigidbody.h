@@ -17,6 +17,7 @@ class PhysicsWorld;
 // Non-finite values are refused with an error line naming the object.
 class Rigidbody : public Behaviour {
   public:
+    const InspectableType* inspectable() const override;
     ~Rigidbody() override;
 
     float mass() const { return mass_; }

@@ -10,11 +10,13 @@ RectTransform* Graphic::rectTransform() const {
     return GetComponent<RectTransform>();
 }
 
-namespace {
-const bool kGraphicFields = inspect::Declare<Graphic>(
-    "Graphic", {Field<Graphic>("enabled", [](const Graphic& g) { return g.enabled(); }),
-                Field<Graphic>("color", [](const Graphic& g) { return g.color; }),
-                Field<Graphic>("raycastTarget", [](const Graphic& g) { return g.raycastTarget; })});
-}  // namespace
+const InspectableType* Graphic::inspectable() const {
+    static const InspectableType type{
+        "Graphic",
+        {Field<Graphic>("enabled", [](const Graphic& g) { return g.enabled(); }),
+         Field<Graphic>("color", [](const Graphic& g) { return g.color; }),
+         Field<Graphic>("raycastTarget", [](const Graphic& g) { return g.raycastTarget; })}};
+    return &type;
+}
 
 }  // namespace engine

@@ -11,6 +11,7 @@ class RectTransform;
 // pointer hits (when raycastTarget is set); the handlers on it or above it get the events.
 class Graphic : public Behaviour {
   public:
+    const InspectableType* inspectable() const override;
     Color color{1.0f};
     bool raycastTarget = true;
     // The state colour a selectable lays over it (pressed, disabled, ...); drawn as

@@ -11,9 +11,12 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : math::Clamp01(amount);
 }
 
-namespace {
-const bool kImageFields = inspect::DeclareDerived<Image, Graphic>(
-    "Image", {Field<Image>("fillAmount", [](const Image& i) { return i.fillAmount(); })});
-}  // namespace
+const InspectableType* Image::inspectable() const {
+    static const InspectableType type{
+        "Image",
+        {Field<Image>("fillAmount", [](const Image& i) { return i.fillAmount(); })},
+        Graphic::inspectable()};
+    return &type;
+}
 
 }  // namespace engine

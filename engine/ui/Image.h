@@ -14,6 +14,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // A sprite (by name; empty draws a plain rect in the colour) over the element's rect.
 class Image : public Graphic {
   public:
+    const InspectableType* inspectable() const override;
     std::string sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

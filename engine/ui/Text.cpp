@@ -26,11 +26,14 @@ std::string Text::plainText() const {
     return richText ? StripRichText(text_) : text_;
 }
 
-namespace {
-const bool kTextFields = inspect::DeclareDerived<Text, Graphic>(
-    "Text", {Field<Text>("text", [](const Text& t) { return t.text(); }),
-             Field<Text>("fontSize", [](const Text& t) { return t.fontSize; }),
-             Field<Text>("bold", [](const Text& t) { return t.bold; })});
-}  // namespace
+const InspectableType* Text::inspectable() const {
+    static const InspectableType type{
+        "Text",
+        {Field<Text>("text", [](const Text& t) { return t.text(); }),
+         Field<Text>("fontSize", [](const Text& t) { return t.fontSize; }),
+         Field<Text>("bold", [](const Text& t) { return t.bold; })},
+        Graphic::inspectable()};
+    return &type;
+}
 
 }  // namespace engine

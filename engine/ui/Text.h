@@ -25,6 +25,7 @@ enum class TextAnchor {
 // drawn as styles (see ParseRichText); `text()` is always the string as written.
 class Text : public Graphic {
   public:
+    const InspectableType* inspectable() const override;
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;

@@ -459,19 +459,23 @@ void CarController::ResetCar() {
     currentSteer_ = 0.0f;
 }
 
-namespace {
-using engine::Field;
-const bool kCarControllerFields = engine::inspect::Declare<CarController>(
-    "CarController",
-    {Field<CarController>("speed", [](const CarController& c) { return c.speed(); }),
-     Field<CarController>("engineRPM", [](const CarController& c) { return c.engineRPM(); }),
-     Field<CarController>("currentGear", [](const CarController& c) { return c.currentGear(); }),
-     Field<CarController>("throttleInput", [](const CarController& c) { return c.throttleInput; }),
-     Field<CarController>("fuel", [](const CarController& c) { return c.fuel; }),
-     Field<CarController>("NoS", [](const CarController& c) { return c.NoS; }),
-     Field<CarController>("nosActive", [](const CarController& c) { return c.nosActive(); }),
-     Field<CarController>("engineRunning",
-                          [](const CarController& c) { return c.engineRunning(); })});
-}  // namespace
+const engine::InspectableType* CarController::inspectable() const {
+    static const engine::InspectableType type{
+        "CarController",
+        {engine::Field<CarController>("speed", [](const CarController& c) { return c.speed(); }),
+         engine::Field<CarController>("engineRPM",
+                                      [](const CarController& c) { return c.engineRPM(); }),
+         engine::Field<CarController>("currentGear",
+                                      [](const CarController& c) { return c.currentGear(); }),
+         engine::Field<CarController>("throttleInput",
+                                      [](const CarController& c) { return c.throttleInput; }),
+         engine::Field<CarController>("fuel", [](const CarController& c) { return c.fuel; }),
+         engine::Field<CarController>("NoS", [](const CarController& c) { return c.NoS; }),
+         engine::Field<CarController>("nosActive",
+                                      [](const CarController& c) { return c.nosActive(); }),
+         engine::Field<CarController>("engineRunning",
+                                      [](const CarController& c) { return c.engineRunning(); })}};
+    return &type;
+}
 
 }  // namespace kit

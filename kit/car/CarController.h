@@ -36,6 +36,7 @@ enum class CarDriveTrain { FrontWheels, RearWheels, AllWheels };
 // Disabling the component parks the car: no drive, every wheel held by the hand brake.
 class CarController : public engine::Behaviour {
   public:
+    const engine::InspectableType* inspectable() const override;
     // The saved fuel of a car lives under VehicleName + this.
     static constexpr const char* kFuelKeySuffix = "FuelCapacity";
 

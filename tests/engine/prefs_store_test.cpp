@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -280,6 +281,31 @@ TEST_F(PrefStoreFile, DamagedFileIsMovedAsideUntouchedAndAFreshStoreStarts) {
              sqlite3_close(db);
          }},
         {"directoryInTheWay", [](const fs::path& file) { fs::create_directories(file / "x"); }},
+        // Tables that read like ours but refuse every write.
+        {"extraNotNullColumn",
+         [](const fs::path& file) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db,
+                                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type "
+                                    "INTEGER NOT NULL, value, owner TEXT NOT NULL) WITHOUT ROWID",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         }},
+        {"failingTrigger",
+         [](const fs::path& file) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db,
+                                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type "
+                                    "INTEGER NOT NULL, value) WITHOUT ROWID;"
+                                    "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN "
+                                    "SELECT RAISE(ABORT, 'read only'); END",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,6 +362,34 @@ TEST_F(PrefStoreFile, SecondOpenInTheSameProcessIsRefusedUntilTheFirstCloses) {
     }
     first.reset();
     EXPECT_NO_THROW(PrefStore::Open(dir));
+}
+
+// The log switch silences the game's chatter, never its failures: a failed save reaches
+// stderr with the switch off, shows the player a toast and is remembered for the quit.
+TEST_F(PrefStoreFile, AFailedSaveIsHeardWithTheLogOffAndShownToThePlayer) {
+    Engine::Options options;
+    options.clock = std::make_shared<ManualClock>();
+    options.prefs = PrefStore::Open(dir);
+    Engine engine(std::move(options));
+    log::SetEnabled(false);
+    engine.prefs().LimitPagesForTesting(1);
+    for (int i = 0; i < 50; ++i)
+        engine.prefs().SetString(fmt::format("big{}", i), std::string(4000, 'q'));
+    testing::internal::CaptureStderr();
+    engine.SetApplicationPaused(true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    log::SetEnabled(true);
+    EXPECT_NE(err.find("prefs: saving " + (dir / "prefs.db").string() + " failed"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Saved progress could not be written on pause"), std::string::npos);
+    EXPECT_TRUE(engine.LastSaveFailed());
+    EXPECT_EQ(engine.application().CurrentToast(), "Your progress could not be saved");
+
+    engine.SetApplicationPaused(false);
+    engine.prefs().LimitPagesForTesting(0);
+    engine.SetApplicationPaused(true);
+    EXPECT_FALSE(engine.LastSaveFailed());
 }
 
 TEST_F(PrefStoreFile, FullDiskFailsTheSaveAndKeepsTheLastCompletedOne) {

@@ -100,6 +100,19 @@ TEST_F(AnalyticsLogTest, AnUnopenableFileKeepsTheEventsInMemory) {
     EXPECT_TRUE(sink.HasEvent("still_recorded"));
 }
 
+TEST_F(AnalyticsLogTest, ALinkPlantedInTheDataDirectoryIsNotFollowed) {
+    const std::filesystem::path target = dir / "elsewhere.txt";
+    std::ofstream(target) << "keep\n";
+    std::filesystem::create_symlink(target, file);
+    AnalyticsSink sink([] { return 0.0; });
+    EXPECT_FALSE(sink.OpenFile(dir));
+    sink.Record(kGameAnalytics, "design", "not_through_the_link");
+    EXPECT_TRUE(sink.HasEvent("not_through_the_link"));
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep\n");
+}
+
 // A writer killed at random moments, again and again on the same file: every complete line
 // is a valid event, only the last one may be cut, and the next run's lines stay readable.
 TEST_F(AnalyticsLogTest, AWriterKilledMidRunLeavesValidLines) {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +72,67 @@ inline int WaitChild(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return status;
+}
+
+// One run of a program to its end: how it ended and what it wrote.
+struct ChildRun {
+    int status = 0;
+    std::string out, err;
+
+    bool exited() const { return WIFEXITED(status); }
+    int exitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+    // The signal that ended it (SIGALRM: it outlived its limit), or 0.
+    int signal() const { return WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
+};
+
+struct ChildLimits {
+    // A child still running after this many seconds is ended by its own alarm, which survives
+    // exec: a hang fails the test instead of holding the suite.
+    unsigned alarmSeconds = 120;
+    // Caps the size of any file the child writes (0: no cap); past it, writes fail with EFBIG.
+    off_t maxFileBytes = 0;
+};
+
+// Runs args[0] with its output in files under `dir`, and waits for it.
+inline ChildRun RunChild(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                         ChildLimits limits = {}) {
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path outPath = dir / "child.out", errPath = dir / "child.err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0)
+            _exit(126);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        if (limits.maxFileBytes > 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{static_cast<rlim_t>(limits.maxFileBytes),
+                             static_cast<rlim_t>(limits.maxFileBytes)};
+            setrlimit(RLIMIT_FSIZE, &cap);
+        }
+        alarm(limits.alarmSeconds);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ChildRun run;
+    if (pid < 0)
+        return run;
+    waitpid(pid, &run.status, 0);
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.out = read(outPath);
+    run.err = read(errPath);
+    return run;
 }
 
 }  // namespace engine::testing
