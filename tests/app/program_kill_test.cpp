@@ -50,7 +50,7 @@ pause
 resume
 set-pref COINSEARNED 999
 screenshot saved-marker.png
-wait 1000000
+wait 86400
 )");
     Child child = Start(
         {CITYDRIVE_EXE, "--headless", "--log", "--data-dir", data, "--script", play.string()});
