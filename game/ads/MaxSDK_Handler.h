@@ -34,6 +34,8 @@ class MaxSDK_Handler : public engine::Behaviour,
                        public BannerRequests,
                        public RectangleBannerRequests {
   public:
+    // Whether each banner is on screen (loaded and shown), for scripts and the dump.
+    const engine::InspectableType* inspectable() const override;
     using RewardUserDelegate = std::function<void()>;
 
     static engine::Ref<MaxSDK_Handler> Instance;

@@ -4,6 +4,7 @@
 #include "game/ads/MaxSDK_Handler.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Inspectable.h"
 #include "engine/log/Log.h"
 #include "game/ads/MyFirebase.h"
 #include "kit/ads/AdNetwork.h"
@@ -377,6 +378,26 @@ void MaxSDK_Handler::DestroyAllBanners() {
         Mediation().DestroyMRec(maxID.mrecAdUnitId);
         mediationBannersCreated_ = false;
     }
+}
+
+namespace {
+bool OnScreen(const std::shared_ptr<kit::ads::BannerView>& view) {
+    return view && !view->destroyed() && view->loaded() && view->visible();
+}
+}  // namespace
+
+const engine::InspectableType* MaxSDK_Handler::inspectable() const {
+    using engine::Field;
+    static const engine::InspectableType type{
+        "MaxSDK_Handler",
+        {Field<MaxSDK_Handler>("leftBannerShown",
+                               [](const MaxSDK_Handler& h) { return OnScreen(h.SmallBanner_L1); }),
+         Field<MaxSDK_Handler>("rightBannerShown",
+                               [](const MaxSDK_Handler& h) { return OnScreen(h.SmallBanner_R2); }),
+         Field<MaxSDK_Handler>("rectBannerShown", [](const MaxSDK_Handler& h) {
+             return OnScreen(h.MediumBannerView);
+         })}};
+    return &type;
 }
 
 }  // namespace citydrive
