@@ -2,23 +2,32 @@
 
 #include <CLI/CLI.hpp>
 
+#include <spdlog/fmt/fmt.h>
+
 #include <cmath>
 
 namespace citydrive {
 namespace {
 
-// A number in (min, max], finite: CLI's own checks let "nan" through, and name a range by
-// the double's 309-digit limit.
-CLI::Validator PositiveUpTo(double max, const std::string& maxText) {
+std::string Plain(double value) {
+    return value == std::floor(value) ? fmt::format("{:.0f}", value) : fmt::format("{}", value);
+}
+
+// A finite number in range, stated in plain figures: CLI's own checks let "nan" through and
+// name a range by the double's 309-digit limit. `above` makes the lower bound exclusive.
+CLI::Validator NumberIn(double min, double max, bool whole, bool above = false) {
+    const std::string kind = whole ? "a whole number" : "a number";
+    const std::string range = above ? "above " + Plain(min) + " and at most " + Plain(max)
+                                    : "from " + Plain(min) + " to " + Plain(max);
     return CLI::Validator(
-        [max, maxText](std::string& text) -> std::string {
+        [=](std::string& text) -> std::string {
             double value = 0.0;
-            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) ||
-                !(value > 0.0) || value > max)
-                return "must be a number above 0 and at most " + maxText + ", not " + text;
-            return {};
+            const bool ok = CLI::detail::lexical_cast(text, value) && std::isfinite(value) &&
+                            (above ? value > min : value >= min) && value <= max &&
+                            (!whole || value == std::floor(value));
+            return ok ? std::string() : "must be " + kind + " " + range + ", not " + text;
         },
-        "NUMBER in (0, " + maxText + "]");
+        kind + " " + range);
 }
 
 const CLI::Validator kNotEmpty(
@@ -42,17 +51,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_option("--dump", options.dump,
                    "At exit, write the saved keys, state values, object tree and analytics "
                    "events as JSON to this file");
-    cli.add_option("--seed", options.seed, "Seed of the game's random numbers (default 1)");
+    cli.add_option("--seed", options.seed, "Seed of the game's random numbers (default 1)")
+        ->check(NumberIn(0, 4294967295.0, true));
     cli.add_option("--data-dir", options.dataDir,
                    "Where saved progress lives (default: $XDG_DATA_HOME/citydrive)")
         ->check(kNotEmpty);
     cli.add_option("--device-memory", options.deviceMemoryMB,
                    "Pretend the device has this many MB of memory")
-        ->check(CLI::PositiveNumber);
+        ->check(NumberIn(1, 16777216, true));
     cli.add_option("--device-model", options.deviceModel, "Pretend to be this device model");
     cli.add_option("--refresh-rate", options.refreshRate,
                    "Pretend the screen refreshes this many times a second")
-        ->check(CLI::Range(1, 1000));
+        ->check(NumberIn(1, 1000, true));
     cli.add_option("--ads-config", options.adsConfig,
                    "JSON settings of the simulated ad network (fill, latency, revenue, ...)")
         ->check(CLI::ExistingPath);
@@ -62,11 +72,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_option("--max-seconds", options.maxSeconds,
                    "Stop after this many seconds of the game's clock or of real time, whichever "
                    "comes first (a hard limit, even while the game's clock stands still)")
-        ->check(PositiveUpTo(kMaxSecondsLimit, "1000000000"));
+        ->check(NumberIn(0, kMaxSecondsLimit, false, true));
     cli.add_option("--width", options.width, "Window width in pixels (default 1280)")
-        ->check(CLI::Range(320, 16384));
+        ->check(NumberIn(320, 16384, true));
     cli.add_option("--height", options.height, "Window height in pixels (default 720)")
-        ->check(CLI::Range(240, 16384));
+        ->check(NumberIn(240, 16384, true));
     cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
     cli.add_option("--screenshot", options.screenshot,
                    "At exit, save the last frame as a PNG (windowed runs only)");

@@ -66,6 +66,11 @@ TEST_F(ProgramInput, BadFilesAndFlagsAreRefusedWithTheirReason) {
         {{"--script", quit, "--max-seconds", "inf"}, 2, "at most 1000000000, not inf"},
         {{"--script", quit, "--max-seconds", "1e999"}, 2, "at most 1000000000"},
         {{"--script", quit, "--max-seconds", "-1"}, 2, "above 0"},
+        {{"--script", quit, "--device-memory", "1e999"},
+         2,
+         "must be a whole number from 1 to 16777216, not 1e999"},
+        {{"--script", quit, "--seed", "-1"}, 2, "from 0 to 4294967295, not -1"},
+        {{"--script", quit, "--refresh-rate", "nan"}, 2, "from 1 to 1000, not nan"},
         {{"--script", quit, "--dump", (dir / "no" / "dump.json").string()},
          1,
          "the dump could not be written to " + (dir / "no" / "dump.json").string() +
