@@ -289,7 +289,9 @@ std::string Verdict(int status, const std::string& err) {
 }
 
 TEST(ProgramFuzz, GeneratedScriptsSettingsAndFlagsEndCleanly) {
-    const fs::path root = fs::path(::testing::TempDir()) / "citydrive-fuzz";
+    // Of this process alone: another build's suite may run the same test at the same time.
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("citydrive-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(root);
     Generator gen(20261225);
     std::vector<FuzzRun> runs;

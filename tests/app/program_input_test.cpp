@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,9 +27,10 @@ using ::testing::Not;
 class ProgramInput : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Of this process alone: another build's suite may run the same test at the same time.
         dir = fs::path(::testing::TempDir()) /
-              ("citydrive-input-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("citydrive-input-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

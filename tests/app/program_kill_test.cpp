@@ -36,7 +36,9 @@ fs::path WriteScript(const fs::path& dir, const std::string& name, const std::st
 }
 
 TEST(ProgramKill, KeysSavedBeforeASigkillSurviveTheRestart) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "citydrive-kill";
+    // Of this process alone: other builds may run this test at the same time.
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("citydrive-kill-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string data = (dir / "data").string();
