@@ -132,10 +132,13 @@ TEST_F(ProgramInput, TheDumpWritesTextThatIsNotUtf8AgainAndAgain) {
 }
 
 TEST_F(ProgramInput, AnEmptyScriptEndsAtOnce) {
+    // --benchmark prints the frame count: an empty script runs none.
     const ChildRun run =
-        Run({"--data-dir", Data(), "--script", Write("e.script", "").string()}, ChildLimits{60, 0});
+        Run({"--data-dir", Data(), "--benchmark", "--script", Write("e.script", "").string()},
+            ChildLimits{60, 0});
     EXPECT_EQ(run.signal(), 0) << "the empty script did not end";
     EXPECT_EQ(run.exitCode(), 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("frames 0\n"));
 }
 
 TEST_F(ProgramInput, AQuitWhoseSaveFailsSaysSoAndExitsOne) {
