@@ -85,12 +85,13 @@ std::optional<std::string> WriteDump(engine::Engine& engine, const std::filesyst
     }
     // Saved keys and game texts may hold any bytes; replace what is not UTF-8 rather than fail.
     constexpr auto kReplace = json::error_handler_t::replace;
-    json dump{{"prefs", std::move(prefs)},
-              {"states", std::move(states)},
-              {"scenes", std::move(scenes)},
-              {"activeScene", engine.activeScene().name()},
-              {"events", json::parse(kit::analytics::AnalyticsServices::Of(engine).sink().ToJson().dump(
-                             -1, ' ', false, kReplace))}};
+    json dump{
+        {"prefs", std::move(prefs)},
+        {"states", std::move(states)},
+        {"scenes", std::move(scenes)},
+        {"activeScene", engine.activeScene().name()},
+        {"events", json::parse(kit::analytics::AnalyticsServices::Of(engine).sink().ToJson().dump(
+                       -1, ' ', false, kReplace))}};
     const std::string text = dump.dump(2, ' ', false, kReplace) + '\n';
     std::FILE* out = std::fopen(file.c_str(), "w");
     if (out == nullptr)

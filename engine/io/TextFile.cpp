@@ -20,7 +20,9 @@ struct Descriptor {
     }
 };
 
-TextFileResult Refuse(std::string reason) { return {std::nullopt, std::move(reason)}; }
+TextFileResult Refuse(std::string reason) {
+    return {std::nullopt, std::move(reason)};
+}
 
 }  // namespace
 

@@ -52,9 +52,8 @@ bool AnalyticsSink::OpenFile(const std::filesystem::path& dataDir) {
     const std::filesystem::path path = dataDir / kFileName;
     // Never through a link planted in the data directory, and only into a regular file, as
     // the store's lock file is opened.
-    const int fd =
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-               0644);
+    const int fd = ::open(path.c_str(),
+                          O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         log::Error("Analytics: {} could not be opened ({}); events are kept in memory only",
                    path.string(), errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
