@@ -123,7 +123,7 @@ click "Canvas/Continue"
 frames 2
 hold key W 1
 screenshot kill-marker.png
-wait 1000000
+wait 86400
 )");
     const fs::path recording = dir / "killed.cdrec";
     Child child = StartChild({CITYDRIVE_EXE, "--headless", "--log", "--varying-frames",
