@@ -116,6 +116,33 @@ TEST_F(Replay, ARecordedSessionReplaysTwiceToTheDumpItEndedWith) {
     EXPECT_NE(Slurp(dir / "early.json").find("\"activeScene\": \"Splash\""), std::string::npos);
 }
 
+// A script's load-scene is one of its writes: the replay starts the same load at the same frame,
+// and the held input of key-down, touch-down and axis comes back as input.
+TEST_F(Replay, ALoadSceneAndHeldInputReplayToTheSameEnd) {
+    const fs::path script = Write("load.script", R"(
+load-scene GamePlay_ZQ
+wait 1
+key-down W
+axis Horizontal 0.5
+touch-down 900 300
+wait 1
+touch-move 1100 300
+key-up W
+axis Horizontal 0
+touch-up
+wait 0.5
+)");
+    const fs::path recording = dir / "load.cdrec";
+    const Outcome recorded =
+        RunProgram({"--headless", "--varying-frames", "--data-dir", (dir / "data").string(),
+                    "--script", script.string(), "--record", recording.string(), "--dump",
+                    (dir / "recorded.json").string()});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string expected = Slurp(dir / "recorded.json");
+    ASSERT_NE(expected.find("\"activeScene\": \"GamePlay_ZQ\""), std::string::npos);
+    ExpectReplaysEndAs(recording, expected);
+}
+
 TEST_F(Replay, AKilledRecordingReplaysToItsLastWholeFrameAndSaysSo) {
     const fs::path script = Write("long.script", R"(
 wait 2.6
