@@ -453,8 +453,8 @@ expect visible Canvas/Over
         {"expect field CarCamera Rigidbody.drag == 0", "has no Rigidbody component"},
         {"expect field CarCamera Transform.position.w == 0", "has no part 'w'"},
         {"expect inactive Coins/Coin#4", "found nothing there"},
-        {"expect visible Canvas/Under", "is covered by Canvas/Over"},
-        {"expect visible Canvas/Faded", "draws nothing on the screen"},
+        {"expect visible Canvas/Under", "is hidden under Canvas/Over"},
+        {"expect visible Canvas/Faded", "draws nothing"},
     };
     for (const Case& c : failures) {
         const Outcome o = Play(std::string(c.line) + "\n");
