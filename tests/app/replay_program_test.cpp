@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -43,9 +45,10 @@ std::string Slurp(const fs::path& file) {
 class Replay : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Of this process alone: another build's suite may run the same test at the same time.
         dir = fs::path(::testing::TempDir()) /
-              ("citydrive-replay-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("citydrive-replay-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
