@@ -19,6 +19,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace citydrive {
 namespace {
 
@@ -203,19 +205,20 @@ TEST_F(ScreensTest, NextPlaysTheSameSceneUntilThePastLevelThenGoesBackToTheMenu)
 
 TEST_F(ScreensTest, LevelEndSoundsReplaceTheMusic) {
     SoundManagerZQ* sound = testing::MakeSoundManager(*engine);
+    UiManagerObject_ZQ* ui = screens;
     struct Case {
         const char* what;
-        void (UiManagerObject_ZQ::*show)();
-        ClipRef SoundManagerZQ::*clip;
+        std::function<void()> show;
+        ClipRef clip;
     };
-    for (const Case& c :
-         {Case{"complete", &UiManagerObject_ZQ::ShowComplete, &SoundManagerZQ::LevelComplete},
-          Case{"fail", &UiManagerObject_ZQ::ShowFail, &SoundManagerZQ::levelFail},
-          Case{"dead", &UiManagerObject_ZQ::ShowDead, &SoundManagerZQ::levelFail}}) {
+    const Case cases[] = {{"complete", [ui] { ui->ShowComplete(); }, sound->LevelComplete},
+                          {"fail", [ui] { ui->ShowFail(); }, sound->levelFail},
+                          {"dead", [ui] { ui->ShowDead(); }, sound->levelFail}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sound->PlayAudio(sound->BgSound);
-        (screens->*c.show)();
-        EXPECT_EQ(sound->musicSource()->clip(), sound->*c.clip);
+        c.show();
+        EXPECT_EQ(sound->musicSource()->clip(), c.clip);
         EXPECT_TRUE(sound->musicSource()->isPlaying());
         EXPECT_FALSE(sound->shortSource()->isPlaying());
     }
