@@ -109,6 +109,9 @@ void PutEvent(Out& out, const engine::InputEvent& e) {
         case K::OverlayClose:
             out.Varint(e.id);
             break;
+        case K::DeveloperAction:
+            out.String(e.text);
+            break;
     }
 }
 
@@ -241,6 +244,9 @@ engine::InputEvent GetInputEvent(In& in, uint8_t kind) {
         case K::OverlayClose:
             e.id = in.Varint();
             break;
+        case K::DeveloperAction:
+            e.text = in.String();
+            break;
     }
     return e;
 }
@@ -250,7 +256,7 @@ script::Command GetScriptWrite(In& in) {
     script::Command c;
     c.kind = static_cast<CK>(in.Byte());
     if (c.kind != CK::SetPref && c.kind != CK::DeletePref && c.kind != CK::Type &&
-        c.kind != CK::LoadScene)
+        c.kind != CK::LoadScene && c.kind != CK::Dev)
         throw Malformed("holds a script write of an unknown kind");
     c.name = in.String();
     script::Literal literal;
@@ -263,7 +269,7 @@ script::Command GetScriptWrite(In& in) {
     else if (literal.kind == script::Literal::Kind::Float)
         literal.f = in.Double();
     literal.text = in.String();
-    if (c.kind != CK::DeletePref && c.kind != CK::LoadScene)
+    if (c.kind != CK::DeletePref && c.kind != CK::LoadScene && c.kind != CK::Dev)
         c.value = std::move(literal);
     c.source = "(recorded)";
     return c;

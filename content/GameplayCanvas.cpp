@@ -221,7 +221,8 @@ GameObject* BuildCarControls(Transform& canvas, UiManagerObject_ZQ& screens) {
     controls->steeringWheel = wheel->gameObject().AddComponent<kit::SteeringWheel>();
     controls->SetControlScheme(PrefsManager::GetControlls());
 
-    Text* speed = Label(t, "CarMetter", "0 km/h", kBottomCentre, {0, 70}, {360, 80}, 48);
+    // Over the bottom banner.
+    Text* speed = Label(t, "CarMetter", "0 km/h", kBottomCentre, {0, 150}, {360, 80}, 48);
     speed->gameObject().AddComponent<CarSpeedText>()->text = speed;
 
     screens.controls = layer;
@@ -253,7 +254,7 @@ GameObject* BuildBikeGauges(Transform& canvas, kit::BikeCamera* bikeCamera) {
     GameObject* layer = GroupLayer(canvas, "MetterForBike");
     Image* dial = Anchor(CreateImage(layer->transform(), "Dial", Vec2(0.0f), {240, 240},
                                      Color(0.0f, 0.0f, 0.0f, 0.4f)),
-                         kBottomCentre, {0, 170});
+                         kBottomCentre, {0, 215});  // over the bottom banner
     dial->raycastTarget = false;
     Transform& d = dial->transform();
     // Pivoted at its foot in the dial's centre, so turning it sweeps the dial.

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/StateValues.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FadeOut.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -196,9 +197,9 @@ void BuildFuelBar(Transform& canvas, UiManagerObject_ZQ& screens) {
 }
 
 void BuildMissionHud(Transform& canvas, UiManagerObject_ZQ& screens, GameplayPanels& out) {
-    // The countdown at the top centre, the checkpoint count beside it.
+    // The countdown at the top centre under the top banner, the checkpoint count beside it.
     Image* counter = Anchor(CreateImage(canvas, "CounterPanel", Vec2(0.0f), {340, 90}, kHudBack),
-                            kTopCentre, {0, -80});
+                            kTopCentre, {0, -130});
     counter->raycastTarget = false;
     out.timerText = Label(counter->transform(), "timecounterText", "00:00:000", kCentre, Vec2(0.0f),
                           {320, 80}, 52);
@@ -208,7 +209,7 @@ void BuildMissionHud(Transform& canvas, UiManagerObject_ZQ& screens, GameplayPan
 
     Image* checkpoints =
         Anchor(CreateImage(canvas, "CheckPointBar", Vec2(0.0f), {200, 90}, kHudBack), kTopCentre,
-               {300, -80});
+               {300, -130});
     checkpoints->raycastTarget = false;
     screens.OpenWoldData.displayText =
         Label(checkpoints->transform(), "displayText", "0/0", kCentre, Vec2(0.0f), {180, 80}, 52);
@@ -251,7 +252,7 @@ void BuildNitro(Transform& canvas, UiManagerObject_ZQ& screens) {
     });
     screens.NosBtn_B = &boost->gameObject();
     // Above the two-wheeler gauge.
-    Image* fill = FilledBar(bike, "NosFill_B", kBottomCentre, {0, 320}, {300, 30},
+    Image* fill = FilledBar(bike, "NosFill_B", kBottomCentre, {0, 365}, {300, 30},
                             Color(0.2f, 0.6f, 1.0f, 1.0f));
     fill->gameObject().SetActive(false);
     screens.NosFill_B = fill;
@@ -495,6 +496,16 @@ GameObject* FadeCover(Transform& canvas, std::string name, bool shown) {
     return &image->gameObject();
 }
 
+// A switch's cover: black over the camera's jump, then the new view shows through before the
+// cover goes.
+GameObject* SwitchCover(Transform& canvas, std::string name, bool shown) {
+    GameObject* cover = FadeCover(canvas, std::move(name), shown);
+    auto* fade = cover->AddComponent<FadeOut>();
+    fade->holdSeconds = 0.4f;
+    fade->fadeSeconds = 1.0f;
+    return cover;
+}
+
 // ---- Loading ------------------------------------------------------------------------------
 
 void BuildLoading(Engine& engine, Transform& canvas, UiManagerObject_ZQ& screens) {
@@ -514,14 +525,18 @@ void BuildLoading(Engine& engine, Transform& canvas, UiManagerObject_ZQ& screens
     screens.FakeLoadingForMission = mission;
 
     // Leaving the scene: opaque, over everything but the mission's fade.
+    screens.Loading = BuildSceneLoadingPanel(canvas);
+}
+
+}  // namespace
+
+GameObject* BuildSceneLoadingPanel(Transform& canvas) {
     GameObject* loading = Backdrop(canvas, "Loading", Color(0.06f, 0.07f, 0.09f, 1.0f));
     Label(loading->transform(), "Title", "Loading...", kCentre, {0, 60}, {900, 120}, 72);
     Slider* bar = ProgressBar(loading->transform(), "ProgressBar", {0, -120}, {1000, 50});
     loading->AddComponent<kit::SceneLoader>()->progressBar = bar;
-    screens.Loading = loading;
+    return loading;
 }
-
-}  // namespace
 
 GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerObject_ZQ& screens) {
     GameplayPanels out;
@@ -541,9 +556,9 @@ GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerO
 
     // The vehicle switches' covers hide play while a switch settles; a panel that stops play
     // (pause above all) is drawn over them, since the clock that lifts them stops with it.
-    screens.FadeImage = FadeCover(canvas, "FadeImage", false);
+    screens.FadeImage = SwitchCover(canvas, "FadeImage", false);
     // Shown at the start; the game manager lifts it once the scene has settled.
-    screens.FadeImageForTPS = FadeCover(canvas, "FadeImageForTPS", true);
+    screens.FadeImageForTPS = SwitchCover(canvas, "FadeImageForTPS", true);
 
     BuildObjective(canvas, screens);
     BuildFuelPanel(canvas, screens);

@@ -41,4 +41,8 @@ struct GameplayPanels {
 GameplayPanels BuildGameplayPanels(engine::Engine& engine, engine::Transform& canvas,
                                    UiManagerObject_ZQ& screens);
 
+// The opaque "Loading..." panel with its progress bar and scene loader, hidden, as the last
+// child of `canvas`: scenes that move on to another load behind it.
+engine::GameObject* BuildSceneLoadingPanel(engine::Transform& canvas);
+
 }  // namespace citydrive::content

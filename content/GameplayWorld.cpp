@@ -20,6 +20,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/OpenWorldManager.h"
+#include "game/gameplay/PauseKey.h"
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/TPSTriggerManager.h"
@@ -88,6 +89,7 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     GameObject* screensObject = engine.CreateGameObject("UiManager");
     screensObject->SetActive(false);
     auto* screens = screensObject->AddComponent<UiManagerObject_ZQ>();
+    screensObject->AddComponent<PauseKey>();
     GameplayCanvasInputs inputs;
     inputs.controller = built.player->GetComponent<kit::ThirdPersonController>();
     inputs.camera = built.tpsCamera->GetComponent<kit::ThirdPersonCamera>();

@@ -79,11 +79,14 @@ GameObject* BuildAdManager(Engine& engine) {
     ads->SmallBanner_1 = {"sim-banner-left-1", "sim-banner-left-2"};
     ads->SmallBanner_2 = {"sim-banner-right-1", "sim-banner-right-2"};
     ads->MediumBanner = {"sim-rectangle-1", "sim-rectangle-2"};
+    // The left banner at the bottom centre and the right one at the top centre, between the
+    // controls, where the gameplay screens keep room for them; the rectangle takes the left
+    // banner's place.
     ads->bannerPosition = kit::ads::AdViewPosition::BottomCenter;
-    ads->MediumRectanglePosition = kit::ads::AdViewPosition::BottomLeft;
-    ads->banner1 = kit::ads::AdPosition::BottomLeft;
-    ads->banner2 = kit::ads::AdPosition::BottomRight;
-    ads->mediumBannerPosition = kit::ads::AdPosition::BottomLeft;
+    ads->MediumRectanglePosition = kit::ads::AdViewPosition::BottomCenter;
+    ads->banner1 = kit::ads::AdPosition::Bottom;
+    ads->banner2 = kit::ads::AdPosition::Top;
+    ads->mediumBannerPosition = kit::ads::AdPosition::Bottom;
     go->AddComponent<GDPR_Manager>();
     return go;
 }

@@ -4,8 +4,10 @@
 
 #include "content/TemporaryScenes.h"
 
+#include "content/GameplayPanels.h"
 #include "content/GameplayWorld.h"
 #include "content/SplashScene.h"
+#include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -16,6 +18,7 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
+#include "kit/sceneloader/SceneLoader.h"
 
 #include <functional>
 #include <string>
@@ -32,36 +35,23 @@ struct ScreenButton {
     std::function<void(Engine&)> action;
 };
 
-// A titled screen with its buttons. Over the gameplay world (`overWorld`) it has no background,
-// a small title and a row of small buttons along the top, so the city and the gameplay
-// controls show.
+// A titled screen with its buttons: a column of them, or two when there are many.
 GameObject* BuildScreen(Engine& engine, const std::string& title, Color background,
-                        const std::vector<ScreenButton>& buttons, bool overWorld = false) {
+                        const std::vector<ScreenButton>& buttons) {
     GameObject* canvas = CreateCanvas(engine, "Canvas");
-    if (!overWorld)
-        CreatePanel(canvas->transform(), "Background", background);
+    CreatePanel(canvas->transform(), "Background", background);
     Text* heading =
-        overWorld
-            ? CreateText(canvas->transform(), "Title", title, Vec2(75, 510), Vec2(900, 44), 30)
-            : CreateText(canvas->transform(), "Title", title, Vec2(0, 300), Vec2(1400, 160), 80);
+        CreateText(canvas->transform(), "Title", title, Vec2(0, 300), Vec2(1400, 160), 80);
     heading->bold = true;
     heading->raycastTarget = false;
     heading->alignment = TextAnchor::MiddleCenter;
-    // One column of buttons, or two when there are many; over the world, one on the right.
-    const int columns = !overWorld && buttons.size() > 3 ? 2 : 1;
+    const int columns = buttons.size() > 3 ? 2 : 1;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const ScreenButton& b = buttons[i];
-        Vec2 position, size;
-        if (overWorld) {
-            // A row in the top strip between the minimap and the phone button.
-            position = Vec2(-465.0f + 200.0f * static_cast<float>(i), 445.0f);
-            size = Vec2(190.0f, 70.0f);
-        } else {
-            position = Vec2(columns == 1 ? 0.0f : (i % 2 == 0 ? -320.0f : 320.0f),
+        const Vec2 position(columns == 1 ? 0.0f : (i % 2 == 0 ? -320.0f : 320.0f),
                             60.0f - 160.0f * static_cast<float>(i / columns));
-            size = Vec2(560.0f, 120.0f);
-        }
-        Button* button = CreateButton(canvas->transform(), b.name, b.label, position, size);
+        Button* button =
+            CreateButton(canvas->transform(), b.name, b.label, position, Vec2(560.0f, 120.0f));
         Engine* e = &engine;
         auto action = b.action;
         button->onClick.AddListener([e, action] {
@@ -84,44 +74,58 @@ void BuildScreenSelection(Engine& engine) {
                 {{"Continue", "Continue", [](Engine& e) { Load(e, "MainMenu"); }}});
 }
 
+// Behind the loading panel, as leaving a gameplay scene does: its bar shows while the world
+// is built rather than a frozen menu.
+void LoadBehindPanel(Engine& engine, const char* scene) {
+    GameObject* panel = FindUiObject(engine, "Canvas/Loading");
+    auto* loader = panel ? panel->GetComponent<kit::SceneLoader>() : nullptr;
+    if (loader)
+        loader->LoadScene(scene);
+    else
+        Load(engine, scene);
+}
+
 void BuildMenuScene(Engine& engine) {
     // Menu scenes carry a sound manager of their own for playing them directly; after the
     // splash it finds the first one registered and removes itself.
     BuildSoundManager(engine);
-    BuildScreen(engine, "Main Menu", Color(0.12f, 0.18f, 0.12f, 1.0f),
-                {{"OpenWorld", "Open World",
-                  [](Engine& e) {
-                      PrefsManager::SetGameMode("missionmode");
-                      Load(e, "GamePlay_ZQ");
-                  }},
-                 {"FreeDrive", "Free Drive", [](Engine& e) {
-                      PrefsManager::SetGameMode("free");
-                      Load(e, "GamePlay");
-                  }}});
+    GameObject* canvas = BuildScreen(engine, "Main Menu", Color(0.12f, 0.18f, 0.12f, 1.0f),
+                                     {{"OpenWorld", "Open World",
+                                       [](Engine& e) {
+                                           PrefsManager::SetGameMode("missionmode");
+                                           LoadBehindPanel(e, "GamePlay_ZQ");
+                                       }},
+                                      {"FreeDrive", "Free Drive", [](Engine& e) {
+                                           PrefsManager::SetGameMode("free");
+                                           LoadBehindPanel(e, "GamePlay");
+                                       }}});
+    // The bar is full at once: the load itself is the wait, and it starts this very frame.
+    BuildSceneLoadingPanel(canvas->transform())->GetComponent<kit::SceneLoader>()->minimumSeconds =
+        0.0f;
 }
 
 void BuildGameplayScene(Engine& engine, const std::string& title) {
     BuildGameplayWorld(engine);
     auto withSound = [](void (SoundManagerZQ::*call)()) {
-        return [call](Engine&) {
+        return [call] {
             if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
                 (sound->*call)();
         };
     };
-    // Developer buttons over the gameplay screens until missions and their timer play on
-    // their own: start the mission loading bar, stop and run the game clock, the timer sound.
-    BuildScreen(
-        engine, title, Color(0.20f, 0.20f, 0.24f, 1.0f),
-        {{"Mission", "Start mission",
-          [](Engine& e) {
-              if (GameObject* panel = FindUiObject(e, "GameplayCanvas/FakeLoadingForMission"))
-                  panel->SetActive(true);
-          }},
-         {"PauseClock", "Clock stop", [](Engine& e) { e.SetTimeScale(0.0f); }},
-         {"ResumeClock", "Clock run", [](Engine& e) { e.SetTimeScale(1.0f); }},
-         {"StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound)},
-         {"StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound)}},
-        /*overWorld=*/true);
+    // Developer controls until missions and their timer play on their own: start the mission
+    // loading bar, stop and run the game clock, the timer sound. They sit in the developer
+    // overlay and answer scripts, never on the player's screen.
+    GameObject* tools = engine.CreateGameObject("DeveloperTools");
+    auto* actions = tools->AddComponent<DeveloperActions>();
+    Engine* e = &engine;
+    actions->Add("Mission", "Start mission (" + title + ")", [e] {
+        if (GameObject* panel = FindUiObject(*e, "GameplayCanvas/FakeLoadingForMission"))
+            panel->SetActive(true);
+    });
+    actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
+    actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });
+    actions->Add("StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound));
+    actions->Add("StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound));
 }
 
 }  // namespace citydrive::content

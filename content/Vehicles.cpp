@@ -168,18 +168,72 @@ GameObject* ParkedCar(Engine& engine, const CarLook& look, const CityPlacement& 
     return car;
 }
 
+// A burst of particles: everything leaves at once, nothing more after.
+ParticleSystem* Burst(GameObject& root, std::string name, int count, float lifetime, float speed,
+                      float size, Color color, float rise) {
+    GameObject* go = root.engine().CreateGameObject(std::move(name), &root.transform());
+    auto* burst = go->AddComponent<ParticleSystem>();
+    burst->main.duration = 0.1f;
+    burst->main.loop = false;
+    burst->main.startLifetime = lifetime;
+    burst->main.startSpeed = speed;
+    burst->main.startSize = size;
+    burst->main.startColor = color;
+    burst->main.gravityModifier = -rise;
+    burst->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    burst->main.maxParticles = count;
+    burst->emission.rateOverTime = static_cast<float>(count) / burst->main.duration;
+    burst->shape.shapeType = ParticleShape::Sphere;
+    burst->shape.radius = 0.5f;
+    return burst;
+}
+
+// Where a rocket lands: a fireball, a cloud of smoke rising after it and a flash of light.
+Prefab ExplosionPrefab() {
+    return Prefab{
+        "Explosion", [](GameObject& root) {
+            Burst(root, "Fire", 60, 0.7f, 7.0f, 2.2f, Color(1.0f, 0.55f, 0.1f, 1.0f), 0.1f);
+            Burst(root, "Smoke", 40, 2.2f, 3.0f, 3.0f, Color(0.25f, 0.24f, 0.22f, 0.9f), 0.15f);
+            auto* flash = root.AddComponent<Light>();
+            flash->type = LightType::Point;
+            flash->color = Color(1.0f, 0.6f, 0.2f, 1.0f);
+            flash->intensity = 4.0f;
+            flash->range = 18.0f;
+        }};
+}
+
 Prefab RocketPrefab() {
-    static const MaterialPtr kLook = Paint("Rocket", Color(0.9f, 0.9f, 0.85f, 1.0f));
+    static const MaterialPtr kLook = [] {
+        MaterialPtr m = Paint("Rocket", Color(0.95f, 0.9f, 0.8f, 1.0f));
+        m->emissionColor = Color(1.0f, 0.6f, 0.2f, 1.0f);  // it glows, so it shows in flight
+        return m;
+    }();
     return Prefab{"Rocket", [](GameObject& root) {
                       root.AddComponent<Rigidbody>()->SetMass(5.0f);
                       root.AddComponent<SphereCollider>()->SetRadius(0.2f);
                       auto* rocket = root.AddComponent<kit::Rocket>();
                       rocket->damage = 60.0f;
                       rocket->explosionRadius = 6.0f;
+                      rocket->explosionPrefab = ExplosionPrefab();
+                      rocket->explosionLifetime = 2.5f;
                       GameObject* shell =
                           Block(root.engine(), root.transform(), "Shell", Vec3(0),
-                                Vec3(0.25f, 0.5f, 0.25f), kLook, PrimitiveType::Cylinder);
+                                Vec3(0.4f, 1.0f, 0.4f), kLook, PrimitiveType::Cylinder);
                       shell->transform().SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+                      // A smoke trail out of the tail, left hanging in the air.
+                      GameObject* tail = root.engine().CreateGameObject("Trail", &root.transform());
+                      tail->transform().SetLocalPosition(Vec3(0.0f, 0.0f, -0.6f));
+                      tail->transform().SetLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
+                      auto* trail = tail->AddComponent<ParticleSystem>();
+                      trail->main.startLifetime = 0.8f;
+                      trail->main.startSpeed = 1.5f;
+                      trail->main.startSize = 0.7f;
+                      trail->main.startColor = Color(0.85f, 0.85f, 0.82f, 0.8f);
+                      trail->main.simulationSpace = ParticleSystemSimulationSpace::World;
+                      trail->main.maxParticles = 200;
+                      trail->emission.rateOverTime = 150.0f;
+                      trail->shape.angle = 8.0f;
+                      trail->shape.radius = 0.1f;
                   }};
 }
 

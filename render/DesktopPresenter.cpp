@@ -291,7 +291,8 @@ void DesktopPresenter::Render(Engine& engine) {
     const ImGuiIO& io = ImGui::GetIO();
     ui_->Paint(engine, *ImGui::GetBackgroundDrawList(),
                ScreenToImGui{float(framebufferHeight_), io.DisplayFramebufferScale});
-    PaintApplicationLayers(engine.application(), engine.input(), *fonts_);
+    PaintApplicationLayers(engine.application(), engine.input(), *fonts_,
+                           Vec2(float(framebufferWidth_), float(framebufferHeight_)));
     dev_->Paint(engine, scene_->stats());
     ImGui::Render();
     glViewport(0, 0, framebufferWidth_, framebufferHeight_);

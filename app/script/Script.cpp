@@ -262,6 +262,9 @@ Command ParseCommand(LineParser& p, const std::string& verb) {
     } else if (verb == "click") {
         c.kind = K::Click;
         c.name = p.Text("a path");
+    } else if (verb == "dev") {
+        c.kind = K::Dev;
+        c.name = p.Word("a developer action");
     } else if (verb == "press" || verb == "hold") {
         std::string what = p.Word("'key' or 'axis'");
         if (what == "key") {

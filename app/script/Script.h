@@ -64,6 +64,7 @@ struct Command {
         ExpectLogCount,
         ExpectField,
         LoadScene,
+        Dev,  // after the others: recordings keep the kinds by number
     };
     Kind kind = Kind::Quit;
     int line = 0;

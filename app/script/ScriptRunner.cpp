@@ -1,5 +1,6 @@
 #include "app/script/ScriptRunner.h"
 
+#include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Inspectable.h"
 #include "engine/graphics/Renderer.h"
@@ -301,6 +302,16 @@ std::optional<std::string> ApplyWrite(engine::Engine& engine, const Command& c) 
         }
         case K::LoadScene:
             return StartSceneLoad(engine, c.name);
+        case K::Dev:
+            if (!engine::DeveloperActions::Run(engine, c.name)) {
+                std::string offered;
+                for (const std::string& name : engine::DeveloperActions::Names(engine))
+                    offered += (offered.empty() ? "" : ", ") + name;
+                return "no developer action " + c.name + " here (" +
+                       (offered.empty() ? std::string("there are none") : "there are " + offered) +
+                       ")";
+            }
+            return std::nullopt;
         default:
             return "not a write";
     }
@@ -372,7 +383,8 @@ std::optional<std::string> Runner::Execute(const Command& c) {
             return std::nullopt;
         case K::SetPref:
         case K::DeletePref:
-        case K::Type: {
+        case K::Type:
+        case K::Dev: {
             auto error = ApplyWrite(engine_, c);
             if (!error && writeListener_)
                 writeListener_(c);

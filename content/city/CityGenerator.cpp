@@ -179,7 +179,7 @@ class Builder {
     float worldMinX_ = 0.0f, worldMaxX_ = 0.0f;
 
     std::shared_ptr<Material> asphalt_, pavement_, grass_, lawn_, lot_, ramp_, concrete_, water_,
-        lakeBed_, rim_, trunk_, leaves_, white_paint_, yellow_paint_;
+        lakeBed_, rim_, rimBand_, trunk_, leaves_, white_paint_, yellow_paint_;
     std::vector<std::shared_ptr<Material>> facades_;
 };
 
@@ -193,7 +193,8 @@ void Builder::MakeMaterials() {
     concrete_ = Paint("Concrete", Color(0.70f, 0.70f, 0.68f, 1.0f));
     water_ = Paint("Water", Color(0.12f, 0.35f, 0.62f, 0.75f), true);
     lakeBed_ = Paint("LakeBed", Color(0.35f, 0.30f, 0.22f, 1.0f));
-    rim_ = Paint("Rim", Color(0.45f, 0.42f, 0.40f, 1.0f));
+    rim_ = Paint("Rim", Color(0.78f, 0.16f, 0.12f, 1.0f));
+    rimBand_ = Paint("Rim Band", Color(0.96f, 0.96f, 0.94f, 1.0f));
     trunk_ = Paint("Trunk", Color(0.40f, 0.27f, 0.15f, 1.0f));
     leaves_ = Paint("Leaves", Color(0.18f, 0.45f, 0.18f, 1.0f));
     white_paint_ = Paint("Road Paint", Color(0.95f, 0.95f, 0.92f, 1.0f));
@@ -676,20 +677,33 @@ void Builder::Land() {
         Vec3((lakeMaxX_ + worldMaxX_) * 0.5f, y, zMid),
         Vec3(worldMaxX_ - lakeMaxX_, kGroundDepth, zSpan), grass_, 0, "Ground");
 
-    // Walls round the rim (down to the lake bed, so the lake's ends are closed too).
+    // Walls round the rim (down to the lake bed, so the lake's ends are closed too): red with
+    // a white band along the top, so the world's edge shows from afar against the grass and
+    // the sky.
     const float bottom = kLakeBedTop - 2.0f;
     const float height = kRimHeight - bottom;
     const float cy = (kRimHeight + bottom) * 0.5f;
     const float xMid = (worldMinX_ + worldMaxX_) * 0.5f, xSpan = worldMaxX_ - worldMinX_;
     constexpr float kThick = 1.0f;
-    Box(CityPieceKind::Barrier, "Rim South", land->transform(), Vec3(xMid, cy, worldMinZ_),
-        Vec3(xSpan + kThick, height, kThick), rim_);
-    Box(CityPieceKind::Barrier, "Rim North", land->transform(), Vec3(xMid, cy, worldMaxZ_),
-        Vec3(xSpan + kThick, height, kThick), rim_);
-    Box(CityPieceKind::Barrier, "Rim West", land->transform(), Vec3(worldMinX_, cy, zMid),
-        Vec3(kThick, height, zSpan + kThick), rim_);
-    Box(CityPieceKind::Barrier, "Rim East", land->transform(), Vec3(worldMaxX_, cy, zMid),
-        Vec3(kThick, height, zSpan + kThick), rim_);
+    constexpr float kBand = 0.6f;
+    struct Wall {
+        const char* name;
+        Vec3 centre, size;
+    };
+    const Wall walls[] = {
+        {"Rim South", Vec3(xMid, cy, worldMinZ_), Vec3(xSpan + kThick, height, kThick)},
+        {"Rim North", Vec3(xMid, cy, worldMaxZ_), Vec3(xSpan + kThick, height, kThick)},
+        {"Rim West", Vec3(worldMinX_, cy, zMid), Vec3(kThick, height, zSpan + kThick)},
+        {"Rim East", Vec3(worldMaxX_, cy, zMid), Vec3(kThick, height, zSpan + kThick)},
+    };
+    for (const Wall& w : walls) {
+        Box(CityPieceKind::Barrier, w.name, land->transform(), w.centre, w.size, rim_);
+        const Vec3 bandSize(w.size.x + 0.1f, kBand, w.size.z + 0.1f);
+        GameObject* band =
+            Box(CityPieceKind::Barrier, std::string(w.name) + " Band", land->transform(),
+                Vec3(w.centre.x, kRimHeight - kBand * 0.5f, w.centre.z), bandSize, rimBand_);
+        band->GetComponent<engine::BoxCollider>()->SetEnabled(false);  // the wall holds cars
+    }
 }
 
 void Builder::Start(const District& d) {

@@ -2,6 +2,7 @@
 
 #include "engine/app/Device.h"
 #include "engine/app/Overlays.h"
+#include "engine/app/Placeholders.h"
 
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class Application {
     // Full-screen layers over the game (shown ads, consent forms).
     Overlays& overlays() { return overlayList; }
     const Overlays& overlays() const { return overlayList; }
+    // Boxes that stand for what simulated services show in part of the screen (banners).
+    Placeholders& placeholders() { return placeholderList; }
+    const Placeholders& placeholders() const { return placeholderList; }
 
     // The desktop presentation reports the display's real rate here; non-positive is ignored.
     void SetDisplayRefreshRate(int hz);
@@ -64,6 +68,7 @@ class Application {
     float toastRemaining = 0.0f;
     std::string urlOpenerProgram = "xdg-open";
     Overlays overlayList;
+    Placeholders placeholderList;
 };
 
 }  // namespace engine

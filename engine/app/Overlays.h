@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -12,12 +13,26 @@ namespace engine {
 // the game and forwards a click on the close button; headless runs only keep the state.
 struct Overlay {
     uint64_t id = 0;
+    std::string name;  // how scripts reach it: "<name>/Close" is its close button
     std::string title;
     std::string body;
     float secondsLeft = 0.0f;  // shown as a countdown when positive
     bool closable = true;      // whether the close button is offered yet
     std::function<void()> onClose;
 };
+
+// Where an overlay's close button sits on a screen of `width` x `height` (any unit), measured
+// from the top-left corner: the desktop draws it there and a touch there presses it.
+struct OverlayButtonRect {
+    float left, top, width, height;
+    bool Contains(float x, float y) const {
+        return x >= left && x <= left + width && y >= top && y <= top + height;
+    }
+};
+inline OverlayButtonRect OverlayCloseButton(float width, float height) {
+    const float w = height * 0.18f, h = height * 0.07f, margin = height * 0.03f;
+    return {width - w - margin, margin, w, h};
+}
 
 class Overlays {
   public:
@@ -32,6 +47,15 @@ class Overlays {
                 return &o;
         return nullptr;
     }
+    // The topmost shown overlay of that name, or null.
+    Overlay* Find(std::string_view name) {
+        for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+            if (it->name == name)
+                return &*it;
+        return nullptr;
+    }
+    // The one a touch reaches: the last shown, drawn over the others.
+    Overlay* Top() { return items_.empty() ? nullptr : &items_.back(); }
     void Hide(uint64_t id) {
         std::erase_if(items_, [id](const Overlay& o) { return o.id == id; });
     }

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/DeveloperActions.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
@@ -348,6 +349,9 @@ void Engine::Tick() {
     input_.BeginFrame(unscaled);  // axis smoothing runs on real time
     for (uint64_t overlay : input_.overlayCloses())
         application_->overlays().RequestClose(overlay);
+    for (const std::string& action : std::vector<std::string>(input_.developerActions()))
+        if (!DeveloperActions::Run(*this, action))
+            log::Warn("no developer action {} here", action);
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
         s->BeginFrame();
 

@@ -176,6 +176,12 @@ void Input::RequestOverlayClose(uint64_t overlayId) {
     pendingOverlayCloses_.push_back(overlayId);
 }
 
+void Input::RequestDeveloperAction(std::string name) {
+    if (listener_)
+        Notify(Event(InputEvent::Kind::DeveloperAction, false, 0, 0.0f, Vec2(0.0f), name));
+    pendingDeveloperActions_.push_back(std::move(name));
+}
+
 void Input::ReportAppPause(bool paused) {
     if (listener_)
         Notify(Event(InputEvent::Kind::AppPause, paused, 0, 0.0f, Vec2(0.0f), {}));
@@ -214,6 +220,9 @@ void Input::Apply(const InputEvent& e) {
             break;
         case K::OverlayClose:
             RequestOverlayClose(e.id);
+            break;
+        case K::DeveloperAction:
+            RequestDeveloperAction(e.text);
             break;
     }
 }
@@ -364,6 +373,8 @@ void Input::BeginFrame(float deltaTime) {
     gamepad_ = pendingGamepad_;
     overlayCloses_ = std::move(pendingOverlayCloses_);
     pendingOverlayCloses_.clear();
+    developerActions_ = std::move(pendingDeveloperActions_);
+    pendingDeveloperActions_.clear();
     inputString_ = std::move(pendingText_);
     pendingText_.clear();
 

@@ -62,6 +62,8 @@ class Input {
     void SetScreenSize(Vec2 size);
     // The player pressed an overlay's close button; the engine passes it on at the next frame.
     void RequestOverlayClose(uint64_t overlayId);
+    // A developer control pressed (the F1 overlay's buttons); the engine runs it next frame.
+    void RequestDeveloperAction(std::string name);
     // The application went to the background or came back. Input keeps nothing of it; the
     // engine reports it here so a listener sees it in order with the rest.
     void ReportAppPause(bool paused);
@@ -114,6 +116,7 @@ class Input {
     Vec2 screenSize() const { return screenSize_; }
     // Close requests for the engine to pass on this frame.
     const std::vector<uint64_t>& overlayCloses() const { return overlayCloses_; }
+    const std::vector<std::string>& developerActions() const { return developerActions_; }
 
     // The engine calls this at the start of each frame with the real frame time: changes
     // made since the last frame become this frame's downs and ups, and the keyboard axes
@@ -167,6 +170,7 @@ class Input {
     std::string inputString_, pendingText_;
     Vec2 screenSize_{1920.0f, 1080.0f};
     std::vector<uint64_t> overlayCloses_, pendingOverlayCloses_;
+    std::vector<std::string> developerActions_, pendingDeveloperActions_;
     std::function<void(const InputEvent&)> listener_;
 };
 

@@ -9,22 +9,23 @@ namespace engine {
 
 // One write into the frame's input, as a session recorder keeps it and a replay makes it
 // again. Each kind matches one of Input's writers; AppPause is the application going to the
-// background (down) or coming back, and OverlayClose the player pressing an overlay's close
-// button.
+// background (down) or coming back, OverlayClose the player pressing an overlay's close
+// button, and DeveloperAction a developer pressing one of the developer controls.
 struct InputEvent {
     enum class Kind : uint8_t {
-        Key,            // text: the key's name; down
-        Axis,           // text: the axis; value
-        Touch,          // id: the finger (0 is the mouse); position; down
-        Click,          // position
-        CancelTouches,  //
-        GamepadAxis,    // id: the axis; value
-        Text,           // text: typed UTF-8
-        ScreenSize,     // position: the size
-        AppPause,       // down: paused
-        OverlayClose,   // id: the overlay
+        Key,              // text: the key's name; down
+        Axis,             // text: the axis; value
+        Touch,            // id: the finger (0 is the mouse); position; down
+        Click,            // position
+        CancelTouches,    //
+        GamepadAxis,      // id: the axis; value
+        Text,             // text: typed UTF-8
+        ScreenSize,       // position: the size
+        AppPause,         // down: paused
+        OverlayClose,     // id: the overlay
+        DeveloperAction,  // text: the action's name
     };
-    static constexpr int kKindCount = 10;
+    static constexpr int kKindCount = 11;
 
     Kind kind = Kind::Key;
     bool down = false;

@@ -79,6 +79,9 @@ enum class KeyCode : int {
     LeftControl = 306,
     RightAlt = 307,
     LeftAlt = 308,
+    Mouse0 = 323,  // the mouse's buttons: left, right, middle
+    Mouse1,
+    Mouse2,
     JoystickButton0 = 330,  // gamepad south (A / cross)
     JoystickButton1,        // east
     JoystickButton2,        // west

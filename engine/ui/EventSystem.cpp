@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiLayout.h"
@@ -103,7 +105,7 @@ void EventSystem::BeginFrame() {
     if (!enabled)
         return;
     const Input& input = engine_.input();
-    const std::vector<Touch> touches = input.touches();
+    const std::vector<Touch> touches = TakeOverlayTouches(input.touches());
     const bool hover = input.pointerDelta() != Vec2(0.0f) || input.FindTouch(0);
     if (touches.empty() && !hover)
         return;
@@ -161,6 +163,37 @@ void EventSystem::BeginFrame() {
         p.hit = hoverHit;
         Hover(p);
     }
+}
+
+std::vector<Touch> EventSystem::TakeOverlayTouches(const std::vector<Touch>& touches) {
+    Overlays& overlays = engine_.application().overlays();
+    const Vec2 screen = engine_.input().screenSize();
+    auto onClose = [&](const Touch& t) {
+        const OverlayButtonRect close = OverlayCloseButton(screen.x, screen.y);
+        return close.Contains(t.position.x, screen.y - t.position.y);
+    };
+    std::vector<Touch> left;
+    std::vector<uint64_t> closing;
+    for (const Touch& t : touches) {
+        const Overlay* top = overlays.Top();
+        if (t.phase == TouchPhase::Began && top && top->closable && onClose(t) &&
+            !pointers_.count(t.fingerId))
+            overlayTouches_[t.fingerId] = top->id;
+        auto owned = overlayTouches_.find(t.fingerId);
+        if (owned == overlayTouches_.end()) {
+            left.push_back(t);
+            continue;
+        }
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            // A press lands as a click only if it is let go on the same button.
+            if (t.phase == TouchPhase::Ended && top && top->id == owned->second && onClose(t))
+                closing.push_back(owned->second);
+            overlayTouches_.erase(owned);
+        }
+    }
+    for (uint64_t id : closing)
+        overlays.RequestClose(id);
+    return left;
 }
 
 void EventSystem::Press(PointerEventData& p) {

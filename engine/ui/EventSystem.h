@@ -59,8 +59,13 @@ class EventSystem final : public EngineSystem {
     void Move(PointerEventData& p);
     void Release(PointerEventData& p, bool canceled);
     void Hover(PointerEventData& p);
+    // A touch that begins on the close button of the overlay on top is that button's: it
+    // closes the overlay when let go there, and never presses what lies under it. Returns the
+    // touches left for the canvases.
+    std::vector<Touch> TakeOverlayTouches(const std::vector<Touch>& touches);
 
     Engine& engine_;
+    std::map<int, uint64_t> overlayTouches_;  // finger -> the overlay whose close it holds
     std::map<int, PointerEventData> pointers_;
     std::vector<Ref<GameObject>> hovered_;  // the mouse's element and its ancestors
     Ref<GameObject> selected_;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiDriver.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -92,6 +93,25 @@ GameObject* FindUiObject(Engine& engine, std::string_view path) {
 }
 
 ClickResult CanClick(Engine& engine, std::string_view path) {
+    // An overlay's close button, "<overlay>/Close". Scripts still reach the scene's own
+    // elements while an overlay is up, as they did before there were overlays.
+    Overlays& overlays = engine.application().overlays();
+    if (const size_t slash = path.rfind('/');
+        slash != std::string_view::npos && path.substr(slash + 1) == "Close")
+        if (const Overlay* overlay = overlays.Find(path.substr(0, slash))) {
+            const std::string p(path);
+            if (overlay != overlays.Top())
+                return Fail(UiFailure::Covered,
+                            p + " is covered by the overlay " + overlays.Top()->name);
+            if (!overlay->closable || !overlay->onClose)
+                return Fail(UiFailure::NotInteractable, p + " cannot be closed yet");
+            const Vec2 screen = engine.input().screenSize();
+            const OverlayButtonRect close = OverlayCloseButton(screen.x, screen.y);
+            UiResult ok;
+            ok.position =
+                Vec2(close.left + close.width * 0.5f, screen.y - (close.top + close.height * 0.5f));
+            return ok;
+        }
     GameObject* object = nullptr;
     if (UiResult r = CheckReachable(engine, path, object); !r)
         return r;
@@ -118,6 +138,12 @@ ClickResult CanClick(Engine& engine, std::string_view path) {
         return Fail(UiFailure::NotTouchable, p + " takes no touches at its centre");
     if (!IsAtOrBelow(*hit->object, *object))
         return Fail(UiFailure::Covered, p + " is covered by " + PathOf(*hit->object));
+    if (const Overlay* top = overlays.Top(); top && top->closable) {
+        const OverlayButtonRect close = OverlayCloseButton(screen.x, screen.y);
+        if (close.Contains(at.x, screen.y - at.y))
+            return Fail(UiFailure::Covered,
+                        p + " is covered by the close button of the overlay " + top->name);
+    }
     UiResult ok;
     ok.position = at;
     return ok;

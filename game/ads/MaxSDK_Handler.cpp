@@ -262,6 +262,7 @@ void MaxSDK_Handler::ShowAdWindow() {
     if (MyFirebase* firebase = MyFirebase::Instance.Get(); firebase && firebase->AdWindow)
         firebase->AdWindow->SetActive(true);
     Overlay window;
+    window.name = "AdBreak";
     window.title = "Ad break";
     window.body = "An ad starts in a moment";
     window.secondsLeft = kAdWindowMilliseconds / 1000.0f;

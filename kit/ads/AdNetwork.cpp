@@ -6,6 +6,8 @@
 #include "kit/ads/ConsentService.h"
 #include "kit/ads/MediationSdk.h"
 
+#include <spdlog/fmt/fmt.h>
+
 namespace kit::ads {
 namespace {
 
@@ -20,7 +22,71 @@ uint32_t StableHash(std::string_view text) {
     return hash;
 }
 
+// Where each screen position of the two SDKs hangs a box: the screen's point and the box's.
+struct Hanging {
+    engine::Vec2 anchor, pivot;
+};
+
+Hanging HangingOf(AdPosition position) {
+    switch (position) {
+        case AdPosition::Top:
+            return {{0.5f, 1.0f}, {0.5f, 1.0f}};
+        case AdPosition::Bottom:
+            return {{0.5f, 0.0f}, {0.5f, 0.0f}};
+        case AdPosition::TopLeft:
+            return {{0.0f, 1.0f}, {0.0f, 1.0f}};
+        case AdPosition::TopRight:
+            return {{1.0f, 1.0f}, {1.0f, 1.0f}};
+        case AdPosition::BottomLeft:
+            return {{0.0f, 0.0f}, {0.0f, 0.0f}};
+        case AdPosition::BottomRight:
+            return {{1.0f, 0.0f}, {1.0f, 0.0f}};
+        case AdPosition::Center:
+            break;
+    }
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}};
+}
+
+Hanging HangingOf(AdViewPosition position) {
+    switch (position) {
+        case AdViewPosition::TopLeft:
+            return HangingOf(AdPosition::TopLeft);
+        case AdViewPosition::TopCenter:
+            return HangingOf(AdPosition::Top);
+        case AdViewPosition::TopRight:
+            return HangingOf(AdPosition::TopRight);
+        case AdViewPosition::Centered:
+            return HangingOf(AdPosition::Center);
+        case AdViewPosition::CenterLeft:
+            return {{0.0f, 0.5f}, {0.0f, 0.5f}};
+        case AdViewPosition::CenterRight:
+            return {{1.0f, 0.5f}, {1.0f, 0.5f}};
+        case AdViewPosition::BottomLeft:
+            return HangingOf(AdPosition::BottomLeft);
+        case AdViewPosition::BottomCenter:
+            return HangingOf(AdPosition::Bottom);
+        case AdViewPosition::BottomRight:
+            return HangingOf(AdPosition::BottomRight);
+    }
+    return HangingOf(AdPosition::Center);
+}
+
+template <typename Position>
+engine::ScreenPlaceholder Box(Position position, AdSize size, std::string label) {
+    const Hanging h = HangingOf(position);
+    return engine::ScreenPlaceholder{std::move(label), h.anchor, h.pivot,
+                                     engine::Vec2(float(size.width), float(size.height))};
+}
+
 }  // namespace
+
+engine::ScreenPlaceholder Placement(AdPosition position, AdSize size, std::string label) {
+    return Box(position, size, std::move(label));
+}
+
+engine::ScreenPlaceholder Placement(AdViewPosition position, AdSize size, std::string label) {
+    return Box(position, size, std::move(label));
+}
 
 AdNetwork::AdNetwork(Engine& engine)
     : engine_(engine),
@@ -30,6 +96,7 @@ AdNetwork::AdNetwork(Engine& engine)
       consent_(std::make_unique<ConsentService>(*this)) {}
 
 AdNetwork::~AdNetwork() {
+    engine_.application().placeholders().Set("ads", {});
     // The SDKs take their overlays down before the application that holds them goes.
     consent_.reset();
     banners_.reset();
@@ -83,6 +150,23 @@ void AdNetwork::BeginFrame() {
     mediation_->Tick(now);
     consent_->Tick(now);
     scheduler_.RunDue();
+    ShowViewPlaceholders();
+}
+
+void AdNetwork::ShowViewPlaceholders() {
+    std::vector<engine::ScreenPlaceholder> shown;
+    for (const std::shared_ptr<BannerView>& view : banners_->LiveViews())
+        if (view->visible() && view->loaded()) {
+            const bool rectangle = view->size() == AdSize::MediumRectangle();
+            shown.push_back(Placement(view->position(), view->size(),
+                                      fmt::format("{} ad ({})", rectangle ? "Rectangle" : "Banner",
+                                                  view->GetResponseInfo().networkName)));
+        }
+    for (const MediationSdk::ShownView& view : mediation_->ShownViews())
+        shown.push_back(Placement(
+            view.position, view.rectangle ? AdSize::MediumRectangle() : AdSize::Banner(),
+            fmt::format("{} ad ({})", view.rectangle ? "Rectangle" : "Banner", view.network)));
+    engine_.application().placeholders().Set("ads", std::move(shown));
 }
 
 }  // namespace kit::ads

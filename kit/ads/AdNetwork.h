@@ -2,9 +2,11 @@
 
 #include "kit/common/Namespaces.h"
 
+#include "engine/app/Placeholders.h"
 #include "engine/core/Engine.h"
 #include "kit/ads/AdNetworkConfig.h"
 #include "kit/ads/AdRecords.h"
+#include "kit/ads/BannerView.h"
 #include "kit/common/ServiceScheduler.h"
 
 #include <functional>
@@ -31,6 +33,10 @@ struct FillResult {
 // one per engine. It decides, from the configuration and its own seeded generators, whether a
 // request fills and when the answer arrives (real time, the engine's clock), and it puts shown
 // full-screen ads and forms over the game.
+// The box a banner or rectangle of `size` takes at a screen position of either SDK.
+engine::ScreenPlaceholder Placement(AdPosition position, AdSize size, std::string label = {});
+engine::ScreenPlaceholder Placement(AdViewPosition position, AdSize size, std::string label = {});
+
 class AdNetwork final : public EngineSystem {
   public:
     static AdNetwork& Of(Engine& engine) { return engine.GetOrCreateSystem<AdNetwork>(); }
@@ -68,6 +74,8 @@ class AdNetwork final : public EngineSystem {
         std::mt19937 display;
     };
     UnitDice& Dice(const std::string& adUnitId);
+    // Puts a labelled box on the screen for every banner and rectangle shown with an ad in it.
+    void ShowViewPlaceholders();
 
     Engine& engine_;
     AdNetworkConfig config_;

@@ -87,6 +87,7 @@ void ConsentService::ShowForm(ConsentForm::Dismissed onDismissed, Handle owner) 
         return;
     }
     Overlay overlay;
+    overlay.name = "PrivacyForm";
     overlay.title = "Privacy choices";
     overlay.body =
         "We and our ad partners use data from this device to show and measure ads.\n"

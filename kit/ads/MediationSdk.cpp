@@ -153,6 +153,7 @@ void MediationSdk::Show(AdFormat format, const std::string& adUnitId, const std:
 
     const AdUnitConfig& unit = network_.config().Unit(adUnitId);
     Overlay overlay;
+    overlay.name = format == AdFormat::Rewarded ? "RewardedVideo" : "Advertisement";
     overlay.title = format == AdFormat::Rewarded ? "Rewarded video" : "Advertisement";
     overlay.body = fmt::format("{} ad ({})", info.networkName, adUnitId);
     if (format == AdFormat::Rewarded)
@@ -335,6 +336,15 @@ std::optional<AdViewState> MediationSdk::ViewState(AdFormat format,
     if (it == views_.end())
         return std::nullopt;
     return it->second.state;
+}
+
+std::vector<MediationSdk::ShownView> MediationSdk::ShownViews() const {
+    std::vector<ShownView> shown;
+    for (const auto& [key, view] : views_)
+        if (view.state.visible && view.state.loaded)
+            shown.push_back(
+                ShownView{view.state.position, key.first == AdFormat::MRec, view.info.networkName});
+    return shown;
 }
 
 }  // namespace kit::ads

@@ -134,6 +134,14 @@ class MediationSdk {
         return ViewState(AdFormat::MRec, adUnitId);
     }
 
+    // The banners and rectangles on screen with an ad in them.
+    struct ShownView {
+        AdViewPosition position = AdViewPosition::BottomCenter;
+        bool rectangle = false;
+        std::string network;
+    };
+    std::vector<ShownView> ShownViews() const;
+
     // ---- The shown full-screen ad (desktop and tests) ----------------------------------------
     bool IsShowingFullscreenAd() const { return showing_.has_value(); }
     // The overlay of the shown ad, 0 when none.

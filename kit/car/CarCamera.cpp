@@ -1,5 +1,6 @@
 #include "kit/car/CarCamera.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
@@ -71,8 +72,15 @@ void CarCamera::Place(bool snap, float dt) {
     }
     Vec3 position = carPosition - (math::Euler(0.0f, yaw_, 0.0f) * math::kForward) * distance;
     position.y = currentHeight_;
-    const Vec3 look = carPosition + Vec3(0.0f, lookHeight, 0.0f) - position;
-    transform().SetPositionAndRotation(position, math::LookRotation(look, math::kUp));
+    const Vec3 pivot = carPosition + Vec3(0.0f, lookHeight, 0.0f);
+    const Vec3 offset = position - pivot;
+    if (const float length = glm::length(offset); length > 1e-4f) {
+        if (snap)
+            boom.Reset();
+        const Vec3 back = offset / length;
+        position = pivot + back * boom.Update(engine(), pivot, back, length, dt, &target);
+    }
+    transform().SetPositionAndRotation(position, math::LookRotation(pivot - position, math::kUp));
 }
 
 }  // namespace kit

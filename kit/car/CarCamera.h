@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
+#include "kit/common/CameraBoom.h"
 
 namespace engine {
 class Camera;
@@ -14,7 +15,8 @@ namespace kit {
 class CarController;
 
 // The chase camera of the cars. The rig object follows behind the car it is given, turning
-// with the car's heading and rising with it smoothly, and looks at a point above the car. The
+// with the car's heading and rising with it smoothly, and looks at a point above the car;
+// scenery in between pulls it in (CameraBoom). The
 // picture comes from `actualCamera` (a child object on the rig built by CreateCarCameraRig);
 // the first child of that camera's object is free for screen effects.
 //
@@ -30,6 +32,7 @@ class CarCamera : public engine::Behaviour {
     float lookHeight = 1.0f;       // the point looked at, above the car's origin
     float rotationDamping = 4.0f;  // share of the heading gap closed per second
     float heightDamping = 3.0f;
+    CameraBoom boom;  // pulls the rig in front of a wall in the way
 
     engine::Camera* cam() const;
 

@@ -3,8 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "engine/ui/TouchPad.h"
 
@@ -85,7 +83,10 @@ void ThirdPersonCamera::AdoptOutsidePlacement() {
 void ThirdPersonCamera::ReadOrbitInput() {
     const engine::Input& in = engine().input();
     Vec2 drag(0.0f);
-    if (const engine::TouchPad* pad = touchPad.Get()) {
+    if (in.GetKey(engine::KeyCode::Mouse1)) {
+        // The look button: the mouse turns the view wherever the pointer is.
+        drag = Vec2(in.GetAxis("Mouse X"), in.GetAxis("Mouse Y"));
+    } else if (const engine::TouchPad* pad = touchPad.Get()) {
         // With a pad only its own drags count: a thumb on the walking stick also moves
         // "Mouse X", and must not spin the view.
         if (pad->isActiveAndEnabled())
@@ -101,37 +102,18 @@ void ThirdPersonCamera::ReadOrbitInput() {
           -StickAxis(in, engine::GamepadAxis::RightY) * stickOrbitSpeed * dt);
 }
 
-bool ThirdPersonCamera::IsTargets(const engine::Transform* t) const {
-    const engine::Transform* followed = target.Get();
-    return t && followed && (t == followed || t->IsChildOf(*followed));
-}
-
-float ThirdPersonCamera::FreeDistance(Vec3 from, Vec3 back) const {
-    const float reach = distance + wallPadding;
-    for (const engine::RaycastHit& hit :
-         engine::Physics::RaycastAll(engine(), from, back, reach, collisionLayers,
-                                     engine::QueryTriggerInteraction::Ignore)) {
-        // The character's own capsule (and anything it carries) never pushes the camera in.
-        if (IsTargets(hit.transform()))
-            continue;
-        if (const engine::Rigidbody* rb = hit.rigidbody(); rb && IsTargets(&rb->transform()))
-            continue;
-        return std::max(minDistance, hit.distance - wallPadding);
-    }
-    return distance;
-}
-
 void ThirdPersonCamera::Place() {
     const engine::Quat rotation = math::Euler(pitch_, yaw_, 0.0f);
     const Vec3 pivot = lookPoint();
     const Vec3 back = -math::Forward(rotation);
-    const float wanted = std::min(distance, FreeDistance(pivot, back));
-    // In at once, so a wall never shows in front of the character; out gently.
-    if (!placed_ || wanted < currentDistance_)
-        currentDistance_ = wanted;
-    else
-        currentDistance_ =
-            math::MoveTowards(currentDistance_, wanted, returnSpeed * time().deltaTime);
+    boom_.radius = wallPadding;
+    boom_.minDistance = minDistance;
+    boom_.returnSpeed = returnSpeed;
+    boom_.layers = collisionLayers;
+    if (!placed_)
+        boom_.Reset();
+    currentDistance_ =
+        boom_.Update(engine(), pivot, back, distance, time().deltaTime, target.Get());
     engine::Transform& self = transform();
     self.SetPositionAndRotation(pivot + back * currentDistance_, rotation);
     placedRotation_ = self.rotation();

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
 #include "engine/physics/Physics.h"
+#include "kit/common/CameraBoom.h"
 
 namespace engine {
 class TouchPad;
@@ -15,8 +16,9 @@ namespace kit {
 // The on-foot camera rig: puts its own object (the camera, or the camera's parent) behind the
 // target at `distance`, looking at a point `height` above the target's feet. Drags orbit it:
 // a TouchPad's drags when one is assigned, otherwise "Mouse X"/"Mouse Y" while the pointer is
-// held; the gamepad's right stick orbits too. A wall between the look point and the camera
-// pulls the camera in front of the wall.
+// held; the mouse while its right button (Mouse1) is held, wherever it is; the gamepad's
+// right stick orbits too. A wall between the look point and the camera pulls the camera in
+// front of the wall (CameraBoom).
 //
 // Moving or turning the rig's object from outside (a spawn placement) is honoured: the rig
 // takes the new heading as its orbit and keeps following from there.
@@ -26,7 +28,8 @@ class ThirdPersonCamera : public engine::Behaviour {
     float distance = 4.0f;
     float height = 1.6f;
     float minDistance = 0.5f;  // never closer than this, however near the wall
-    float wallPadding = 0.2f;  // kept between the camera and a wall it backs into
+    float wallPadding = 0.2f;  // kept between the camera and a wall it backs into (the sweep's
+                               // radius)
     float returnSpeed = 6.0f;  // metres per second back out once the wall is passed
 
     float startPitch = 15.0f;  // degrees down, after a reset
@@ -56,8 +59,6 @@ class ThirdPersonCamera : public engine::Behaviour {
   private:
     void ReadOrbitInput();
     void AdoptOutsidePlacement();
-    float FreeDistance(engine::Vec3 from, engine::Vec3 back) const;
-    bool IsTargets(const engine::Transform* t) const;
     void Place();
 
     float yaw_ = 0.0f;
@@ -66,6 +67,7 @@ class ThirdPersonCamera : public engine::Behaviour {
     bool placed_ = false;
     engine::Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     engine::Handle followed_;  // the target the orbit was last reset for
+    CameraBoom boom_;
 };
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/helicopter/HeliCamera.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
@@ -30,8 +31,20 @@ void HeliCamera::Snap() {
         return;
     followed_ = target->handle();
     heading_ = math::Heading(target->forward());
-    transform().SetPosition(Place(heading_));
-    transform().LookAt(target->position() + math::kUp * lookHeight);
+    boom.Reset();
+    SetClear(*target, Place(heading_), 0.0f);
+}
+
+void HeliCamera::SetClear(const engine::Transform& target, Vec3 position, float dt) {
+    const Vec3 look = target.position() + math::kUp * lookHeight;
+    const Vec3 offset = position - look;
+    const float length = glm::length(offset);
+    if (length > 1e-4f) {
+        const Vec3 back = offset / length;
+        position = look + back * boom.Update(engine(), look, back, length, dt, &target);
+    }
+    transform().SetPosition(position);
+    transform().LookAt(look);
 }
 
 void HeliCamera::LateUpdate() {
@@ -44,8 +57,7 @@ void HeliCamera::LateUpdate() {
     }
     const float dt = time().deltaTime;
     heading_ = math::LerpAngle(heading_, math::Heading(target->forward()), turnSpeed * dt);
-    transform().SetPosition(math::Lerp(transform().position(), Place(heading_), followSpeed * dt));
-    transform().LookAt(target->position() + math::kUp * lookHeight);
+    SetClear(*target, math::Lerp(transform().position(), Place(heading_), followSpeed * dt), dt);
 }
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/motorbike/BikeCamera.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
@@ -47,12 +48,13 @@ std::string BikeCamera::GearLabel(int gear, bool neutral) {
     return std::to_string(gear);
 }
 
-void BikeCamera::Place(float heading, float y) {
+void BikeCamera::Place(float heading, float y, float dt) {
     const engine::Transform& t = *target.Get();
     Vec3 look = t.position();
     look.y = y + height;
     const Vec3 back = math::Euler(Angle, heading, 0.0f) * math::kForward;
-    transform().SetPosition(look - back * distance);
+    const float reach = boom.Update(engine(), look, -back, distance, dt, &t);
+    transform().SetPosition(look - back * reach);
     transform().LookAt(look);
 }
 
@@ -63,7 +65,8 @@ void BikeCamera::Snap() {
     followed_ = t->handle();
     heading_ = math::Heading(t->forward());
     height_ = t->position().y;
-    Place(heading_, height_);
+    boom.Reset();
+    Place(heading_, height_, 0.0f);
 }
 
 void BikeCamera::LateUpdate() {
@@ -78,7 +81,7 @@ void BikeCamera::LateUpdate() {
     const float dt = time().deltaTime;
     heading_ = math::LerpAngle(heading_, math::Heading(t->forward()), rotationDamping * dt);
     height_ = math::Lerp(height_, t->position().y, heightDamping * dt);
-    Place(heading_, height_);
+    Place(heading_, height_, dt);
 }
 
 void BikeCamera::UpdateGauges() {

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
+#include "kit/common/CameraBoom.h"
 
 #include <string>
 
@@ -21,7 +22,8 @@ class FollowedBike;
 // `distance` away, raised by `Angle` degrees behind the target's heading, and swings round
 // after the heading with `rotationDamping`. Its Camera component (on the rig or in its
 // children) is the view; its first child object is the nitro screen effect. It also keeps the
-// HUD's gauges (speed, RPM needle, gear) from the FollowedBike on its target.
+// HUD's gauges (speed, RPM needle, gear) from the FollowedBike on its target. Scenery between
+// the look point and the rig pulls the rig in, and it eases back out when the way is clear.
 class BikeCamera : public engine::Behaviour {
   public:
     engine::Ref<engine::Transform> target;
@@ -32,6 +34,7 @@ class BikeCamera : public engine::Behaviour {
     float Angle = 20.0f;           // degrees the view looks down on the target
     float rotationDamping = 3.0f;  // 1/s: swing round behind the heading
     float heightDamping = 4.0f;    // 1/s: follow the target's height
+    CameraBoom boom;               // pulls the rig in front of a building in the way
 
     // The gauges: written each frame from the followed bike, and into the HUD elements that
     // are set.
@@ -63,7 +66,7 @@ class BikeCamera : public engine::Behaviour {
 
   private:
     FollowedBike* Bike() const;
-    void Place(float heading, float y);
+    void Place(float heading, float y, float dt);
     void UpdateGauges();
 
     engine::Handle followed_;

@@ -36,10 +36,20 @@ Vec3 WeaponLauncher::AimPoint() const {
          engine::Physics::RaycastAll(engine(), origin, direction, aimRange, aimLayers,
                                      engine::QueryTriggerInteraction::Ignore)) {
         engine::Collider* collider = hit.collider.Get();
-        if (collider && !collider->transform().IsChildOf(vehicle))
+        if (!collider || collider->transform().IsChildOf(vehicle))
+            continue;
+        if (glm::length(hit.point - from.position()) >= minAimDistance)
             return hit.point;
+        break;
     }
-    return origin + direction * aimRange;
+    // A chase camera looks down at its vehicle, so its view meets the road just past the hull:
+    // a shot there would blow up at the muzzle. It goes level the way the camera faces.
+    Vec3 flat(direction.x, 0.0f, direction.z);
+    if (glm::length(flat) < 1e-4f)
+        return origin + direction * aimRange;
+    if (direction.y >= 0.0f)
+        return origin + direction * aimRange;
+    return from.position() + engine::math::Normalized(flat) * aimRange;
 }
 
 Rocket* WeaponLauncher::Fire() {

@@ -31,6 +31,9 @@ class WeaponLauncher : public engine::Behaviour {
     float coolDown = 0.5f;                  // game seconds between shots
     std::string fireButton = "Fire1";       // held: fires at the cool-down rate
     float aimRange = 300.0f;                // the aim point when the view hits nothing, m
+    float minAimDistance = 20.0f;  // nearer than this to the muzzle, the view's hit is not aimed
+                                   // at (the road a chase camera looks down on): the shot goes
+                                   // level the way the camera faces
     uint32_t aimLayers = engine::PhysicsWorld::kDefaultRaycastLayers;
     engine::Ref<engine::AudioSource> fireSound;  // optional
 

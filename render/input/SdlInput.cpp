@@ -168,7 +168,19 @@ bool SdlInput::Translate(const SDL_Event& e, Input& input, bool pointerOverDevel
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            if (e.button.which == SDL_TOUCH_MOUSEID)
+                return false;
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                // The look button: held, the mouse's movement turns the view; it is no finger.
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN && !pointerOverDeveloperUi;
+                input.SetKey(KeyCode::Mouse1, down);
+                if (down)
+                    heldKeys_.insert(KeyCode::Mouse1);
+                else
+                    heldKeys_.erase(KeyCode::Mouse1);
+                return true;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT)
                 return false;
             // A press on the developer overlay is its own; its release still goes through so a
             // finger held from the game is never left down.

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,9 +33,33 @@ void PaintToast(const std::string& text, const UiFonts& fonts) {
                   text.c_str(), nullptr, wrap);
 }
 
+// A banner's stand-in where the banner sits: a light box with its label, under the
+// full-screen overlays.
+void PaintPlaceholders(const Application& application, const UiFonts& fonts, Vec2 screen) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    if (screen.x <= 0.0f || screen.y <= 0.0f)
+        return;
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (const ScreenPlaceholder& p : application.placeholders().items()) {
+        const Rect r = p.ScreenRect(screen);
+        const ImVec2 min(r.x / screen.x * display.x, (1.0f - r.max().y / screen.y) * display.y);
+        const ImVec2 max(r.max().x / screen.x * display.x, (1.0f - r.y / screen.y) * display.y);
+        list->AddRectFilled(min, max, IM_COL32(236, 236, 228, 235));
+        list->AddRect(min, max, IM_COL32(90, 90, 90, 255), 0.0f, 0, 2.0f);
+        ImFont* font = fonts.regular;
+        const float size = std::min(font->FontSize * kToastScale, (max.y - min.y) * 0.45f);
+        const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, p.label.c_str());
+        list->AddText(font, size,
+                      ImVec2((min.x + max.x - extent.x) * 0.5f, (min.y + max.y - extent.y) * 0.5f),
+                      IM_COL32(40, 40, 40, 255), p.label.c_str());
+    }
+}
+
 }  // namespace
 
-void PaintApplicationLayers(Application& application, Input& input, const UiFonts& fonts) {
+void PaintApplicationLayers(Application& application, Input& input, const UiFonts& fonts,
+                            Vec2 screen) {
+    PaintPlaceholders(application, fonts, screen);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     std::vector<uint64_t> closeRequests;
     for (const Overlay& overlay : application.overlays().items()) {
@@ -63,10 +88,9 @@ void PaintApplicationLayers(Application& application, Input& input, const UiFont
         }
         if (overlay.closable) {
             const std::string label = "Close" + id;
-            const ImVec2 button(display.y * 0.18f, display.y * 0.07f);
-            ImGui::SetCursorPos(
-                ImVec2(display.x - button.x - display.y * 0.03f, display.y * 0.03f));
-            if (ImGui::Button(label.c_str(), button))
+            const OverlayButtonRect close = OverlayCloseButton(display.x, display.y);
+            ImGui::SetCursorPos(ImVec2(close.left, close.top));
+            if (ImGui::Button(label.c_str(), ImVec2(close.width, close.height)))
                 closeRequests.push_back(overlay.id);
         }
         ImGui::PopFont();

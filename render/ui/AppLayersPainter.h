@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Types.h"
 #include "render/ui/Fonts.h"
 
 namespace engine {
@@ -9,10 +10,12 @@ class Input;
 
 namespace engine::render {
 
-// The application's own layers over the game: full-screen overlays (a shown advertisement, a
+// The application's own layers over the game: the placeholders (a shown banner's labelled box,
+// where it sits on a screen of `screen` pixels), full-screen overlays (a shown advertisement, a
 // consent form) with their title, body, countdown and close button, and the toast.
 // The close button is input: it goes to Input::RequestOverlayClose, and the engine hands it to
 // the overlay's owner, which decides what closing means.
-void PaintApplicationLayers(Application& application, Input& input, const UiFonts& fonts);
+void PaintApplicationLayers(Application& application, Input& input, const UiFonts& fonts,
+                            Vec2 screen);
 
 }  // namespace engine::render

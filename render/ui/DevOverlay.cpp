@@ -1,5 +1,6 @@
 #include "render/ui/DevOverlay.h"
 
+#include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Inspectable.h"
 #include "engine/graphics/Camera.h"
@@ -129,6 +130,30 @@ void DevOverlay::PaintWorldLines(Engine& engine) {
     }
 }
 
+void DevOverlay::PaintActions(Engine& engine) {
+    // Names first, run after: an action may change the very sets being listed.
+    std::string pressed;
+    bool any = false;
+    for (DeveloperActions* set : engine.FindObjectsOfType<DeveloperActions>())
+        for (const DeveloperActions::Action& action : set->actions()) {
+            const std::string label = action.label + "##" + action.name;
+            const ImGuiStyle& style = ImGui::GetStyle();
+            const float width =
+                ImGui::CalcTextSize(action.label.c_str()).x + style.FramePadding.x * 2.0f;
+            if (!any)
+                ImGui::Separator();
+            else if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <
+                     ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x)
+                ImGui::SameLine();  // a row of buttons, wrapping at the window's edge
+            any = true;
+            if (ImGui::Button(label.c_str()))
+                pressed = action.name;
+        }
+    // As input, so a recording of the session keeps the press.
+    if (!pressed.empty())
+        engine.input().RequestDeveloperAction(pressed);
+}
+
 void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
     if (!visible)
         return;
@@ -159,6 +184,7 @@ void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
         if (recording.status)
             ImGui::TextWrapped("%s", recording.status().c_str());
     }
+    PaintActions(engine);
     ImGui::Separator();
     for (Scene* scene : engine.loadedScenes()) {
         const std::string label =

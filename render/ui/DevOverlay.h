@@ -43,6 +43,7 @@ class DevOverlay {
     void PaintFields(const Component& component);
     // The game's developer drawings (DebugDraw), seen through the main camera.
     void PaintWorldLines(Engine& engine);
+    void PaintActions(Engine& engine);
 
     static constexpr size_t kHistory = 120;
     std::array<float, kHistory> frames_{};

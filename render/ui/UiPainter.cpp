@@ -31,6 +31,21 @@ void FillConvex(ImDrawList& list, std::vector<ImVec2>& points, ImU32 color) {
     list.AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), color);
 }
 
+// The rim drawn round every glyph: its width as a share of the text size, and the eight
+// directions it is drawn in.
+constexpr float kRimShare = 0.06f;
+const std::array<ImVec2, 8> kRimDirections = {
+    ImVec2(-1.0f, 0.0f),    ImVec2(1.0f, 0.0f),    ImVec2(0.0f, -1.0f),   ImVec2(0.0f, 1.0f),
+    ImVec2(-0.71f, -0.71f), ImVec2(0.71f, -0.71f), ImVec2(-0.71f, 0.71f), ImVec2(0.71f, 0.71f)};
+
+// Near-black under light text, near-white under dark text, as opaque as the text itself.
+ImU32 RimColor(ImU32 text) {
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(text);
+    const float luminance = 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+    const float shade = luminance > 0.5f ? 0.05f : 0.95f;
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(shade, shade, shade, c.w * 0.9f));
+}
+
 // One piece of a laid-out line: a word or a run of blanks in one style.
 struct Piece {
     std::string text;
@@ -204,8 +219,17 @@ void UiPainter::PaintText(const Text& text, const UiElement& e, ImDrawList& list
             if (!p.blank) {
                 // Smaller runs sit on the line's baseline rather than its top.
                 const float drop = (line.height - p.size * text.lineSpacing) * 0.8f;
-                list.AddText(p.font, p.size, ImVec2(x, y + drop), p.color, p.text.c_str(),
-                             p.text.c_str() + p.text.size());
+                const ImVec2 at(x, y + drop);
+                const char* begin = p.text.c_str();
+                const char* end = begin + p.text.size();
+                // A rim of the opposite brightness all round, so a label reads over white
+                // road markings as well as over dark asphalt.
+                const ImU32 rim = RimColor(p.color);
+                const float width = std::max(1.0f, p.size * kRimShare);
+                for (const ImVec2 d : kRimDirections)
+                    list.AddText(p.font, p.size, ImVec2(at.x + d.x * width, at.y + d.y * width),
+                                 rim, begin, end);
+                list.AddText(p.font, p.size, at, p.color, begin, end);
             }
             x += p.width;
         }

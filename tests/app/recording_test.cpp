@@ -63,13 +63,15 @@ std::vector<RecordedFrame> EveryKindOfFrame() {
           Make(K::Touch, true, 3, 0, {10.5f, -2.0f}), Make(K::Click, false, 0, 0, {960, 540}),
           Make(K::CancelTouches), Make(K::GamepadAxis, false, 5, 0.75f),
           Make(K::Text, false, 0, 0, {}, "h\xc3\xa9"), Make(K::ScreenSize, false, 0, 0, {800, 600}),
-          Make(K::AppPause, true), Make(K::OverlayClose, false, 1ull << 40)}},
+          Make(K::AppPause, true), Make(K::OverlayClose, false, 1ull << 40),
+          Make(K::DeveloperAction, false, 0, 0, {}, "PauseClock")}},
         {FrameTime{.micros = 16667 + 90000},
          0u,
          {Write(script::Command::Kind::SetPref, "COINSEARNED", i),
           Write(script::Command::Kind::SetPref, "sounds", f),
           Write(script::Command::Kind::DeletePref, "OrganicUser", std::nullopt),
-          Write(script::Command::Kind::Type, "Canvas/Profile/Name", t)}},
+          Write(script::Command::Kind::Type, "Canvas/Profile/Name", t),
+          Write(script::Command::Kind::Dev, "PauseClock", std::nullopt)}},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "app/script/Script.h"
 #include "app/script/ScriptRunner.h"
+#include "engine/app/DeveloperActions.h"
 
 #include "engine/graphics/Camera.h"
 #include "engine/log/Log.h"
@@ -292,6 +293,27 @@ pinch 960 540 200 400 0.5
     EXPECT_THAT(Play("click Canvas/Nothing\n").message, HasSubstr("Canvas/Nothing"));
     EXPECT_THAT(Play("expect text Canvas/Coins \"511\"\n").message,
                 HasSubstr("found \"<b>510</b>\""));
+}
+
+TEST_F(ScriptRunnerTest, DeveloperActionsRunByNameAndAnUnknownOneSaysWhatThereIs) {
+    auto* actions = Create("Tools")->AddComponent<engine::DeveloperActions>();
+    int stops = 0;
+    actions->Add("PauseClock", "Clock stop", [&] { ++stops; });
+    EXPECT_EQ(Play("dev PauseClock\ndev PauseClock\n").exitCode, 0);
+    EXPECT_EQ(stops, 2);
+    const Outcome unknown = Play("dev Teleport\n");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_THAT(unknown.message, HasSubstr("no developer action Teleport"));
+    EXPECT_THAT(unknown.message, HasSubstr("PauseClock"));
+    EXPECT_THROW(Parse("dev\n"), ScriptError);
+
+    // Pressed in the developer overlay, the action arrives as input and runs next frame.
+    engine->input().RequestDeveloperAction("PauseClock");
+    EXPECT_EQ(stops, 2);
+    StepFrame();
+    EXPECT_EQ(stops, 3);
+    StepFrame();
+    EXPECT_EQ(stops, 3);
 }
 
 TEST_F(ScriptRunnerTest, AnalyticsEventsAreCheckedByName) {

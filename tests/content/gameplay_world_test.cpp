@@ -2,23 +2,30 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/missions/ChangeTag.h"
+#include "game/vehicles/VehicleProperties.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarSkidMarks.h"
 #include "kit/character/ThirdPersonController.h"
 #include "kit/helicopter/HeliController.h"
 #include "kit/minimap/MinimapItem.h"
 #include "kit/traffic/TrafficCar.h"
+#include "kit/weapons/Rocket.h"
 #include "kit/weapons/WeaponLauncher.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -167,6 +174,104 @@ TEST_F(GameplayWorld, ThePlayerWalksIntoTheCarsEntryTrigger) {
 
     ASSERT_FALSE(probe->entered.empty()) << "never reached the car";
     EXPECT_EQ(probe->entered.front(), "CarEnterTrigger:TPSTrigger");
+}
+
+}  // namespace
+}  // namespace citydrive::content
+
+namespace citydrive::content {
+namespace {
+
+// A player must see what the tank's Fire does: the rocket glows and trails smoke in flight,
+// and where it lands a fireball and smoke stay up for a moment.
+TEST_F(GameplayWorld, TheTanksRocketAndItsBlastAreThereToSee) {
+    auto* launcher = Get("Tank")->GetComponentInChildren<kit::WeaponLauncher>(true);
+    ASSERT_NE(launcher, nullptr);
+    launcher->SetEnabled(true);
+    kit::Rocket* rocket = launcher->Fire();
+    ASSERT_NE(rocket, nullptr);
+    engine::Ref<GameObject> shot(&rocket->gameObject());
+    StepFrames(6);
+    ASSERT_TRUE(shot) << "the rocket is gone at once";
+    bool glows = false;
+    for (const auto* r : shot->GetComponentsInChildren<engine::MeshRenderer>())
+        glows = glows || (r->sharedMaterial() && r->sharedMaterial()->emissionColor.r > 0.5f);
+    EXPECT_TRUE(glows) << "the rocket does not stand out in flight";
+    int trail = 0;
+    for (const auto* p : shot->GetComponentsInChildren<engine::ParticleSystem>())
+        trail += p->particleCount();
+    EXPECT_GT(trail, 5) << "no smoke behind the rocket";
+
+    for (int frame = 0; frame < 300 && shot; ++frame)  // it hits something or burns out
+        StepFrame();
+    ASSERT_FALSE(shot);
+    StepFrames(3);
+    std::vector<GameObject*> blasts;
+    for (engine::ParticleSystem* p : engine->FindObjectsOfType<engine::ParticleSystem>())
+        if (p->transform().parent() &&
+            p->transform().parent()->gameObject().name() == "Explosion(Clone)" &&
+            p->particleCount() > 0)
+            blasts.push_back(&p->gameObject());
+    EXPECT_FALSE(blasts.empty()) << "the hit leaves nothing to see";
+}
+
+}  // namespace
+}  // namespace citydrive::content
+
+namespace citydrive::content {
+namespace {
+
+// Out of the city the car keeps its power on the grass, then meets the rim wall, which stands
+// out from the grass and holds it in the world; met at a slant, the wall lets it slide along
+// instead of stopping it dead.
+TEST_F(GameplayWorld, ACarDrivesOnTheGrassAndTheVisibleRimHoldsItIn) {
+    GameObject* rim = Get("Rim West");
+    ASSERT_NE(rim, nullptr);
+    const float rimX = rim->transform().position().x;
+    const float rimTop = rim->transform().position().y + rim->transform().localScale().y * 0.5f;
+    EXPECT_GT(rimTop, 2.5f) << "too low to see over a car";
+    const auto* wallLook = rim->GetComponent<engine::MeshRenderer>()->sharedMaterial().get();
+    const auto* grassLook =
+        Get("Ground West")->GetComponent<engine::MeshRenderer>()->sharedMaterial().get();
+    const engine::Color a = wallLook->color, b = grassLook->color;
+    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.5f)
+        << "the wall does not stand out from the grass";
+
+    engine::Ref<GameObject> car(Get("Car"));
+    ASSERT_TRUE(car);
+    car->GetComponent<citydrive::VehicleProperties>()->VehicleReadyForDrive();
+    auto* body = car->GetComponent<engine::Rigidbody>();
+    struct Run {
+        const char* name;
+        float yaw;    // degrees; -90 heads straight at the west wall
+        float speed;  // m/s at the start
+    };
+    for (const Run run :
+         {Run{"from a standstill on the grass", -90.0f, 0.0f}, Run{"at a slant", -30.0f, 20.0f}}) {
+        SCOPED_TRACE(run.name);
+        const engine::Quat heading = engine::math::Euler(0, run.yaw, 0);
+        car->transform().SetPositionAndRotation(Vec3(rimX + 25.0f, 0.3f, 0.0f), heading);
+        body->SetVelocity(heading * engine::math::kForward * run.speed);
+        body->SetAngularVelocity(Vec3(0.0f));
+        SetKey("W", true);
+        float fastest = 0.0f, minX = 1e9f;
+        for (int frame = 0; frame < 60 * 4; ++frame) {
+            StepFrame();
+            ASSERT_TRUE(car);
+            const Vec3 at = car->transform().position();
+            minX = std::min(minX, at.x);
+            fastest = std::max(fastest, glm::length(body->velocity()));
+            ASSERT_GT(at.y, -1.0f) << "fell out of the world";
+        }
+        SetKey("W", false);
+        EXPECT_GT(minX, rimX) << "drove through the wall";
+        if (run.speed == 0.0f) {
+            EXPECT_GT(fastest, 10.0f) << "the grass held the car back";
+        } else {
+            EXPECT_GT(glm::length(body->velocity()), 5.0f) << "stuck on the wall";
+            EXPECT_GT(car->transform().position().z, 15.0f) << "did not slide along it";
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kit/ads/AdNetwork.h"
 #include "kit/ads/BannerSdk.h"
 #include "kit/ads/ConsentService.h"
+#include "kit/ads/MediationSdk.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -96,6 +97,48 @@ TEST_F(BannerSdkTest, ALoadedViewIsPaidOnceWhenFirstVisible) {
     RunFor(2.0);
     EXPECT_THAT(journal, ElementsAre("loaded", "paid 2500 USD"));
     EXPECT_EQ(view->position(), AdPosition::Top);
+}
+
+// A banner the player cannot see earns nothing a player would believe: a view with an ad in
+// it, shown, is drawn where it sits as a labelled box, of either SDK; hidden, unloaded or
+// destroyed, nothing is drawn.
+TEST_F(BannerSdkTest, AShownViewWithAnAdIsDrawnWhereItSits) {
+    const Vec2 screen(1280, 720);
+    auto placeholders = [&] { return engine->application().placeholders().items(); };
+    auto view = sdk().CreateBannerView("left", AdSize::Banner(), AdPosition::Bottom);
+    view->LoadAd({});
+    StepFrame();
+    EXPECT_TRUE(placeholders().empty()) << "drawn before it has an ad";
+    RunFor(1.1);
+    ASSERT_EQ(placeholders().size(), 1u);
+    EXPECT_EQ(placeholders()[0].ScreenRect(screen), (Rect{480, 0, 320, 50}));
+    EXPECT_THAT(placeholders()[0].label, ::testing::HasSubstr("BannerNet"));
+    // On a taller screen it grows with the screen, still at the bottom centre.
+    EXPECT_EQ(placeholders()[0].ScreenRect(Vec2(2340, 1080)), (Rect{930, 0, 480, 75}));
+
+    view->SetPosition(AdPosition::TopRight);
+    StepFrame();
+    EXPECT_EQ(placeholders()[0].ScreenRect(screen), (Rect{960, 670, 320, 50}));
+    view->Hide();
+    StepFrame();
+    EXPECT_TRUE(placeholders().empty());
+    view->Show();
+    StepFrame();
+    EXPECT_EQ(placeholders().size(), 1u);
+    view->Destroy();
+    StepFrame();
+    EXPECT_TRUE(placeholders().empty());
+
+    ads::MediationSdk& mediation = ads::MediationSdk::Of(*engine);
+    mediation.InitializeSdk();
+    RunFor(0.6);
+    mediation.CreateMRec("rectangle", ads::AdViewPosition::CenterLeft);
+    RunFor(1.1);
+    ASSERT_EQ(placeholders().size(), 1u);
+    EXPECT_EQ(placeholders()[0].ScreenRect(screen), (Rect{0, 235, 300, 250}));
+    mediation.HideMRec("rectangle");
+    StepFrame();
+    EXPECT_TRUE(placeholders().empty());
 }
 
 TEST_F(BannerSdkTest, AFailedLoadSaysWhyAndAnOfflineOneSaysSo) {

@@ -118,7 +118,7 @@ TEST_F(CharacterCameraTest, DragsOrbitItAroundTheCharacter) {
     EXPECT_NEAR(glm::dot(moved, Vec3(std::sin(yaw), 0, std::cos(yaw))), 1.0f, 1e-3f);
 }
 
-TEST_F(CharacterCameraTest, WithATouchPadOnlyItsDragsOrbit) {
+TEST_F(CharacterCameraTest, WithATouchPadOnlyItsDragsOrTheLookButtonOrbit) {
     GameObject* canvas = engine::CreateCanvas(*engine, "Canvas");
     // The right half of the screen.
     engine::Image* area =
@@ -140,6 +140,23 @@ TEST_F(CharacterCameraTest, WithATouchPadOnlyItsDragsOrbit) {
     drag(Vec2(1300, 500), Vec2(1500, 500));
     EXPECT_GT(rig->yaw(), 10.0f);
     EXPECT_LE(rig->yaw(), 200.0f * engine::Input::kMouseAxisScale * rig->orbitSpeed + 0.01f);
+
+    // The mouse's look button turns the view anywhere, with no finger down, even over the
+    // stick's half; let go, moving the mouse does nothing.
+    const float before = rig->yaw();
+    SetKey("Mouse1", true);
+    engine->input().SetPointer(Vec2(300, 500), false);
+    Steps(1);
+    engine->input().SetPointer(Vec2(400, 500), false);
+    Steps(1);
+    EXPECT_NEAR(rig->yaw(), before + 100.0f * engine::Input::kMouseAxisScale * rig->orbitSpeed,
+                0.01f);
+    SetKey("Mouse1", false);
+    Steps(1);
+    engine->input().SetPointer(Vec2(600, 500), false);
+    Steps(1);
+    EXPECT_NEAR(rig->yaw(), before + 100.0f * engine::Input::kMouseAxisScale * rig->orbitSpeed,
+                0.01f);
 }
 
 TEST_F(CharacterCameraTest, AWallBehindPullsItInAndItEasesBackOut) {
@@ -148,14 +165,15 @@ TEST_F(CharacterCameraTest, AWallBehindPullsItInAndItEasesBackOut) {
     wall->transform().SetPosition(Vec3(0, 3, -2));
     wall->AddComponent<engine::BoxCollider>()->SetSize(Vec3(20, 6, 0.5f));
     Steps(1);
-    const float toWall = 1.75f / std::cos(rig->startPitch * math::kDeg2Rad);
-    EXPECT_NEAR(rig->currentDistance(), toWall - rig->wallPadding, 1e-3f);
+    // The swept sphere stops with its surface on the wall's face.
+    const float toWall = (1.75f - rig->wallPadding) / std::cos(rig->startPitch * math::kDeg2Rad);
+    EXPECT_NEAR(rig->currentDistance(), toWall, 1e-3f);
     EXPECT_GT(CameraPosition().z, -1.75f);  // on the character's side of the wall
     ExpectLooksAtTheCharacter();
 
     wall->SetActive(false);
     Steps(1);
-    EXPECT_GT(rig->currentDistance(), toWall - rig->wallPadding);
+    EXPECT_GT(rig->currentDistance(), toWall);
     EXPECT_LT(rig->currentDistance(), rig->distance);
     Steps(30);
     EXPECT_NEAR(rig->currentDistance(), rig->distance, 1e-4f);

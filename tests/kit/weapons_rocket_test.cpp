@@ -171,6 +171,29 @@ TEST_F(WeaponsLauncher, AimsAtWhatTheCameraSeesPastItsOwnHull) {
         0.999f);
 }
 
+TEST_F(WeaponsLauncher, AChaseCameraLookingDownAtTheRoadStillSendsTheShotDownTheStreet) {
+    // The camera hangs behind and above the tank, looking down at it: its view meets the road
+    // a few metres past the hull.
+    Box("Road", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));
+    engine::GameObject* camera = Create("Camera");
+    camera->transform().SetPosition(Vec3(0, 3.6f, -9));
+    auto* cam = camera->AddComponent<engine::Camera>();
+    camera->transform().LookAt(Vec3(0, 1.0f, 0));
+    launcher->aimCamera = cam;
+
+    const Vec3 muzzle = launcher->transform().position();
+    const Vec3 aim = launcher->AimPoint();
+    EXPECT_GT(glm::length(aim - muzzle), launcher->minAimDistance);
+    EXPECT_NEAR(aim.y, muzzle.y, 0.01f) << "the shot does not go level";
+    Rocket* rocket = launcher->Fire();
+    ASSERT_NE(rocket, nullptr);
+    engine::Ref<engine::GameObject> shot(&rocket->gameObject());
+    for (int i = 0; i < 20; ++i)
+        StepFrame(kStep);
+    ASSERT_TRUE(shot) << "it blew up on the road at the muzzle";
+    EXPECT_GT(shot->transform().position().z, 15.0f);
+}
+
 TEST_F(WeaponsLauncher, HoldingFireShootsAtTheCoolDownRateAndFireRespectsIt) {
     EXPECT_NE(launcher->Fire(), nullptr);
     EXPECT_EQ(launcher->Fire(), nullptr) << "cooling down";

@@ -206,3 +206,62 @@ TEST_F(ClickTest, PathsReachInactiveObjectsButPreferActiveOnes) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A full-screen form (a consent form, a shown ad) over a button in the top-right corner,
+// where the form's close button sits.
+class OverlayCloseTest : public UiFixture {
+  protected:
+    OverlayCloseTest() {
+        const OverlayButtonRect close = OverlayCloseButton(1920, 1080);
+        closeCentre = Vec2(close.left + close.width / 2, 1080 - (close.top + close.height / 2));
+        CountingButton(root(), "Pause", closeCentre - Centre(), pauses, Vec2(300, 200));
+    }
+
+    uint64_t ShowForm(std::string name, bool closable = true) {
+        Overlay form;
+        form.name = std::move(name);
+        form.title = "Privacy choices";
+        form.closable = closable;
+        form.onClose = [this, name = form.name] { closed.push_back(name); };
+        return engine->application().overlays().Show(std::move(form));
+    }
+
+    Vec2 closeCentre;
+    int pauses = 0;
+    std::vector<std::string> closed;
+};
+
+TEST_F(OverlayCloseTest, ScriptsAndTouchesPressTheCloseButtonOfTheFormOnTop) {
+    ShowForm("PrivacyForm");
+    EXPECT_EQ(Click(*engine, "Canvas/Pause").failure, UiFailure::Covered);
+    ClickResult r = Click(*engine, "PrivacyForm/Close");
+    ASSERT_TRUE(r) << r.message;
+    StepFrames(2);
+    EXPECT_EQ(closed, std::vector<std::string>{"PrivacyForm"});
+    EXPECT_EQ(pauses, 0);  // the button under the form's close button is not pressed
+
+    closed.clear();
+    Tap(closeCentre);
+    EXPECT_EQ(closed, std::vector<std::string>{"PrivacyForm"});
+    EXPECT_EQ(pauses, 0);
+    // Pressed on the button but let go elsewhere: no close.
+    closed.clear();
+    Press(closeCentre);
+    Lift(Centre());
+    EXPECT_TRUE(closed.empty());
+
+    // A form under another is covered; one not closable yet refuses; a touch elsewhere
+    // still reaches the scene, as scripts' clicks do.
+    ShowForm("Advertisement", /*closable=*/false);
+    EXPECT_EQ(Click(*engine, "PrivacyForm/Close").failure, UiFailure::Covered);
+    EXPECT_EQ(Click(*engine, "Advertisement/Close").failure, UiFailure::NotInteractable);
+    Tap(closeCentre);
+    EXPECT_TRUE(closed.empty());
+    EXPECT_EQ(pauses, 1);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -189,6 +189,12 @@ void BuildCanvas(Engine& engine, Wobble& wobble) {
     note->alignment = TextAnchor::LowerRight;
     CreateButton(root, "Play", "PLAY", Vec2(-760.0f, -440.0f), Vec2(300.0f, 110.0f));
     CreateSlider(root, "Volume", Vec2(-250.0f, -450.0f), Vec2(400.0f, 30.0f))->SetValue(0.7f);
+    // A white label on white, as a button's label over a road marking.
+    Image* marking = CreateImage(root, "Marking", Vec2(300.0f, -300.0f), Vec2(400.0f, 150.0f),
+                                 Color(1.0f, 1.0f, 1.0f, 1.0f));
+    Text* gas =
+        CreateText(marking->transform(), "Label", "GAS", Vec2(0.0f), Vec2(400.0f, 150.0f), 80);
+    gas->alignment = TextAnchor::MiddleCenter;
     Image* gauge = CreateImage(root, "Gauge", Vec2(820.0f, 330.0f), Vec2(160.0f, 160.0f),
                                Color(0.2f, 0.9f, 0.4f, 0.9f));
     gauge->type = ImageType::Filled;

@@ -164,6 +164,21 @@ int main(int argc, char** argv) {
     const Spot text = Find(shot, [](Pixel c) { return c.r > 220 && c.g > 220 && c.b > 220; });
     Check(text.count > 200, "texts are drawn (" + std::to_string(text.count) + " white pixels)");
 
+    // A white label on a white plate still reads: its letters have a dark rim.
+    if (GameObject* marking = engine.Find("Canvas/Marking")) {
+        const Rect r = marking->GetComponent<RectTransform>()->ScreenRect();
+        long dark = 0;
+        for (int y = shot.height - int(r.max().y) + 2; y < shot.height - int(r.y) - 2; ++y)
+            for (int x = int(r.x) + 2; x < int(r.max().x) - 2; ++x) {
+                const Pixel c = At(shot, x, y);
+                dark += c.r + c.g + c.b < 150 ? 1 : 0;
+            }
+        Check(dark > 300,
+              "a white label on white has a dark rim (" + std::to_string(dark) + " dark pixels)");
+    } else {
+        Check(false, "the demo has its white plate");
+    }
+
     // A player's click and key press, as SDL delivers them, reach the UI and the input.
     auto frame = [&] {
         presenter.PumpEvents(engine);
@@ -227,9 +242,9 @@ int main(int argc, char** argv) {
 
     bool closed = false;
     Overlays& overlays = engine.application().overlays();
-    const uint64_t ad =
-        overlays.Show(Overlay{0, "Advertisement", "A stand-in for a full-screen ad.", 5.0f, true,
-                              [&] { closed = true; }});
+    const uint64_t ad = overlays.Show(Overlay{0, "Advertisement", "Advertisement",
+                                              "A stand-in for a full-screen ad.", 5.0f, true,
+                                              [&] { closed = true; }});
     for (int i = 0; i < 3; ++i) {
         presenter.PumpEvents(engine);
         clock->Advance(kStep);
