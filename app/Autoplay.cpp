@@ -115,4 +115,27 @@ quit
 )";
 }
 
+std::string BenchmarkScript() {
+    std::string script = R"(# citydrive benchmark drive
+wait 2.5
+click "Canvas/Continue"
+frames 2
+click Canvas/OpenWorld
+frames 2
+expect scene GamePlay_ZQ
+wait 2.5
+hold key D 5.8
+hold key W 0.9
+wait 0.5
+click GameplayCanvas/GetInCar
+wait 0.5
+expect state player.mode == CarDriving
+)";
+    // Twelve seconds a lap: away down the road, brake, and back in reverse.
+    for (int lap = 0; lap < 10; ++lap)
+        script += "hold key W 5\nhold key S 7\n";
+    script += "expect state player.mode == CarDriving\nquit\n";
+    return script;
+}
+
 }  // namespace citydrive

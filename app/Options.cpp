@@ -81,8 +81,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     cli.add_option("--screenshot", options.screenshot,
                    "At exit, save the last frame as a PNG (windowed runs only)");
     cli.add_flag("--benchmark", options.benchmark,
-                 "At exit, print the frame count and the average, median and 99th-percentile "
-                 "frame time of the game's own work");
+                 "At exit, print the frame count, the mean, median, 99th-percentile and longest "
+                 "frame time of the game's own work and its heap allocations per frame, over "
+                 "the scene the run ended in; without a script it plays the benchmark drive "
+                 "(into the open world and 120 s at the wheel)");
+    cli.add_option("--traffic", options.trafficCars,
+                   "How many traffic cars the city keeps around the player (default 14, 0 for "
+                   "none)")
+        ->check(CLI::Range(0, 400));
     cli.add_flag("--log", options.log, "Keep the log output on (the game switches it off)");
     cli.add_option("--record", options.record,
                    "Record the session (its start, each frame's time and input) to this file, "

@@ -26,6 +26,7 @@ struct Options {
     bool fullscreen = false;
     std::filesystem::path screenshot;  // a picture of the last frame, at exit
     bool benchmark = false;            // frame-time figures at exit
+    std::optional<int> trafficCars;    // traffic cars in the city (default 14)
     bool log = false;                  // keep the log output on (the game switches it off)
     std::filesystem::path record;      // write the session to this recording
     std::filesystem::path replay;      // play this recording instead of a player or a script

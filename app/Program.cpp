@@ -7,6 +7,7 @@
 #include "app/Session.h"
 #include "app/script/ScriptRunner.h"
 #include "content/Scenes.h"
+#include "content/Traffic.h"
 #include "engine/core/Engine.h"
 #include "engine/io/TextFile.h"
 #include "engine/log/Log.h"
@@ -63,6 +64,9 @@ std::optional<std::vector<script::Command>> LoadScript(const Options& options, b
         }
         text = std::move(*file.text);
         source = options.script.string();
+    } else if (options.benchmark && !options.autoplay) {
+        text = BenchmarkScript();
+        source = "benchmark";
     } else if (autoplay) {
         text = AutoplayScript();
     } else {
@@ -199,8 +203,9 @@ int RunProgram(const Options& options) {
                      "citydrive: --varying-frames is for headless runs; the window keeps "
                      "its own frame times\n");
 
-    // Headless with nothing else to do plays the autoplay.
-    const bool autoplay = !replay && (options.autoplay || (!windowed && options.script.empty()));
+    // Headless with nothing else to do plays the autoplay (or, benchmarking, the drive).
+    const bool autoplay = !replay && (options.autoplay || (!windowed && options.script.empty() &&
+                                                           !options.benchmark));
     auto script = replay ? std::optional<std::vector<script::Command>>(std::in_place)
                          : LoadScript(options, autoplay);
     if (!script)
@@ -321,6 +326,8 @@ int RunProgram(const Options& options) {
     engine.states().Register("time.scale", [&engine]() -> StateValues::Value {
         return double(engine.time().timeScale);
     });
+    if (options.trafficCars)
+        content::SetTrafficCarCount(*options.trafficCars);
     content::RegisterScenes(engine);
     engine.LoadSceneNow(content::kSplashScene);
     frameTimes.FrameDone(true);  // nor is the time start-up took
@@ -407,8 +414,9 @@ int RunProgram(const Options& options) {
 #endif
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        stats.Add(std::max(0.0, seconds - presentSeconds));
-        if (engine.activeScene().name() != scenesVisited.back())
+        const bool loaded = engine.activeScene().name() != scenesVisited.back();
+        stats.Add(std::max(0.0, seconds - presentSeconds), engine.lastFrameAllocations(), loaded);
+        if (loaded)
             scenesVisited.push_back(engine.activeScene().name());
         // Watching a replay: at the pace it was played.
         if (replay && windowed)
@@ -483,7 +491,8 @@ int RunProgram(const Options& options) {
                     kit::analytics::AnalyticsServices::Of(engine).sink().Events().size());
     }
     if (options.benchmark)
-        std::printf("%s\n", stats.Summary().c_str());
+        std::printf("%s, %d traffic cars: %s\n", scenesVisited.back().c_str(),
+                    content::TrafficCarCount(), stats.Summary().c_str());
 #ifdef CITYDRIVE_HAS_RENDER
     if (presenter)
         presenter->Detach();

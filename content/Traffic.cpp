@@ -24,6 +24,7 @@
 #include "kit/traffic/TrafficSpawner.h"
 #include "kit/weapons/Damage.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kTrafficCars = 14;
+int gTrafficCars = kDefaultTrafficCars;
 
 kit::CarBlueprint Look(std::string name, Color color, Vec3 body = Vec3(1.8f, 0.7f, 4.3f)) {
     kit::CarBlueprint bp;
@@ -174,12 +175,20 @@ GameObject* BuildTakeoverCar(Engine& engine, const std::shared_ptr<kit::TrafficN
 
 }  // namespace
 
+void SetTrafficCarCount(int cars) {
+    gTrafficCars = std::clamp(cars, 0, kMostTrafficCars);
+}
+
+int TrafficCarCount() {
+    return gTrafficCars;
+}
+
 CityTraffic BuildTraffic(Engine& engine, const CityLayout& city, Transform& anchor) {
     CityTraffic built;
     built.network = BuildNetwork(city);
     auto* spawner = anchor.gameObject().AddComponent<kit::TrafficSpawner>();
     spawner->network = built.network;
-    spawner->maxCars = kTrafficCars;
+    spawner->maxCars = gTrafficCars;
     spawner->blueprints = {
         Look("TrafficSedan", Color(0.75f, 0.75f, 0.78f, 1.0f)),
         Look("TrafficHatch", Color(0.2f, 0.45f, 0.25f, 1.0f), Vec3(1.7f, 0.7f, 3.8f)),

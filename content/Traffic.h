@@ -26,6 +26,13 @@ struct CityTraffic {
     engine::Ref<engine::GameObject> takeoverCar;
 };
 
+// How many traffic cars the city keeps around the player (14 unless the program sets it,
+// from --traffic); 0 turns the traffic off. Read when a gameplay scene is built.
+inline constexpr int kDefaultTrafficCars = 14;
+inline constexpr int kMostTrafficCars = 400;
+void SetTrafficCarCount(int cars);
+int TrafficCarCount();
+
 CityTraffic BuildTraffic(engine::Engine& engine, const CityLayout& city, engine::Transform& anchor);
 
 }  // namespace citydrive::content

@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/DeveloperActions.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
@@ -340,6 +341,7 @@ void Engine::RunStarts() {
 // ---- The frame -------------------------------------------------------------------------
 
 void Engine::Tick() {
+    const uint64_t allocationsBefore = heap::AllocationsOnThisThread();
     const double now = RealNow();
     const double realDelta = std::max(0.0, now - lastFrameReal_);
     lastFrameReal_ = now;
@@ -379,6 +381,7 @@ void Engine::Tick() {
         s->Present();
     application_->Update(unscaled);
     EndOfFrame();
+    lastFrameAllocations_ = heap::AllocationsOnThisThread() - allocationsBefore;
 }
 
 void Engine::FixedSteps() {

@@ -91,6 +91,8 @@ class Engine {
         return found;
     }
     size_t ObjectCount() const { return objects_.size(); }
+    // Heap allocations the last Tick made on the main thread (a scene load's included).
+    uint64_t lastFrameAllocations() const { return lastFrameAllocations_; }
 
     // ---- Scenes ------------------------------------------------------------------------
     SceneRegistry& sceneRegistry() { return registry_; }
@@ -206,6 +208,7 @@ class Engine {
     std::shared_ptr<Clock> clock_;
     double clockStart_ = 0.0;
     double lastFrameReal_ = 0.0;
+    uint64_t lastFrameAllocations_ = 0;
     Time time_;
     double fixedAccumulator_ = 0.0;
     TaskScheduler tasks_;
