@@ -79,7 +79,8 @@ class CarSpeedText : public Behaviour {
         if (!t)
             return;
         float speed = 0.0f;
-        for (const kit::CarController* car : kit::CarController::EnabledControllers(engine()))
+        kit::CarController::EnabledControllers(engine(), cars_);
+        for (const kit::CarController* car : cars_)
             if (car->canControl && !car->externalController) {
                 speed = std::abs(car->speed());
                 break;
@@ -88,6 +89,9 @@ class CarSpeedText : public Behaviour {
         if (shown != t->text())
             t->SetText(std::move(shown));
     }
+
+  private:
+    std::vector<kit::CarController*> cars_;  // reused each frame
 };
 
 // The on-foot health bar's fill.

@@ -848,7 +848,7 @@ void PhysicsWorld::Simulate(float fixedDelta) {
     impl.StepWheels(fixedDelta);
     impl.world.stepSimulation(fixedDelta, 0);
     impl.WriteBack();
-    impl.AfterStepWheels();
+    impl.AfterStepWheels(fixedDelta);
     impl.GatherContacts();
 }
 

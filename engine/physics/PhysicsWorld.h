@@ -64,6 +64,10 @@ class PhysicsWorld final : public EngineSystem {
         Vec3 center, float radius, uint32_t layerMask = kAllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    // Suspension rays the wheels have cast since the world began (for the developer overlay and
+    // tests: a car asleep or parked casts none).
+    uint64_t wheelRaysCast() const;
+
     // Builds what is pending now (the step and every query do this on their own).
     void SyncPending();
 

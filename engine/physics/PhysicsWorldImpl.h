@@ -80,6 +80,9 @@ struct BodyRecord {
     Vec3 preStepVelocity{0.0f};
     btTransform preStepPose = btTransform::getIdentity();
     bool badPoseLogged = false;
+    float restSeconds = 0.0f;  // a body on wheels: how long it has stood still, undriven
+    btTransform wheelPose = btTransform::getIdentity();  // a kinematic one: at its last wheel step
+    bool wheelPoseKnown = false;
 };
 
 struct WheelRecord {
@@ -167,6 +170,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> rebuildBodies;  // taken out of the world during a build
     bool wheelsDirty = false;
     std::vector<physics::WheelWork> wheelWork;
+    uint64_t wheelRays = 0;
     bool orderDirty = false;
     std::vector<int> bodyOrder;  // parents before children, for the pose write-back
 
@@ -205,8 +209,11 @@ struct PhysicsWorld::Impl {
     // ---- Wheels (WheelStepper.cpp)
     void StepWheels(float dt);
     void StepBodyWheels(physics::BodyRecord& body, float dt);
+    // False for a body on wheels that sleeps and is not asked to move: its wheels rest.
+    bool WheelsAwake(physics::BodyRecord& body);
+    void RestWheels(physics::BodyRecord& body, float dt);
     void WakeAround(const btCollisionObject& object);
-    void AfterStepWheels();
+    void AfterStepWheels(float dt);
 
     // ---- Queries (PhysicsQueries.cpp)
     // The collider record a Bullet hit stands for (a body's child by its index), or -1.

@@ -16,6 +16,7 @@ WheelCollider::~WheelCollider() {
 }
 
 void WheelCollider::OnEnable() {
+    inputsChanged_ = true;
     PhysicsWorld::Of(engine()).WheelEnabled(*this);
 }
 
@@ -38,12 +39,14 @@ void WheelCollider::SetCenter(Vec3 center) {
         return;
     }
     center_ = center;
+    inputsChanged_ = true;
 }
 
 void WheelCollider::SetRadius(float radius) {
     if (Refuse("radius", radius))
         return;
     radius_ = std::max(radius, 0.01f);
+    inputsChanged_ = true;
 }
 
 void WheelCollider::SetMass(float mass) {
@@ -65,6 +68,7 @@ void WheelCollider::SetSuspensionDistance(float distance) {
     suspensionDistance_ = std::max(distance, 0.0f);
     if (extended || travel_ > suspensionDistance_)
         travel_ = suspensionDistance_;
+    inputsChanged_ = true;
 }
 
 void WheelCollider::SetSuspensionSpring(const JointSpring& spring) {
@@ -73,6 +77,7 @@ void WheelCollider::SetSuspensionSpring(const JointSpring& spring) {
         return;
     spring_ = JointSpring{std::max(spring.spring, 0.0f), std::max(spring.damper, 0.0f),
                           math::Clamp01(spring.targetPosition)};
+    inputsChanged_ = true;
 }
 
 static bool CurveFinite(const WheelFrictionCurve& c) {
@@ -99,18 +104,24 @@ void WheelCollider::SetSidewaysFriction(const WheelFrictionCurve& curve) {
 }
 
 void WheelCollider::SetMotorTorque(float torque) {
-    if (!Refuse("motor torque", torque))
-        motorTorque_ = torque;
+    if (Refuse("motor torque", torque) || torque == motorTorque_)
+        return;
+    motorTorque_ = torque;
+    inputsChanged_ = true;
 }
 
 void WheelCollider::SetBrakeTorque(float torque) {
-    if (!Refuse("brake torque", torque))
-        brakeTorque_ = std::max(torque, 0.0f);
+    if (Refuse("brake torque", torque) || std::max(torque, 0.0f) == brakeTorque_)
+        return;
+    brakeTorque_ = std::max(torque, 0.0f);
+    inputsChanged_ = true;
 }
 
 void WheelCollider::SetSteerAngle(float degrees) {
-    if (!Refuse("steer angle", degrees))
-        steerAngle_ = degrees;
+    if (Refuse("steer angle", degrees) || degrees == steerAngle_)
+        return;
+    steerAngle_ = degrees;
+    inputsChanged_ = true;
 }
 
 float WheelCollider::rpm() const {

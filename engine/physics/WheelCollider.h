@@ -19,6 +19,10 @@ class Rigidbody;
 // each limited by its friction curve times the wheel's load, the two within a friction
 // ellipse. Below a curve's extremum slip the tyre grips (across, yielding as the curve's
 // initial slope says; still, below walking pace); beyond it, it slides on the falling curve.
+//
+// A car whose body has stood still for a second with no drive and no change to its wheels'
+// torques or steering is put to sleep, and its wheels cast nothing while it sleeps (their last
+// contact stays). A change of torque or steering, a touch, a force or a new pose wakes it.
 class WheelCollider : public Behaviour {
   public:
     ~WheelCollider() override;
@@ -84,6 +88,8 @@ class WheelCollider : public Behaviour {
     float spinAngle_ = 0.0f;        // degrees, 0..360
     float travel_ = 0.3f;           // wheel centre below the hanging point, metres
     bool grounded_ = false;
+    float restTravel_ = 0.3f;    // travel at the previous step, to see the springs settled
+    bool inputsChanged_ = true;  // torque or steering set to a new value since the last step
     WheelHit hit_;
 
     PhysicsWorld* world_ = nullptr;

@@ -16,6 +16,14 @@ constexpr int kSolverPasses = 8;
 // Below this rolling speed (m/s) the tyre holds sideways like a hard constraint: at a
 // standstill a slip angle means nothing, and a parked car must not creep.
 constexpr float kRigidBelow = 0.2f;
+// A body on wheels standing this long, undriven, on settled springs, goes to sleep. Standing:
+// the body, the tyres' tread and the springs moving slower than kRestSpeed (m/s), the body
+// turning slower than kRestTurn (rad/s), so it never sleeps half-way back from a lean.
+constexpr float kSecondsToSleep = 1.0f;
+constexpr float kRestSpeed = 0.02f;
+constexpr float kRestTurn = 0.01f;
+// Radians per second: a held wheel's spin settles to about nothing, not to exactly 0.
+constexpr float kStoppedSpin = 1e-3f;
 
 // The friction coefficient a tyre may reach at this slip: up to the curve's peak while the
 // slip is below the extremum (the tyre grips), the falling curve beyond it (it slides).
@@ -44,8 +52,67 @@ float SidewaysSlip(float along, float across) {
 
 void PhysicsWorld::Impl::StepWheels(float dt) {
     for (BodyRecord& b : bodies)
-        if (b.used && b.body && b.inWorld && !b.wheels.empty())
+        if (b.used && b.body && b.inWorld && !b.wheels.empty() && WheelsAwake(b))
             StepBodyWheels(b, dt);
+}
+
+uint64_t PhysicsWorld::wheelRaysCast() const {
+    return impl_->wheelRays;
+}
+
+bool PhysicsWorld::Impl::WheelsAwake(BodyRecord& b) {
+    bool asked = false;
+    for (int index : b.wheels)
+        if (WheelCollider* wc = wheels[size_t(index)].wheel.Get()) {
+            asked = asked || wc->inputsChanged_;
+            wc->inputsChanged_ = false;
+        }
+    btRigidBody& body = *b.body;
+    if (b.kinematic) {
+        // Held in place (a parked car): the wheels rest until it moves or they are asked to.
+        const btTransform& pose = body.getWorldTransform();
+        bool resting = !asked && b.wheelPoseKnown && pose.getOrigin() == b.wheelPose.getOrigin() &&
+                       pose.getBasis() == b.wheelPose.getBasis();
+        for (int index : b.wheels)
+            if (const WheelCollider* wc = wheels[size_t(index)].wheel.Get())
+                resting = resting && std::abs(wc->angularVelocity_) < kStoppedSpin;
+        b.wheelPose = pose;
+        b.wheelPoseKnown = true;
+        return !resting;
+    }
+    if (body.getActivationState() == ISLAND_SLEEPING && !asked)
+        return false;
+    if (asked)
+        b.restSeconds = 0.0f;
+    // Awake (asked to move, or woken by a touch, a force or a new pose): the wheels hold it
+    // up every step, so Bullet must not put it to sleep under them.
+    if (body.getActivationState() != DISABLE_DEACTIVATION)
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    return true;
+}
+
+void PhysicsWorld::Impl::RestWheels(BodyRecord& b, float dt) {
+    btRigidBody& body = *b.body;
+    if (b.kinematic || body.getActivationState() != DISABLE_DEACTIVATION)
+        return;
+    bool still = body.getLinearVelocity().length2() < kRestSpeed * kRestSpeed &&
+                 body.getAngularVelocity().length2() < kRestTurn * kRestTurn;
+    for (int index : b.wheels)
+        if (WheelCollider* wc = wheels[size_t(index)].wheel.Get()) {
+            still = still && wc->motorTorque_ == 0.0f &&
+                    std::abs(wc->angularVelocity_ * wc->radius_) < kRestSpeed &&
+                    std::abs(wc->travel_ - wc->restTravel_) < kRestSpeed * dt;
+            wc->restTravel_ = wc->travel_;
+        }
+    b.restSeconds = still ? b.restSeconds + dt : 0.0f;
+    if (b.restSeconds < kSecondsToSleep)
+        return;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(ISLAND_SLEEPING);
+    for (int index : b.wheels)
+        if (WheelCollider* wc = wheels[size_t(index)].wheel.Get())
+            wc->angularVelocity_ = 0.0f;
 }
 
 void PhysicsWorld::Impl::StepBodyWheels(BodyRecord& b, float dt) {
@@ -93,6 +160,7 @@ void PhysicsWorld::Impl::StepBodyWheels(BodyRecord& b, float dt) {
         btVector3 normal;
         float fraction = 1.0f;
         const int layer = wc->gameObject().layer();
+        ++wheelRays;
         if (!CastRay(attach, attach - ww.up * (travel + radius), layerMasks[size_t(layer)], false,
                      &body, ww.point, normal, fraction, ww.groundShape)) {
             wc->travel_ = travel;
@@ -275,11 +343,14 @@ void PhysicsWorld::Impl::StepBodyWheels(BodyRecord& b, float dt) {
     }
 }
 
-void PhysicsWorld::Impl::AfterStepWheels() {
+void PhysicsWorld::Impl::AfterStepWheels(float dt) {
     // The contact point was found before the body moved: carry it along with the body,
     // staying on the ground plane, so it sits under the wheel the game draws.
     for (BodyRecord& b : bodies) {
         if (!b.used || !b.body || b.wheels.empty())
+            continue;
+        RestWheels(b, dt);
+        if (!b.body->isActive())
             continue;
         const btTransform moved = b.body->getWorldTransform() * b.preStepPose.inverse();
         for (int index : b.wheels) {

@@ -49,7 +49,8 @@ void CarChassis::ApplyMass() {
 void CarChassis::FixedUpdate() {
     CarController* car = Controller();
     engine::Rigidbody* body = car ? car->rigid() : nullptr;
-    if (!body || body->isKinematic())
+    // A car asleep stands level already; a push would only wake it.
+    if (!body || body->isKinematic() || body->IsSleeping())
         return;
     AntiRoll(*body, car->frontLeftWheel.Get(), car->frontRightWheel.Get(), frontAntiRoll);
     AntiRoll(*body, car->rearLeftWheel.Get(), car->rearRightWheel.Get(), rearAntiRoll);

@@ -52,20 +52,26 @@ float TorqueCurve(float rpm, float maxRpm) {
 
 std::vector<CarController*> CarController::EnabledControllers(engine::Engine& engine) {
     std::vector<CarController*> live;
+    EnabledControllers(engine, live);
+    return live;
+}
+
+void CarController::EnabledControllers(engine::Engine& engine, std::vector<CarController*>& out) {
+    out.clear();
     if (auto* registry = engine.FindSystem<CarRegistry>()) {
         std::erase_if(registry->enabled, [](const engine::Ref<CarController>& c) { return !c; });
         for (const auto& c : registry->enabled)
-            live.push_back(c.Get());
+            out.push_back(c.Get());
     }
-    return live;
 }
 
 engine::Rigidbody* CarController::rigid() const {
     return rigid_.Get();
 }
 
-std::vector<CarWheel*> CarController::AllWheels() const {
-    std::vector<CarWheel*> wheels;
+std::span<CarWheel* const> CarController::AllWheels() const {
+    std::vector<CarWheel*>& wheels = allWheels_;
+    wheels.clear();
     for (const auto* ref : {&frontLeftWheel, &frontRightWheel, &rearLeftWheel, &rearRightWheel})
         if (CarWheel* w = ref->Get())
             wheels.push_back(w);
@@ -75,8 +81,9 @@ std::vector<CarWheel*> CarController::AllWheels() const {
     return wheels;
 }
 
-std::vector<CarWheel*> CarController::DrivenWheels() const {
-    std::vector<CarWheel*> driven;
+std::span<CarWheel* const> CarController::DrivenWheels() const {
+    std::vector<CarWheel*>& driven = drivenWheels_;
+    driven.clear();
     for (CarWheel* w : AllWheels()) {
         const bool front = IsFront(w);
         if (driveTrain == CarDriveTrain::AllWheels ||
@@ -270,7 +277,7 @@ void CarController::StepEngine(float dt, float drive) {
     float target = 0.0f;
     if (engineRunning_) {
         float wheelRpm = 0.0f;
-        const std::vector<CarWheel*> driven = DrivenWheels();
+        const std::span<CarWheel* const> driven = DrivenWheels();
         for (CarWheel* w : driven)
             if (engine::WheelCollider* wc = w->wheelCollider())
                 wheelRpm += wc->rpm();
@@ -296,7 +303,7 @@ void CarController::StepGearbox(float dt) {
     // Shift on the road speed, not on the wheels: spinning tyres (against a wall, on ice)
     // would otherwise shift up and down for ever.
     float radius = 0.0f;
-    const std::vector<CarWheel*> driven = DrivenWheels();
+    const std::span<CarWheel* const> driven = DrivenWheels();
     for (CarWheel* w : driven)
         if (engine::WheelCollider* wc = w->wheelCollider())
             radius += wc->radius();
@@ -328,7 +335,7 @@ void CarController::ApplyWheels(float drive, float braking, float handbrake) {
         if (engineRPM_ >= maxEngineRPM)
             engineTorque = 0.0f;
     }
-    const std::vector<CarWheel*> driven = DrivenWheels();
+    const std::span<CarWheel* const> driven = DrivenWheels();
     const float wheelTorque = driven.empty()
                                   ? 0.0f
                                   : engineTorque * GearRatio() * finalDriveRatio *
@@ -428,8 +435,14 @@ void CarController::RefillFuel() {
 }
 
 void CarController::SaveFuel() {
-    if (!VehicleName.empty())
-        engine().prefs().SetFloat(FuelKey(), fuel);
+    if (VehicleName.empty())
+        return;
+    // Saved every step while driving: the key is made again only when the name changes.
+    if (savedFuelName_ != VehicleName) {
+        savedFuelName_ = VehicleName;
+        savedFuelKey_ = FuelKey();
+    }
+    engine().prefs().SetFloat(savedFuelKey_, fuel);
 }
 
 void CarController::RestoreFuel() {

@@ -5,6 +5,7 @@
 #include "engine/core/Types.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -140,8 +141,9 @@ class CarController : public engine::Behaviour {
     bool engineStarting() const { return engineStarting_; }
     bool nosActive() const { return nosActive_; }
     engine::Rigidbody* rigid() const;
-    // The four wheels that are set, then the extra rear wheels.
-    std::vector<CarWheel*> AllWheels() const;
+    // The four wheels that are set, then the extra rear wheels. The view is the controller's
+    // own list, refilled on every call (no allocation once it has grown): valid until the next.
+    std::span<CarWheel* const> AllWheels() const;
 
     // ---- Operations -------------------------------------------------------------------------
     // Stops a running (or starting) engine, starts a stopped one.
@@ -159,6 +161,8 @@ class CarController : public engine::Behaviour {
 
     // The controllers enabled in this engine, in the order they were enabled.
     static std::vector<CarController*> EnabledControllers(engine::Engine& engine);
+    // The same into `out`, for callers that poll every frame and keep their list.
+    static void EnabledControllers(engine::Engine& engine, std::vector<CarController*>& out);
 
   protected:
     void Awake() override;
@@ -179,11 +183,13 @@ class CarController : public engine::Behaviour {
     void StepFuel(float dt);
     void SaveFuel();
     void UpdateSounds();
-    std::vector<CarWheel*> DrivenWheels() const;
+    std::span<CarWheel* const> DrivenWheels() const;
     bool IsFront(const CarWheel* wheel) const;
     float GearRatio() const;
 
     engine::Ref<engine::Rigidbody> rigid_;
+    mutable std::vector<CarWheel*> allWheels_, drivenWheels_;
+    std::string savedFuelName_, savedFuelKey_;
     float speed_ = 0.0f;
     float forwardSpeed_ = 0.0f;
     float engineRPM_ = 0.0f;

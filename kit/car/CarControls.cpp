@@ -96,7 +96,8 @@ void CarControls::LateUpdate() {
     if (Held(nitroButton) > 0.0f)
         setNos(true);
     bool nitroLeft = false;
-    for (CarController* car : CarController::EnabledControllers(engine())) {
+    CarController::EnabledControllers(engine(), cars_);
+    for (CarController* car : cars_) {
         if (!car->canControl || car->externalController)
             continue;
         Apply(*car);

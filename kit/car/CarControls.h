@@ -5,6 +5,7 @@
 #include "engine/core/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -67,6 +68,7 @@ class CarControls : public engine::Behaviour {
     void ShowSchemeWidgets();
 
     CarControlScheme scheme_ = CarControlScheme::Arrows;
+    std::vector<CarController*> cars_;  // reused each frame
 };
 
 }  // namespace kit

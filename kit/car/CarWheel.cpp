@@ -40,7 +40,6 @@ void CarWheel::SetSidewaysGrip(float factor) {
 
 void CarWheel::OnDisable() {
     EndTrail();
-    searchedSkidMarks_ = false;
 }
 
 void CarWheel::EndTrail() {
@@ -63,12 +62,23 @@ void CarWheel::FixedUpdate() {
         lastSkid_ = -1;
         return;
     }
-    if (!skidMarks && !searchedSkidMarks_) {
-        skidMarks = engine().FindObjectOfType<CarSkidMarks>();
-        searchedSkidMarks_ = true;
-    }
+    if (!skidMarks && !searchedSkidMarks_)
+        FindSkidMarks();
     if (CarSkidMarks* marks = skidMarks.Get())
         lastSkid_ = marks->AddSkidMark(hit.point, hit.normal, lastSkid_);
+}
+
+void CarWheel::FindSkidMarks() {
+    // Once in the wheel's life, however often its car is parked or respawned; a wheel of the
+    // same car that has already looked hands its find on, so a car walks the scene once.
+    searchedSkidMarks_ = true;
+    if (const CarController* car = GetComponentInParent<CarController>())
+        for (const CarWheel* other : car->AllWheels())
+            if (other != this && other->searchedSkidMarks_) {
+                skidMarks = other->skidMarks;
+                return;
+            }
+    skidMarks = engine().FindObjectOfType<CarSkidMarks>();
 }
 
 bool CarWheel::OnRightSide() const {

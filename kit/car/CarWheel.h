@@ -28,7 +28,7 @@ class CarWheel : public engine::Behaviour {
     // radians (about 15 degrees). Below 1 m/s nothing skids.
     float skidForwardSlip = 0.5f;
     float skidSidewaysSlip = 0.26f;
-    // The skid-mark manager; found in the scene on the first skid when empty.
+    // The skid-mark manager; found in the scene on the wheel's first skid when empty.
     engine::Ref<CarSkidMarks> skidMarks;
 
     engine::WheelCollider* wheelCollider() const { return collider_.Get(); }
@@ -44,6 +44,7 @@ class CarWheel : public engine::Behaviour {
 
   private:
     void EndTrail();
+    void FindSkidMarks();
     bool OnRightSide() const;
 
     engine::Ref<engine::WheelCollider> collider_;

@@ -31,7 +31,8 @@ void AntiRoll::FixedUpdate() {
         if (!left || !right || axle.stiffness <= 0.0f)
             continue;
         engine::Rigidbody* body = left->attachedRigidbody();
-        if (!body || body->isKinematic() || !left->isActiveAndEnabled() ||
+        // A car asleep stands level already; a push would only wake it.
+        if (!body || body->isKinematic() || body->IsSleeping() || !left->isActiveAndEnabled() ||
             !right->isActiveAndEnabled())
             continue;
         // A wheel in the air counts as fully extended, so a wheel lifting off is pulled down.

@@ -136,6 +136,60 @@ TEST_F(PhysicsWheels, ACarRestsWithItsSuspensionCompressedByItsWeightOverTheSpri
     }
 }
 
+TEST_F(PhysicsWheels, ACarAtRestSleepsAndCastsNoRaysUntilDrivenOrTouched) {
+    Ground();
+    PhysicsWorld& world = PhysicsWorld::Of(*engine);
+    Car car = MakeCar(Vec3(0, 0.1f, 0));
+    car.Brake(500.0f);
+    auto raysOver = [&](int steps) {
+        const uint64_t before = world.wheelRaysCast();
+        Steps(steps);
+        return world.wheelRaysCast() - before;
+    };
+    EXPECT_GT(raysOver(100), 0u) << "settling on its springs";
+    ASSERT_TRUE(car.body->IsSleeping());
+    const Vec3 parked = car.body->transform().position();
+    EXPECT_EQ(raysOver(100), 0u);
+    WheelHit hit;
+    EXPECT_TRUE(car.wheels[0]->GetGroundHit(hit)) << "asleep, it still stands on the ground";
+    EXPECT_NEAR(glm::length(car.body->transform().position() - parked), 0.0f, 1e-4f);
+
+    // The same torques written again every step (a parked car's controller) keep it asleep.
+    car.driver->step = [&] { car.Brake(500.0f); };
+    EXPECT_EQ(raysOver(20), 0u);
+
+    // Driven: a new torque wakes it and it moves off.
+    car.driver->step = [&] {
+        car.Brake(0.0f);
+        car.Motor(400.0f);
+    };
+    EXPECT_GT(raysOver(50), 0u);
+    EXPECT_FALSE(car.body->IsSleeping());
+    EXPECT_GT(car.speed(), 1.0f);
+
+    // Stopped again it sleeps; a crate dropped on its roof wakes it.
+    car.driver->step = [&] {
+        car.Motor(0.0f);
+        car.Brake(1500.0f);
+    };
+    Steps(200);
+    ASSERT_TRUE(car.body->IsSleeping());
+    GameObject* crate = Create("Crate");
+    crate->transform().SetPosition(car.body->transform().position() + Vec3(0, 2.5f, 0));
+    crate->AddComponent<Rigidbody>()->SetMass(50.0f);
+    crate->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f));
+    EXPECT_GT(raysOver(50), 0u) << "touched";
+
+    // Held in place as a kinematic body (parked for good), its wheels rest at once; moved,
+    // they look for the ground again.
+    Steps(200);
+    car.body->SetKinematic(true);
+    Steps(2);
+    EXPECT_EQ(raysOver(50), 0u);
+    car.body->transform().SetPosition(car.body->transform().position() + Vec3(1, 0, 0));
+    EXPECT_GT(raysOver(1), 0u);
+}
+
 TEST_F(PhysicsWheels, BrakesHoldACarStillOnASlope) {
     struct Case {
         float brake;
