@@ -497,6 +497,7 @@ void PhysicsWorld::Impl::AttachShape(int index) {
     Tag(o, collider->handle(), index, ObjectKind::Shape);
     const int group = int(1u << s.layer);
     world.addCollisionObject(&o, group, int(layerMasks[size_t(s.layer)]));
+    ++addedSinceOptimize;
     s.inWorld = true;
     if (body < 0)
         WakeAround(o);  // sleeping bodies would not notice a new static beside them
@@ -628,6 +629,7 @@ void PhysicsWorld::Impl::RebuildBody(int index) {
     body.activate(true);
     Tag(body, rb->handle(), index, ObjectKind::Body);
     world.addRigidBody(&body, int(layerBits), int(MaskForLayers(layerBits)));
+    ++addedSinceOptimize;
     b.inWorld = true;
     t.hasChanged = false;
 
@@ -687,6 +689,13 @@ void PhysicsWorld::Impl::Flush() {
                     b.body->forceActivationState(DISABLE_DEACTIVATION);
             }
         }
+    }
+    // Objects go into the broadphase's trees one by one, in build order, which leaves a whole
+    // city's worth of them lopsided: every ray and sweep would walk deep branches. After a
+    // large batch the trees are rebuilt balanced.
+    if (addedSinceOptimize >= kRebalanceAfter) {
+        addedSinceOptimize = 0;
+        broadphase.optimize();
     }
     if (orderDirty) {
         orderDirty = false;

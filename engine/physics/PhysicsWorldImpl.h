@@ -171,6 +171,8 @@ struct PhysicsWorld::Impl {
     bool wheelsDirty = false;
     std::vector<physics::WheelWork> wheelWork;
     uint64_t wheelRays = 0;
+    static constexpr int kRebalanceAfter = 64;  // objects added before the trees are rebuilt
+    int addedSinceOptimize = 0;
     bool orderDirty = false;
     std::vector<int> bodyOrder;  // parents before children, for the pose write-back
 
