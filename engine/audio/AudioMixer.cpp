@@ -48,7 +48,9 @@ void AudioMixer::BeginFrame() {
     std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
     if (engine_.applicationPaused() || elapsed <= 0.0)
         return;
-    for (const Ref<AudioSource>& ref : std::vector<Ref<AudioSource>>(sources_)) {
+    // Over a copy (a source may stop and leave); the copy is kept so the frame allocates nothing.
+    walked_.assign(sources_.begin(), sources_.end());
+    for (const Ref<AudioSource>& ref : walked_) {
         AudioSource* s = ref.Get();
         if (s && s->isActiveAndEnabled() && (!paused_ || s->ignoreListenerPause))
             s->Advance(elapsed);

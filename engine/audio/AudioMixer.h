@@ -51,6 +51,7 @@ class AudioMixer final : public EngineSystem {
   private:
     Engine& engine_;
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioSource>> walked_;  // BeginFrame's copy of sources_, reused
     float masterVolume_ = 1.0f;
     bool paused_ = false;
     double lastReal_;  // sounds started before the first frame play from their start

@@ -39,6 +39,22 @@ void Engine::CallLive(const char* hook, F&& call) {
     --iterating_;
 }
 
+template <typename F>
+void Engine::ForEachSystem(F&& call) {
+    // Over a copy, since a system may add or remove systems; the copy is kept between frames
+    // so the frame allocates nothing (a nested walk takes a copy of its own).
+    if (walkingSystems_) {
+        for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+            call(*s);
+        return;
+    }
+    walkingSystems_ = true;
+    systemsWalked_.assign(systems_.begin(), systems_.end());
+    for (EngineSystem* s : systemsWalked_)
+        call(*s);
+    walkingSystems_ = false;
+}
+
 Engine::Engine(Options options)
     : clock_(options.clock ? std::move(options.clock) : std::make_shared<SystemClock>()),
       clockStart_(clock_->Now()),
@@ -354,8 +370,7 @@ void Engine::Tick() {
     for (const std::string& action : std::vector<std::string>(input_.developerActions()))
         if (!DeveloperActions::Run(*this, action))
             log::Warn("no developer action {} here", action);
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
-        s->BeginFrame();
+    ForEachSystem([](EngineSystem& s) { s.BeginFrame(); });
 
     time_.unscaledDeltaTime = unscaled;
     time_.deltaTime = unscaled * time_.timeScale;
@@ -377,8 +392,7 @@ void Engine::Tick() {
 
     CallLive("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
-        s->Present();
+    ForEachSystem([](EngineSystem& s) { s.Present(); });
     application_->Update(unscaled);
     EndOfFrame();
     lastFrameAllocations_ = heap::AllocationsOnThisThread() - allocationsBefore;
@@ -405,10 +419,9 @@ void Engine::FixedSteps() {
         time_.time = time_.fixedTime;  // inside a step, game time is the step's time
         tasks_.BeginFixedStep();
         CallLive("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
-            s->Simulate(time_.fixedDeltaTime);
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
-            s->AfterSimulate();
+        const float step = time_.fixedDeltaTime;
+        ForEachSystem([step](EngineSystem& s) { s.Simulate(step); });
+        ForEachSystem([](EngineSystem& s) { s.AfterSimulate(); });
         tasks_.ResumeFixed();
         time_.inFixedTimeStep = false;
         time_.deltaTime = frameDelta;

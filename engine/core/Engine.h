@@ -188,6 +188,8 @@ class Engine {
     // Calls `call` on every live behaviour that has started, in order, guarding each call.
     template <typename F>
     void CallLive(const char* hook, F&& call);
+    template <typename F>
+    void ForEachSystem(F&& call);
     void Propagate(GameObject& object, bool parentActive);
     void GoLive(Behaviour& b);
     void GoDead(Behaviour& b);
@@ -242,6 +244,8 @@ class Engine {
     int constructionDepth_ = 0;
     std::vector<Ref<GameObject>> constructed_;
     std::vector<EngineSystem*> systems_;
+    std::vector<EngineSystem*> systemsWalked_;
+    bool walkingSystems_ = false;
     bool paused_ = false;
     uint64_t sceneLoads_ = 0;
     bool shutDown_ = false;

@@ -129,6 +129,7 @@ bool MinimapCanvas::Built() const {
 }
 
 void MinimapCanvas::Build() {
+    strokesPlaced_ = false;
     OnDestroy();  // whatever is left of an earlier build
     Transform& root = transform();
 
@@ -211,6 +212,7 @@ void MinimapCanvas::AddStroke(Vec3 from, Vec3 to, float width, engine::Color col
         PlaceFullStroke(stroke);
     }
     strokes_.push_back(stroke);
+    strokesPlaced_ = false;
 }
 
 void MinimapCanvas::ClearStrokes() {
@@ -221,20 +223,30 @@ void MinimapCanvas::ClearStrokes() {
             engine().Destroy(full);
     }
     strokes_.clear();
+    strokesPlaced_ = false;
+}
+
+MinimapCanvas::MapFrame MinimapCanvas::FrameNow(const Transform& placement) const {
+    MapFrame frame;
+    frame.origin = placement.position();
+    const float yaw = rotateWithPlayer ? math::Heading(placement.forward()) * math::kDeg2Rad : 0.0f;
+    // The player's right and forward in the ground plane become the map's x and y.
+    frame.right = Vec2(std::cos(yaw), -std::sin(yaw));
+    frame.forward = Vec2(std::sin(yaw), std::cos(yaw));
+    frame.scale = UnitsPerMetre();
+    return frame;
+}
+
+Vec2 MinimapCanvas::ToMap(const MapFrame& frame, Vec3 world) {
+    const Vec2 flat(world.x - frame.origin.x, world.z - frame.origin.z);
+    return Vec2(glm::dot(flat, frame.right), glm::dot(flat, frame.forward)) * frame.scale;
 }
 
 Vec2 MinimapCanvas::WorldToMinimap(Vec3 world) const {
     const Transform* placement = player.Get();
     if (!placement)
         return Vec2(0.0f);
-    const Vec3 offset = world - placement->position();
-    const float yaw =
-        rotateWithPlayer ? math::Heading(placement->forward()) * math::kDeg2Rad : 0.0f;
-    // The player's right and forward in the ground plane become the map's x and y.
-    const Vec2 right(std::cos(yaw), -std::sin(yaw));
-    const Vec2 forward(std::sin(yaw), std::cos(yaw));
-    const Vec2 flat(offset.x, offset.z);
-    return Vec2(glm::dot(flat, right), glm::dot(flat, forward)) * UnitsPerMetre();
+    return ToMap(FrameNow(*placement), world);
 }
 
 bool MinimapCanvas::InsideMinimap(Vec2 point) const {
@@ -276,12 +288,12 @@ void MinimapCanvas::PlaceFullStroke(Stroke& stroke) {
                      std::max(kMinStrokeUnits, stroke.width * FullUnitsPerMetre()));
 }
 
-void MinimapCanvas::DrawMiniStroke(Stroke& stroke, bool visible) {
+void MinimapCanvas::DrawMiniStroke(Stroke& stroke, const MapFrame& frame, bool visible) {
     GameObject* image = stroke.mini.Get();
     if (!image)
         return;
-    Vec2 a = WorldToMinimap(stroke.from), b = WorldToMinimap(stroke.to);
-    const float thickness = std::max(kMinStrokeUnits, stroke.width * UnitsPerMetre());
+    Vec2 a = ToMap(frame, stroke.from), b = ToMap(frame, stroke.to);
+    const float thickness = std::max(kMinStrokeUnits, stroke.width * frame.scale);
     // Cut short by half the thickness, so a stroke's square end stays inside the rim.
     const float reach = std::max(0.0f, radius - thickness * 0.5f);
     const bool inside = visible && (shape == MinimapShape::Round ? ClipToCircle(a, b, reach)
@@ -354,16 +366,25 @@ void MinimapCanvas::Refresh() {
                   -math::Heading(placement->forward()));
     }
     const bool miniVisible = placement && !fullMapOpen_;
-    for (Stroke& stroke : strokes_)
-        DrawMiniStroke(stroke, miniVisible);
+    const MapFrame frame = placement ? FrameNow(*placement) : MapFrame{};
+    // The road strokes move only when the player does (or the map is opened or closed).
+    if (!strokesPlaced_ || frame != strokesFrame_ || miniVisible != strokesVisible_) {
+        for (Stroke& stroke : strokes_)
+            DrawMiniStroke(stroke, frame, miniVisible);
+        strokesFrame_ = frame;
+        strokesVisible_ = miniVisible;
+        strokesPlaced_ = true;
+    }
 
-    if (auto* registry = engine().FindSystem<MinimapRegistry>())
-        for (MinimapItem* item : registry->items()) {
+    if (auto* registry = engine().FindSystem<MinimapRegistry>()) {
+        registry->CollectItems(items_);
+        for (MinimapItem* item : items_) {
             Icons& icons = icons_[item->GetInstanceID()];
             icons.item = item;
             icons.seen = refreshCount_;
             DrawItem(*item, icons, placement);
         }
+    }
     // Items switched off keep their icons hidden; destroyed ones lose them.
     for (auto it = icons_.begin(); it != icons_.end();) {
         Icons& icons = it->second;

@@ -93,13 +93,24 @@ class MinimapCanvas : public engine::Behaviour {
         engine::Ref<engine::GameObject> full;
     };
 
+    // The player's place and heading as the minimap shows them, worked out once a refresh.
+    struct MapFrame {
+        engine::Vec3 origin{0.0f};
+        engine::Vec2 right{1.0f, 0.0f};
+        engine::Vec2 forward{0.0f, 1.0f};
+        float scale = 0.0f;
+        bool operator==(const MapFrame&) const = default;
+    };
+    MapFrame FrameNow(const engine::Transform& placement) const;
+    static engine::Vec2 ToMap(const MapFrame& frame, engine::Vec3 world);
+
     void Build();
     bool Built() const;
     float UnitsPerMetre() const { return radius * zoom / worldRadius; }
     float FullUnitsPerMetre() const;
     void LayOutFullMap();
     void PlaceFullStroke(Stroke& stroke);
-    void DrawMiniStroke(Stroke& stroke, bool visible);
+    void DrawMiniStroke(Stroke& stroke, const MapFrame& frame, bool visible);
     void DrawItem(MinimapItem& item, Icons& icons, const engine::Transform* playerPlacement);
 
     bool fullMapOpen_ = false;
@@ -108,6 +119,11 @@ class MinimapCanvas : public engine::Behaviour {
     engine::Vec2 laidOutMax_{0.0f};
     std::unordered_map<uint64_t, Icons> icons_;
     std::vector<Stroke> strokes_;
+    // The frame and visibility the strokes were last placed for: unchanged, they stay put.
+    MapFrame strokesFrame_;
+    bool strokesVisible_ = false;
+    bool strokesPlaced_ = false;
+    std::vector<MinimapItem*> items_;  // reused each refresh
     engine::Ref<engine::GameObject> panel_;
     engine::Ref<engine::Transform> miniStrokes_;
     engine::Ref<engine::Transform> miniItems_;

@@ -18,11 +18,15 @@ void MinimapRegistry::Remove(MinimapItem& item) {
 
 std::vector<MinimapItem*> MinimapRegistry::items() const {
     std::vector<MinimapItem*> live;
-    live.reserve(items_.size());
+    CollectItems(live);
+    return live;
+}
+
+void MinimapRegistry::CollectItems(std::vector<MinimapItem*>& out) const {
+    out.clear();
     for (const auto& ref : items_)
         if (MinimapItem* item = ref.Get())
-            live.push_back(item);
-    return live;
+            out.push_back(item);
 }
 
 }  // namespace kit

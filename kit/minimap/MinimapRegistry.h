@@ -22,6 +22,8 @@ class MinimapRegistry final : public engine::EngineSystem {
     void Remove(MinimapItem& item);
     // The live items, in the order they were enabled.
     std::vector<MinimapItem*> items() const;
+    // The same into `out`, for the map's refresh every frame.
+    void CollectItems(std::vector<MinimapItem*>& out) const;
 
   private:
     std::vector<engine::Ref<MinimapItem>> items_;
