@@ -250,6 +250,120 @@ struct RayVisitor final : btBroadphaseRayCallback {
     std::vector<Hit> hits;
 };
 
+// A ray fattened by a radius, for ProbeCast: the candidates come from one box query of the
+// broadphase over the whole way, and each is tested by its own form grown by the radius.
+struct ProbeVisitor final : btBroadphaseAabbCallback {
+    ProbeVisitor(const btVector3& from, const btVector3& to, float radius, const QueryFilter& f)
+        : from(from), to(to), radius(radius), filter(f) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!filter.Accepts(proxy))
+            return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        TestShape(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+        return true;
+    }
+
+    void TestShape(const btCollisionObject* object, const btCollisionShape* shape,
+                   const btTransform& pose, int child) {
+        const int type = shape->getShapeType();
+        if (type == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                TestShape(object, compound->getChildShape(i), pose * compound->getChildTransform(i),
+                          i);
+            return;
+        }
+        float t = 0.0f;
+        btVector3 normal;
+        bool found = false;
+        if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE ||
+            type == CAPSULE_SHAPE_PROXYTYPE) {
+            const btTransform inverse = pose.inverse();
+            const btVector3 o = inverse * from;
+            const btVector3 d = inverse * to - o;
+            if (type == BOX_SHAPE_PROXYTYPE) {
+                found =
+                    RoundedBox(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                               radius, o, d, t, normal);
+            } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+                const float r = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
+                found = RayVisitor::Sphere(btVector3(0, 0, 0), r, o, d, t, normal);
+            } else {
+                const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                found = RayVisitor::Capsule(capsule->getUpAxis(), capsule->getHalfHeight(),
+                                            capsule->getRadius() + radius, o, d, t, normal);
+            }
+            normal = pose.getBasis() * normal;
+        } else {
+            btCollisionWorld::ClosestRayResultCallback one(from, to);
+            one.m_closestHitFraction = best;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to),
+                                            const_cast<btCollisionObject*>(object), shape, pose,
+                                            one);
+            found = one.hasHit();
+            t = one.m_closestHitFraction;
+            normal = one.m_hitNormalWorld;
+        }
+        if (!found || t >= best)
+            return;
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        const int s = filter.Shape(object, child >= 0 ? &info : nullptr);
+        if (s < 0)
+            return;
+        best = t;
+        bestNormal = normal;
+        bestShape = s;
+    }
+
+    // The box grown by r with rounded edges and corners (what a sphere of radius r sweeps
+    // against): the grown box first, then, where the entry point lies beyond an edge or a
+    // corner of the box itself, the edges as capsules.
+    static bool RoundedBox(const btVector3& half, float r, const btVector3& o, const btVector3& d,
+                           float& t, btVector3& normal) {
+        if (!RayVisitor::Box(half + btVector3(r, r, r), o, d, t, normal))
+            return false;
+        const btVector3 p = o + d * t;
+        int outside = 0;
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(p[i]) > half[i])
+                outside |= 1 << i;
+        const int count = (outside & 1) + ((outside >> 1) & 1) + ((outside >> 2) & 1);
+        if (count <= 1)
+            return true;  // through a face
+        // Beyond an edge: that edge; beyond a corner: the three edges that meet there.
+        bool found = false;
+        float nearest = BT_LARGE_FLOAT;
+        for (int along = 0; along < 3; ++along) {
+            const int others = 7 & ~(1 << along);
+            if (count == 2 && outside != others)
+                continue;
+            btVector3 centre(0, 0, 0);
+            for (int i = 0; i < 3; ++i)
+                if (i != along)
+                    centre[i] = p[i] > 0.0f ? half[i] : -half[i];
+            float edgeT;
+            btVector3 edgeNormal;
+            if (RayVisitor::Capsule(along, half[along], r, o - centre, d, edgeT, edgeNormal) &&
+                edgeT < nearest) {
+                nearest = edgeT;
+                normal = edgeNormal;
+                found = true;
+            }
+        }
+        t = nearest;
+        return found;
+    }
+
+    btVector3 from, to;
+    float radius;
+    QueryFilter filter;
+    float best = 1.0f;
+    btVector3 bestNormal{0, 1, 0};
+    int bestShape = -1;
+};
+
 struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
     ClosestSweep(const btVector3& from, const btVector3& to, const QueryFilter& f)
         : ClosestConvexResultCallback(from, to), filter(f) {}
@@ -427,6 +541,35 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
         hit->normal = ToVec(sweep.m_hitNormalWorld.normalized());
         hit->distance = sweep.m_closestHitFraction * length;
         hit->collider = impl_->shapes[size_t(sweep.shape)].collider;
+    }
+    return true;
+}
+
+bool PhysicsWorld::ProbeCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit,
+                             float maxDistance, uint32_t layerMask,
+                             QueryTriggerInteraction triggers) {
+    if (!CheckQuery(origin, direction, maxDistance, "ProbeCast"))
+        return false;
+    const Vec3 dir = math::Normalized(direction);
+    if (dir == Vec3(0.0f) || !(maxDistance > 0.0f) || !(radius >= 0.0f) || !Finite(radius))
+        return false;
+    impl_->Flush();
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    ProbeVisitor probe(from, to, radius,
+                       QueryFilter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr});
+    const btVector3 grow(radius, radius, radius);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    impl_->broadphase.aabbTest(lo - grow, hi + grow, probe);
+    if (probe.bestShape < 0)
+        return false;
+    if (hit) {
+        hit->normal = ToVec(probe.bestNormal.normalized());
+        hit->distance = probe.best * length;
+        hit->point = ToVec(from.lerp(to, probe.best)) - hit->normal * radius;
+        hit->collider = impl_->shapes[size_t(probe.bestShape)].collider;
     }
     return true;
 }

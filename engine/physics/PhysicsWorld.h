@@ -59,6 +59,13 @@ class PhysicsWorld final : public EngineSystem {
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit = nullptr,
                     float maxDistance = math::kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // A cheap stand-in for SphereCast, for sensors that look every step: the ray fattened by
+    // `radius` against each shape's own form (spheres and capsules exactly, boxes grown by the
+    // radius, so a little generous at their edges and corners; meshes and hulls by the plain
+    // ray). Like SphereCast, what it already overlaps at the start is not hit.
+    bool ProbeCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit = nullptr,
+                   float maxDistance = math::kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Colliders touching or inside the sphere. The pointers are valid during this frame.
     std::vector<Collider*> OverlapSphere(
         Vec3 center, float radius, uint32_t layerMask = kAllLayers,

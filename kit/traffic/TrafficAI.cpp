@@ -65,9 +65,9 @@ bool TrafficAI::Sweep(Vec3 from, Vec3 to, float& distance, Vec3& velocity) {
     if (length < 0.01f)
         return false;
     engine::RaycastHit hit;
-    if (!engine::PhysicsWorld::Of(engine()).SphereCast(from, sensorRadius, way, &hit, length,
-                                                       obstacleLayers,
-                                                       engine::QueryTriggerInteraction::Ignore))
+    if (!engine::PhysicsWorld::Of(engine()).ProbeCast(from, sensorRadius, way, &hit, length,
+                                                      obstacleLayers,
+                                                      engine::QueryTriggerInteraction::Ignore))
         return false;
     engine::Rigidbody* body = hit.rigidbody();
     if (hit.normal.y > kGroundNormal && !body)

@@ -3,11 +3,13 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/support/EngineFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -132,6 +134,55 @@ TEST_F(PhysicsQueries, ASphereCastFindsWhatTheRayMisses) {
     Box("Around", Vec3(0), Vec3(2));
     ASSERT_TRUE(Physics::SphereCast(*engine, Vec3(0), 0.5f, Vec3(0, 0, 1), hit, 20.0f));
     EXPECT_EQ(NameOf(hit), "Post");
+}
+
+TEST_F(PhysicsQueries, AProbeCastAgreesWithTheSphereCastItStandsInFor) {
+    // Each case: one collider, a 0.5 m probe from the origin along +Z for 20 m.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> build;
+        Vec3 at;
+        Quat rotation;
+    };
+    const auto box = [](Vec3 size) {
+        return [size](GameObject& go) { go.AddComponent<BoxCollider>()->SetSize(size); };
+    };
+    const Case cases[] = {
+        {"a wall face-on", box(Vec3(4, 4, 1)), Vec3(0, 0, 6), math::Identity()},
+        {"the edge of a post", box(Vec3(1)), Vec3(0.8f, 0, 5), math::Identity()},
+        {"the corner of a crate", box(Vec3(1)), Vec3(0.75f, 0.75f, 5), math::Identity()},
+        {"a post just wide of it", box(Vec3(1)), Vec3(1.05f, 0, 5), math::Identity()},
+        {"a turned box", box(Vec3(2, 1, 2)), Vec3(0.5f, 0, 8), math::Euler(0, 45, 0)},
+        {"a slope", box(Vec3(4, 0.2f, 6)), Vec3(0, -0.6f, 9), math::Euler(-20, 0, 0)},
+        {"a ball", [](GameObject& go) { go.AddComponent<SphereCollider>()->SetRadius(0.5f); },
+         Vec3(0.6f, 0.3f, 7), math::Identity()},
+        {"a standing capsule",
+         [](GameObject& go) {
+             auto* c = go.AddComponent<CapsuleCollider>();
+             c->SetRadius(0.3f);
+             c->SetHeight(1.8f);
+         },
+         Vec3(-0.7f, 0.2f, 4), math::Identity()},
+        {"a box it starts in", box(Vec3(2)), Vec3(0), math::Identity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* go = Create("Thing");
+        go->transform().SetPositionAndRotation(c.at, c.rotation);
+        c.build(*go);
+        RaycastHit sweep, probe;
+        const bool swept = Physics::SphereCast(*engine, Vec3(0), 0.5f, Vec3(0, 0, 1), sweep, 20.0f);
+        auto& world = PhysicsWorld::Of(*engine);
+        const bool probed = world.ProbeCast(Vec3(0), 0.5f, Vec3(0, 0, 1), &probe, 20.0f);
+        ASSERT_EQ(probed, swept);
+        if (swept) {
+            EXPECT_EQ(NameOf(probe), "Thing");
+            EXPECT_NEAR(probe.distance, sweep.distance, 0.05f);
+            EXPECT_NEAR(probe.normal.y, sweep.normal.y, 0.05f) << "a slope reads as a slope";
+        }
+        engine->Destroy(go);
+        StepFrame(kStep);
+    }
 }
 
 TEST_F(PhysicsQueries, OverlapSphereFindsWhatItTouches) {
