@@ -1,8 +1,9 @@
 // A frame of city traffic: an 11 x 11 grid of building blocks with two lanes each way on every
-// street, 40 traffic cars kept alive by the spawner and the player's car idling at the kerb.
-// Side by side, the same 41 cars with nothing but the physics stepping: once on our world
-// (the same car bodies and wheel colliders, torques set directly) and once on raw Bullet with
-// its raycast vehicle, the physics benchmark's raw figure.
+// street, 40, 80 and 160 traffic cars kept alive by the spawner and the player's car idling at
+// the kerb; per_car is the frame's cost divided by the cars, which stays flat while the traffic
+// scales linearly. Side by side, 41 cars with nothing but the physics stepping: once on our
+// world (the same car bodies and wheel colliders, torques set directly) and once on raw Bullet
+// with its raycast vehicle, the physics benchmark's raw figure.
 
 #include "engine/core/Engine.h"
 #include "engine/math/Random.h"
@@ -108,7 +109,8 @@ float KeepLane(float z, float laneZ, float headingZ) {
 // ---- The game's frame ------------------------------------------------------------------------
 
 struct TrafficCity {
-    TrafficCity() : clock(std::make_shared<engine::ManualClock>()), engine(Options(clock)) {
+    explicit TrafficCity(int cars)
+        : clock(std::make_shared<engine::ManualClock>()), engine(Options(clock)) {
         engine::Random::InitState(1);
         BuildCity([&](Vec3 at, Vec3 size) {
             engine::GameObject* go = engine.CreateGameObject("Block");
@@ -124,11 +126,11 @@ struct TrafficCity {
         engine::GameObject* anchor = engine.CreateGameObject("TrafficSpawn");
         spawner = anchor->AddComponent<kit::TrafficSpawner>();
         spawner->network = CityLanes();
-        spawner->maxCars = kTrafficCars;
+        spawner->maxCars = cars;
         spawner->minSpawnDistance = 0.0f;
         spawner->spawnRadius = 260.0f;
         spawner->despawnRadius = 400.0f;
-        spawner->spawnsPerCheck = kTrafficCars;
+        spawner->spawnsPerCheck = cars;
         for (int i = 0; i < 500; ++i)  // ten seconds: the traffic spreads out and gets going
             Frame();
     }
@@ -252,12 +254,16 @@ struct RawPhysics {
 };
 
 void BM_TrafficFrame(benchmark::State& state) {
-    TrafficCity city;
+    TrafficCity city(int(state.range(0)));
     for (auto _ : state)
         city.Frame();
     // Evidence of the work done: the cars are all there and on the move.
-    state.counters["cars"] = city.spawner->activeCars();
+    const int cars = city.spawner->activeCars();
+    state.counters["cars"] = cars;
     state.counters["car_speed"] = city.MeanSpeed();
+    state.counters["per_car"] =
+        benchmark::Counter(double(std::max(cars, 1)), benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
 }
 
 void BM_SameCarsOurPhysicsOnly(benchmark::State& state) {
@@ -276,7 +282,7 @@ void BM_SameCarsRawBullet(benchmark::State& state) {
     state.counters["car_speed"] = city.MeanSpeed();
 }
 
-BENCHMARK(BM_TrafficFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TrafficFrame)->Arg(40)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_SameCarsOurPhysicsOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_SameCarsRawBullet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
