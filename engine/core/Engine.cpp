@@ -653,6 +653,7 @@ void Engine::DoLoadScene(int buildIndex, const std::string& name) {
         log::Error("Building scene '{}' failed: {}", name, e.what());
     }
     EndConstruction();
+    ForEachSystem([](EngineSystem& s) { s.SceneLoaded(); });
     // The time a load takes is not the game's: the next frame starts from here.
     lastFrameReal_ = RealNow();
 }

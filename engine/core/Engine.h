@@ -33,6 +33,9 @@ class EngineSystem {
     virtual void Simulate(float /*fixedDelta*/) {}  // after FixedUpdate, once per physics step
     virtual void AfterSimulate() {}                 // contact callbacks of that step
     virtual void Present() {}                       // after LateUpdate
+    // After a scene has been built and woken, within the load: work its new objects would
+    // otherwise cost the first frame.
+    virtual void SceneLoaded() {}
     // The end-of-frame flush is about to free this object (and, for each of its
     // components, ComponentDestroyed first).
     virtual void ObjectDestroyed(GameObject& /*object*/) {}

@@ -713,6 +713,10 @@ void PhysicsWorld::SyncPending() {
     impl_->Flush();
 }
 
+void PhysicsWorld::SceneLoaded() {
+    impl_->Flush();
+}
+
 // ---- The step --------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::PreStep(float dt) {

@@ -81,6 +81,7 @@ class PhysicsWorld final : public EngineSystem {
     // EngineSystem
     void Simulate(float fixedDelta) override;
     void AfterSimulate() override;
+    void SceneLoaded() override;  // builds the new scene's colliders and bodies in the load
     void ComponentDestroyed(Component& component) override;
 
     // Internal: called by the physics components.

@@ -72,10 +72,19 @@ void TrafficSpawner::OnDestroy() {
 
 void TrafficSpawner::Update() {
     timer_ -= time().deltaTime;
-    if (timer_ > 0.0f)
-        return;
-    timer_ = checkInterval;
-    Refresh();
+    GameObject* group = group_.Get();
+    const bool shown = group && group->activeSelf();
+    if (timer_ <= 0.0f) {
+        timer_ = checkInterval;
+        owed_ = 0;
+        if (shown) {
+            std::erase_if(cars_, [](const Pooled& p) { return !p.root || !p.car; });
+            Recycle();
+            Owe();
+        }
+    }
+    if (shown && owed_ > 0)
+        Spawn(std::min(owed_, std::max(1, spawnsPerFrame)));
 }
 
 Vec3 TrafficSpawner::Centre() const {
@@ -84,16 +93,26 @@ Vec3 TrafficSpawner::Centre() const {
 }
 
 int TrafficSpawner::activeCars() const {
-    return int(ActiveCars().size());
+    int count = 0;
+    for (const Pooled& p : cars_)
+        if (GameObject* root = p.root.Get())
+            if (TrafficCar* car = p.car.Get(); car && root->activeSelf() && car->enabled())
+                ++count;
+    return count;
 }
 
 std::vector<TrafficCar*> TrafficSpawner::ActiveCars() const {
     std::vector<TrafficCar*> live;
+    CollectActive(live);
+    return live;
+}
+
+void TrafficSpawner::CollectActive(std::vector<TrafficCar*>& out) const {
+    out.clear();
     for (const Pooled& p : cars_)
         if (GameObject* root = p.root.Get())
             if (TrafficCar* car = p.car.Get(); car && root->activeSelf() && car->enabled())
-                live.push_back(car);
-    return live;
+                out.push_back(car);
 }
 
 void TrafficSpawner::Refresh() {
@@ -102,7 +121,13 @@ void TrafficSpawner::Refresh() {
         return;
     std::erase_if(cars_, [](const Pooled& p) { return !p.root || !p.car; });
     Recycle();
-    Spawn();
+    Owe();
+    Spawn(spawnsPerCheck);
+}
+
+void TrafficSpawner::Owe() {
+    owed_ = spawnsPerCheck;
+    triesLeft_ = spawnsPerCheck * kTriesPerSpawn;
 }
 
 void TrafficSpawner::Clear() {
@@ -135,8 +160,9 @@ bool TrafficSpawner::Free(Vec3 point) const {
 
 void TrafficSpawner::Recycle() {
     const Vec3 centre = Centre();
-    int surplus = activeCars() - maxCars;
-    for (TrafficCar* car : ActiveCars()) {
+    CollectActive(activeList_);
+    int surplus = int(activeList_.size()) - maxCars;
+    for (TrafficCar* car : activeList_) {
         const engine::Transform& t = car->transform();
         const bool far = FlatDistance(t.position(), centre) > despawnRadius;
         const bool overturned = t.up().y < kOverturned;
@@ -147,12 +173,15 @@ void TrafficSpawner::Recycle() {
     }
 }
 
-void TrafficSpawner::Spawn() {
+void TrafficSpawner::Spawn(int budget) {
     int active = activeCars();
-    if (!network || active >= maxCars)
+    if (!network || active >= maxCars) {
+        owed_ = 0;
         return;
+    }
     const Vec3 centre = Centre();
-    std::vector<int> lanes;
+    std::vector<int>& lanes = lanes_;
+    lanes.clear();
     for (int i = 0; i < network->laneCount(); ++i) {
         const TrafficLane& lane = network->lane(i);
         if (FlatDistanceToLane(lane, centre) <= spawnRadius &&
@@ -160,12 +189,12 @@ void TrafficSpawner::Spawn() {
                 minSpawnDistance)
             lanes.push_back(i);
     }
-    if (lanes.empty())
+    if (lanes.empty()) {
+        owed_ = 0;
         return;
+    }
     int spawned = 0;
-    for (int attempt = 0;
-         attempt < spawnsPerCheck * kTriesPerSpawn && spawned < spawnsPerCheck && active < maxCars;
-         ++attempt) {
+    for (; triesLeft_ > 0 && spawned < budget && active < maxCars; --triesLeft_) {
         const int index = lanes[size_t(engine::Random::Range(0, int(lanes.size())))];
         const TrafficLane& lane = network->lane(index);
         // Not right at either end, where the car would start inside the junction.
@@ -175,11 +204,14 @@ void TrafficSpawner::Spawn() {
         const float distance = FlatDistance(point, centre);
         if (distance < minSpawnDistance || distance > spawnRadius || InView(point) || !Free(point))
             continue;
-        if (!SpawnAt(index, along))
+        if (!SpawnAt(index, along)) {
+            owed_ = 0;
             return;
+        }
         ++spawned;
         ++active;
     }
+    owed_ = triesLeft_ > 0 && active < maxCars ? std::max(0, owed_ - spawned) : 0;
 }
 
 bool TrafficSpawner::SpawnAt(int lane, float distance) {

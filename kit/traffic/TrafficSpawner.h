@@ -48,7 +48,10 @@ class TrafficSpawner : public engine::Behaviour {
     // The placement the traffic gathers around; empty: this object.
     engine::Ref<engine::Transform> anchor;
     float checkInterval = 0.25f;  // game seconds between looks at the traffic
-    int spawnsPerCheck = 4;
+    int spawnsPerCheck = 4;       // cars a look may add...
+    // ...at most this many a frame (a car built or woken costs a frame a good share of its
+    // time); the rest of the look's cars follow in the next frames. Refresh is not held back.
+    int spawnsPerFrame = 4;
     float clearance = 7.0f;        // metres free of other bodies around a new car
     float minCruiseSpeed = 35.0f;  // km/h, drawn per car
     float maxCruiseSpeed = 50.0f;
@@ -84,13 +87,19 @@ class TrafficSpawner : public engine::Behaviour {
     bool InView(engine::Vec3 point) const;
     bool Free(engine::Vec3 point) const;
     void Recycle();
-    void Spawn();
+    void CollectActive(std::vector<TrafficCar*>& out) const;
+    void Spawn(int budget);
     bool SpawnAt(int lane, float distance);
     engine::GameObject* Build(engine::Vec3 position, engine::Quat rotation);
 
     engine::Ref<engine::GameObject> group_;
     std::vector<Pooled> cars_;
     float timer_ = 0.0f;
+    void Owe();     // a look: spawnsPerCheck cars wanted, with their tries
+    int owed_ = 0;  // cars the last look still wants, spawned over the next frames
+    int triesLeft_ = 0;
+    std::vector<int> lanes_;               // reused by Spawn
+    std::vector<TrafficCar*> activeList_;  // reused by Recycle
 };
 
 }  // namespace kit

@@ -202,6 +202,15 @@ TEST_F(TrafficSpawning, HidingTheGroupHidesEveryCarAndPausesTheSpawner) {
     EXPECT_EQ(spawner->activeCars(), 6);
 }
 
+TEST_F(TrafficSpawning, ALooksNewCarsComeAtMostSpawnsPerFrameAFrame) {
+    TrafficSpawner* spawner = Spawner(8);
+    spawner->spawnsPerFrame = 1;
+    Run(spawner, 1.0);
+    EXPECT_EQ(spawner->activeCars(), 8);
+    for (size_t i = 1; i < counts.size(); ++i)
+        EXPECT_LE(counts[i] - counts[i - 1], i == 1 ? 4 : 1) << "frame " << i;
+}
+
 TEST_F(TrafficSpawning, TheSameSeedPlacesTheSameTraffic) {
     auto firstPlaces = [&](uint32_t seed) {
         engine::Random::InitState(seed);
