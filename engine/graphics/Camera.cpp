@@ -12,10 +12,12 @@
 namespace engine {
 
 Camera* Camera::Main(Engine& engine) {
-    for (Camera* camera : GraphicsWorld::Of(engine).cameras())
-        if (camera->CompareTag(kMainCameraTag))
-            return camera;
-    return nullptr;
+    Camera* main = nullptr;
+    GraphicsWorld::Of(engine).ForEachCamera([&main](Camera& camera) {
+        if (!main && camera.CompareTag(kMainCameraTag))
+            main = &camera;
+    });
+    return main;
 }
 
 std::vector<Camera*> Camera::AllCameras(Engine& engine) {

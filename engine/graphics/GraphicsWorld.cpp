@@ -25,7 +25,8 @@ std::vector<SceneLighting*> GraphicsWorld::lighting() const {
 }
 
 void GraphicsWorld::Present() {
-    for (Camera* camera : cameras()) {
+    cameras_.Collect(presented_);
+    for (Camera* camera : presented_) {
         if (!camera->onPostRender)
             continue;
         // An earlier callback may have switched this camera off.

@@ -81,10 +81,14 @@ class GraphicsWorld final : public EngineSystem {
         std::vector<T*> Live() const {
             std::vector<T*> out;
             out.reserve(items_.size());
+            Collect(out);
+            return out;
+        }
+        void Collect(std::vector<T*>& out) const {
+            out.clear();
             for (const Ref<T>& r : items_)
                 if (T* t = r.Get())
                     out.push_back(t);
-            return out;
         }
         template <typename F>
         void ForEach(F& visit) const {
@@ -103,6 +107,7 @@ class GraphicsWorld final : public EngineSystem {
     List<Light> lights_;
     List<ParticleSystem> particles_;
     List<SceneLighting> lighting_;
+    std::vector<Camera*> presented_;  // Present's copy of the cameras, reused
 };
 
 }  // namespace engine

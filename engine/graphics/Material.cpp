@@ -40,7 +40,8 @@ void Material::CopyFields(const Material& other) {
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
-    keywords_.emplace(keyword);
+    if (keywords_.find(keyword) == keywords_.end())  // emplace would build the string first
+        keywords_.emplace(keyword);
 }
 
 void Material::DisableKeyword(std::string_view keyword) {

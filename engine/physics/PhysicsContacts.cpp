@@ -16,15 +16,16 @@ uint64_t PairKey(int a, int b) {
     return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
 }
 
-Collision MakeCollision(const ContactEvent& e, bool forA) {
-    Collision c;
+// Fills `c` in place, so the contact list keeps its capacity from step to step.
+void FillCollision(Collision& c, const ContactEvent& e, bool forA) {
+    c.impulse = Vec3(0.0f);
+    c.contacts.clear();
     Collider* other = (forA ? e.b : e.a).Get();
     c.collider = forA ? e.b : e.a;
     c.gameObject = other ? Ref<GameObject>(&other->gameObject()) : Ref<GameObject>();
     c.rigidbody = forA ? e.bodyB : e.bodyA;
     c.relativeVelocity = forA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
     const float sign = forA ? 1.0f : -1.0f;
-    c.contacts.reserve(e.points.size());
     for (const PointData& p : e.points) {
         ContactPoint cp;
         cp.point = ToVec(p.point);
@@ -35,7 +36,6 @@ Collision MakeCollision(const ContactEvent& e, bool forA) {
         c.impulse += cp.normal * p.impulse;
         c.contacts.push_back(cp);
     }
-    return c;
 }
 
 }  // namespace
@@ -93,10 +93,18 @@ void PhysicsWorld::Impl::GatherContacts() {
         }
     }
 
-    events.clear();
+    // The events are kept from step to step and refilled, points and all, so a steady stream
+    // of contacts allocates nothing.
+    eventCount = 0;
     for (auto it = pairs.begin(); it != pairs.end();) {
         PairState& p = it->second;
-        ContactEvent e;
+        if (eventCount == events.size())
+            events.emplace_back();
+        ContactEvent& e = events[eventCount++];
+        e.points.clear();
+        e.bodyA.Reset();
+        e.bodyB.Reset();
+        e.velocityA = e.velocityB = Vec3(0.0f);
         e.trigger = p.trigger;
         e.a = p.colliderA;
         e.b = p.colliderB;
@@ -114,12 +122,10 @@ void PhysicsWorld::Impl::GatherContacts() {
             e.phase = p.fresh ? Phase::Enter : Phase::Stay;
             p.fresh = false;
             if (!p.trigger)
-                e.points = p.points;
-            events.push_back(std::move(e));
+                e.points.assign(p.points.begin(), p.points.end());
             ++it;
         } else {
             e.phase = Phase::Exit;
-            events.push_back(std::move(e));
             --shapes[size_t(p.a)].pairCount;
             --shapes[size_t(p.b)].pairCount;
             it = pairs.erase(it);
@@ -184,8 +190,10 @@ void PhysicsWorld::Impl::Deliver(ContactEvent& e) {
         }
         return;
     }
-    const Collision forA = MakeCollision(e, true);
-    const Collision forB = MakeCollision(e, false);
+    Collision& forA = collisionA;
+    Collision& forB = collisionB;
+    FillCollision(forA, e, true);
+    FillCollision(forB, e, false);
     switch (e.phase) {
         case Phase::Enter:
             SendToBoth(*a, bodyA, "OnCollisionEnter",
@@ -222,13 +230,12 @@ void PhysicsWorld::Impl::FlushPendingExits() {
 }
 
 void PhysicsWorld::Impl::DispatchContacts() {
-    if (events.empty() && pendingExits.empty())
+    if (eventCount == 0 && pendingExits.empty())
         return;
-    std::vector<ContactEvent> batch;
-    batch.swap(events);
     dispatching = true;
-    for (ContactEvent& e : batch)
-        Deliver(e);
+    for (size_t i = 0; i < eventCount; ++i)
+        Deliver(events[i]);
+    eventCount = 0;
     FlushPendingExits();
     dispatching = false;
 }

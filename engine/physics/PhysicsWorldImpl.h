@@ -182,7 +182,9 @@ struct PhysicsWorld::Impl {
 
     std::unordered_map<uint64_t, physics::PairState> pairs;
     uint32_t stamp = 0;
-    std::vector<physics::ContactEvent> events;
+    std::vector<physics::ContactEvent> events;  // the first eventCount are this step's
+    size_t eventCount = 0;
+    Collision collisionA, collisionB;  // what Deliver hands the two sides, refilled
     std::vector<physics::ContactEvent> pendingExits;
     bool dispatching = false;
 

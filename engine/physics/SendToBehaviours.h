@@ -17,12 +17,22 @@ template <typename F>
 void SendTo(GameObject* go, const char* hook, F&& call) {
     if (!go || !go->activeInHierarchy())
         return;
-    std::vector<Ref<Behaviour>> targets;
+    // Handles first (a callback may destroy its neighbours), in a small buffer on the stack:
+    // objects with more behaviours than it holds are rare and take a list.
+    constexpr size_t kOnStack = 16;
+    Ref<Behaviour> nearby[kOnStack];
+    std::vector<Ref<Behaviour>> more;
+    size_t count = 0;
     for (const auto& component : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && !b->IsPendingDestroy())
-            targets.emplace_back(b);
-    for (auto& ref : targets) {
-        Behaviour* b = ref.Get();
+        if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && !b->IsPendingDestroy()) {
+            if (count < kOnStack)
+                nearby[count] = b;
+            else
+                more.emplace_back(b);
+            ++count;
+        }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = (i < kOnStack ? nearby[i] : more[i - kOnStack]).Get();
         if (!b)
             continue;
         try {

@@ -8,8 +8,10 @@ namespace engine {
 
 CanvasGroup::Effect CanvasGroup::Combine(const Effect& outer, const GameObject& object) {
     Effect e = outer;
-    for (CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
-        if (!g->isActiveAndEnabled())
+    // Asked for every selectable every frame: over the components in place, no list.
+    for (const auto& component : object.components()) {
+        auto* g = dynamic_cast<CanvasGroup*>(component.get());
+        if (!g || g->IsPendingDestroy() || !g->isActiveAndEnabled())
             continue;
         if (g->ignoreParentGroups)
             e = Effect{};
@@ -21,13 +23,9 @@ CanvasGroup::Effect CanvasGroup::Combine(const Effect& outer, const GameObject& 
 }
 
 CanvasGroup::Effect CanvasGroup::At(const GameObject& object) {
-    std::vector<const GameObject*> chain;
-    for (const Transform* t = &object.transform(); t; t = t->parent())
-        chain.push_back(&t->gameObject());
-    Effect e;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        e = Combine(e, **it);
-    return e;
+    // Outermost first, as the canvas applies them.
+    const Transform* parent = object.transform().parent();
+    return Combine(parent ? At(parent->gameObject()) : Effect{}, object);
 }
 
 }  // namespace engine

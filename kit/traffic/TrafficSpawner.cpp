@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/Bounds.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/GraphicsWorld.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
@@ -139,10 +140,10 @@ bool TrafficSpawner::InView(Vec3 point) const {
     const engine::Bounds box(point + math::kUp * (kCarBox.y * 0.5f), kCarBox);
     if (engine::Camera* given = camera.Get(); given && given->isActiveAndEnabled())
         return given->Sees(box, 0);
-    for (engine::Camera* any : engine::Camera::AllCameras(engine()))
-        if (any->Sees(box, 0))
-            return true;
-    return false;
+    bool seen = false;
+    engine::GraphicsWorld::Of(engine()).ForEachCamera(
+        [&](engine::Camera& any) { seen = seen || any.Sees(box, 0); });
+    return seen;
 }
 
 bool TrafficSpawner::Free(Vec3 point) const {
