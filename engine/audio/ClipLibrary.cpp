@@ -303,45 +303,67 @@ std::vector<float> LevelFail() {
     return std::move(b).Normalized(kPeak);
 }
 
+// Each sound's recipe, made on first use: start-up pays only for what it plays.
+struct Recipe {
+    std::string_view name;
+    std::vector<float> (*make)();
+};
+
+std::vector<float> EngineIdle() {
+    return EngineLayer(30.0, 6, 0.25, 0.25);
+}
+std::vector<float> EngineLow() {
+    return EngineLayer(55.0, 8, 0.2, 0.12);
+}
+std::vector<float> EngineHigh() {
+    return EngineLayer(110.0, 12, 0.15, 0.05);
+}
+
+constexpr Recipe kRecipes[] = {
+    {sounds::kButtonClick, ButtonClick},
+    {sounds::kTimerTick, TimerTick},
+    {sounds::kCoin, Coin},
+    {sounds::kHorn, Horn},
+    {sounds::kEngineIdle, EngineIdle},
+    {sounds::kEngineLow, EngineLow},
+    {sounds::kEngineHigh, EngineHigh},
+    {sounds::kCrash, Crash},
+    {sounds::kGearChange, GearChange},
+    {sounds::kNitro, Nitro},
+    {sounds::kMenuMusic, MenuMusic},
+    {sounds::kGameplayMusic, GameplayMusic},
+    {sounds::kLevelComplete, LevelComplete},
+    {sounds::kLevelFail, LevelFail},
+};
+
 }  // namespace
+
+ClipLibrary::ClipLibrary() = default;
 
 const ClipLibrary& ClipLibrary::Default() {
     static const ClipLibrary library;
     return library;
 }
 
-ClipLibrary::ClipLibrary() {
-    auto add = [this](std::string_view name, std::vector<float> samples) {
-        clips_.emplace(std::string(name),
-                       MakeClip(std::string(name), 1, kRate, std::move(samples)));
-    };
-    add(sounds::kButtonClick, ButtonClick());
-    add(sounds::kTimerTick, TimerTick());
-    add(sounds::kCoin, Coin());
-    add(sounds::kHorn, Horn());
-    add(sounds::kEngineIdle, EngineLayer(30.0, 6, 0.25, 0.25));
-    add(sounds::kEngineLow, EngineLayer(55.0, 8, 0.2, 0.12));
-    add(sounds::kEngineHigh, EngineLayer(110.0, 12, 0.15, 0.05));
-    add(sounds::kCrash, Crash());
-    add(sounds::kGearChange, GearChange());
-    add(sounds::kNitro, Nitro());
-    add(sounds::kMenuMusic, MenuMusic());
-    add(sounds::kGameplayMusic, GameplayMusic());
-    add(sounds::kLevelComplete, LevelComplete());
-    add(sounds::kLevelFail, LevelFail());
-}
-
 ClipRef ClipLibrary::Get(std::string_view name) const {
     if (auto it = clips_.find(name); it != clips_.end())
         return it->second;
+    for (const Recipe& recipe : kRecipes)
+        if (recipe.name == name) {
+            // The handle now, the samples when it is first played.
+            ClipRef clip = MakeLazyClip(std::string(name), 1, kRate, recipe.make);
+            clips_.emplace(std::string(name), clip);
+            return clip;
+        }
     log::Warn("there is no sound named {}", name);
     return nullptr;
 }
 
 std::vector<std::string> ClipLibrary::names() const {
     std::vector<std::string> out;
-    for (const auto& [name, clip] : clips_)
-        out.push_back(name);
+    for (const Recipe& recipe : kRecipes)
+        out.emplace_back(recipe.name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

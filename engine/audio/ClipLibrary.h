@@ -27,9 +27,10 @@ inline constexpr std::string_view kLevelComplete = "LevelComplete";
 inline constexpr std::string_view kLevelFail = "LevelFail";
 }  // namespace sounds
 
-// Every sound the game needs, made from oscillators and noise when first asked for, so the
-// game ships no sound files. Mono, 22050 Hz. The loops join without a click. The noise is a
-// fixed sequence of its own, so the game's random sequence is not disturbed.
+// Every sound the game needs, made from oscillators and noise when first asked for (each on
+// its own first use, so start-up makes only what it plays), so the game ships no sound files. Mono,
+// 22050 Hz. The loops join without a click. The noise is a fixed sequence of its own, so the game's
+// random sequence is not disturbed.
 class ClipLibrary {
   public:
     static constexpr int kFrequency = 22050;
@@ -42,7 +43,8 @@ class ClipLibrary {
 
   private:
     ClipLibrary();
-    std::map<std::string, ClipRef, std::less<>> clips_;
+    // Made on first use (main thread only); the clips themselves are shared freely.
+    mutable std::map<std::string, ClipRef, std::less<>> clips_;
 };
 
 }  // namespace engine
