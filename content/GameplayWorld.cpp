@@ -7,6 +7,7 @@
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
@@ -183,6 +184,8 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     BuildManagers(engine, city, built);
     // The one skid-mark strip every wheel lays on, cars' and two-wheelers' alike.
     kit::CreateSkidMarks(engine);
+    // Every sound the world's objects hold is made now, in the load, not on its first play.
+    ClipLibrary::Default().Prepare();
     return built;
 }
 

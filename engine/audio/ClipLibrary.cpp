@@ -359,6 +359,11 @@ ClipRef ClipLibrary::Get(std::string_view name) const {
     return nullptr;
 }
 
+void ClipLibrary::Prepare() const {
+    for (const auto& [name, clip] : clips_)
+        clip->samples();
+}
+
 std::vector<std::string> ClipLibrary::names() const {
     std::vector<std::string> out;
     for (const Recipe& recipe : kRecipes)

@@ -40,6 +40,9 @@ class ClipLibrary {
     // Null, with a warning, for a name that is not in the library.
     ClipRef Get(std::string_view name) const;
     std::vector<std::string> names() const;
+    // Makes the samples of every clip handed out so far: a scene calls it at the end of its
+    // load, so no sound is synthesised on its first play mid-game.
+    void Prepare() const;
 
   private:
     ClipLibrary();

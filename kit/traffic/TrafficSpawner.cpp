@@ -13,6 +13,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "kit/car/CarChassis.h"
 #include "kit/car/CarController.h"
+#include "kit/car/CarSkidMarks.h"
+#include "kit/car/CarWheel.h"
 #include "kit/traffic/AntiRoll.h"
 #include "kit/traffic/TrafficAI.h"
 #include "kit/traffic/TrafficCar.h"
@@ -274,6 +276,16 @@ GameObject* TrafficSpawner::Build(Vec3 position, engine::Quat rotation) {
     }
     if (auto* chassis = root->GetComponentInChildren<CarChassis>())
         chassis->SetEnabled(false);
+    // The skid marks are looked up once for the whole traffic and handed to every car's wheels,
+    // so no wheel walks the scene on its first skid.
+    if (!skidMarksSearched_) {
+        skidMarks_ = engine().FindObjectOfType<CarSkidMarks>();
+        skidMarksSearched_ = true;
+    }
+    if (CarSkidMarks* marks = skidMarks_.Get())
+        for (CarWheel* wheel : root->GetComponentsInChildren<CarWheel>(true))
+            if (!wheel->skidMarks)
+                wheel->skidMarks = marks;
     root->SetTag(carTag);
     for (engine::Collider* c : root->GetComponentsInChildren<engine::Collider>())
         if (!c->isTrigger())

@@ -19,6 +19,7 @@ class Transform;
 
 namespace kit {
 
+class CarSkidMarks;
 class TrafficCar;
 class TrafficNetwork;
 
@@ -100,6 +101,8 @@ class TrafficSpawner : public engine::Behaviour {
     int triesLeft_ = 0;
     std::vector<int> lanes_;               // reused by Spawn
     std::vector<TrafficCar*> activeList_;  // reused by Recycle
+    engine::Ref<CarSkidMarks> skidMarks_;  // handed to the wheels of every car built
+    bool skidMarksSearched_ = false;
 };
 
 }  // namespace kit
