@@ -173,6 +173,9 @@ void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
                 static_cast<long long>(t.frameCount), t.time, t.timeScale);
     ImGui::Text("objects %zu   renderers %zu", engine.ObjectCount(),
                 GraphicsWorld::Of(engine).rendererCount());
+    // The engine's last frame, drawing included.
+    ImGui::Text("heap allocations last frame %llu",
+                static_cast<unsigned long long>(engine.lastFrameAllocations()));
     ImGui::Text("cameras %d   draw calls %d   instances %d   culled %d", stats.cameras,
                 stats.drawCalls, stats.instances, stats.culled);
     ImGui::Text("particles %d   line points %d", stats.particles, stats.linePoints);
