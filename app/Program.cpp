@@ -204,8 +204,8 @@ int RunProgram(const Options& options) {
                      "its own frame times\n");
 
     // Headless with nothing else to do plays the autoplay (or, benchmarking, the drive).
-    const bool autoplay = !replay && (options.autoplay || (!windowed && options.script.empty() &&
-                                                           !options.benchmark));
+    const bool autoplay = !replay && (options.autoplay ||
+                                      (!windowed && options.script.empty() && !options.benchmark));
     auto script = replay ? std::optional<std::vector<script::Command>>(std::in_place)
                          : LoadScript(options, autoplay);
     if (!script)
@@ -414,9 +414,9 @@ int RunProgram(const Options& options) {
 #endif
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const bool loaded = engine.activeScene().name() != scenesVisited.back();
+        const bool loaded = engine.sceneLoadCount() != loads;
         stats.Add(std::max(0.0, seconds - presentSeconds), engine.lastFrameAllocations(), loaded);
-        if (loaded)
+        if (engine.activeScene().name() != scenesVisited.back())
             scenesVisited.push_back(engine.activeScene().name());
         // Watching a replay: at the pace it was played.
         if (replay && windowed)
