@@ -574,6 +574,47 @@ bool PhysicsWorld::ProbeCast(Vec3 origin, float radius, Vec3 direction, RaycastH
     return true;
 }
 
+bool PhysicsWorld::BodyWithin(Vec3 center, float radius, uint32_t layerMask,
+                              QueryTriggerInteraction triggers) {
+    if (!Finite(center) || !Finite(radius)) {
+        log::Error("Physics: BodyWithin refused a non-finite centre or radius");
+        return false;
+    }
+    if (!(radius > 0.0f))
+        return false;
+    impl_->Flush();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    probe.setUserIndex3(-1);
+    // The broadphase's boxes pick the bodies near enough to matter; only those get the exact
+    // test, not the static city around them.
+    struct Bodies final : btBroadphaseAabbCallback {
+        Bodies(btCollisionWorld& w, btCollisionObject& p, const QueryFilter& f)
+            : world(w), probe(p), filter(f) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (!filter.Accepts(proxy))
+                return true;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (KindOf(*object) != ObjectKind::Body)
+                return true;
+            Overlaps overlaps(&probe, filter);
+            world.contactPairTest(&probe, object, overlaps);
+            found = !overlaps.found.empty();
+            return !found;
+        }
+        btCollisionWorld& world;
+        btCollisionObject& probe;
+        QueryFilter filter;
+        bool found = false;
+    } bodies(impl_->world, probe,
+             QueryFilter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr});
+    const btVector3 c = ToBt(center), grow(radius, radius, radius);
+    impl_->broadphase.aabbTest(c - grow, c + grow, bodies);
+    return bodies.found;
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                    QueryTriggerInteraction triggers) {
     std::vector<Collider*> out;

@@ -154,11 +154,7 @@ bool TrafficSpawner::Free(Vec3 point) const {
     const auto ignore = engine::QueryTriggerInteraction::Ignore;
     if (!world.OverlapSphere(spot, kSpotRadius, engine::PhysicsWorld::kAllLayers, ignore).empty())
         return false;
-    for (engine::Collider* c :
-         world.OverlapSphere(spot, clearance, engine::PhysicsWorld::kAllLayers, ignore))
-        if (c->attachedRigidbody())
-            return false;
-    return true;
+    return !world.BodyWithin(spot, clearance, engine::PhysicsWorld::kAllLayers, ignore);
 }
 
 void TrafficSpawner::Recycle() {
