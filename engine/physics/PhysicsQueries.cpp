@@ -381,9 +381,14 @@ struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
     int shape = -1;
 };
 
+// What touches the probe: every shape (`found`), or with `firstOnly` just whether anything does
+// (`any`), without making a list.
 struct Overlaps final : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* probe, const QueryFilter& f) : probe(probe), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
+    Overlaps(const btCollisionObject* probe, const QueryFilter& f, bool firstOnly = false)
+        : probe(probe), filter(f), firstOnly(firstOnly) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !(firstOnly && any >= 0) && filter.Accepts(proxy);
+    }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int,
                              int indexA, const btCollisionObjectWrapper* b, int,
                              int indexB) override {
@@ -394,14 +399,39 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
             probeIsA ? b->getCollisionObject() : a->getCollisionObject();
         btCollisionWorld::LocalShapeInfo info{-1, probeIsA ? indexB : indexA};
         const int s = filter.Shape(other, &info);
-        if (s >= 0 && std::find(found.begin(), found.end(), s) == found.end())
+        if (s < 0)
+            return 0;
+        any = s;
+        if (!firstOnly && std::find(found.begin(), found.end(), s) == found.end())
             found.push_back(s);
         return 0;
     }
     const btCollisionObject* probe;
     QueryFilter filter;
+    bool firstOnly;
+    int any = -1;
     std::vector<int> found;
 };
+
+// A sphere to test the world against, for the overlap queries.
+struct SphereProbe {
+    SphereProbe(Vec3 center, float radius) : sphere(radius) {
+        object.setCollisionShape(&sphere);
+        object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+        object.setUserIndex3(-1);
+    }
+    btSphereShape sphere;
+    btCollisionObject object;
+};
+
+// False (with an error line for non-finite input) when a sphere query has nothing to do.
+bool SphereQuery(Vec3 center, float radius, const char* what) {
+    if (!Finite(center) || !Finite(radius)) {
+        log::Error("Physics: {} refused a non-finite centre or radius", what);
+        return false;
+    }
+    return radius > 0.0f;
+}
 
 bool CheckQuery(Vec3 origin, Vec3 direction, float maxDistance, const char* what) {
     if (Finite(origin) && Finite(direction) && !std::isnan(maxDistance))
@@ -519,20 +549,16 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     impl_->Flush();
     const float length = std::min(maxDistance, kMaxQueryDistance);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    btSphereShape sphere(radius);
+    SphereProbe probe(origin, radius);
     const QueryFilter filter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr};
     ClosestSweep sweep(from, to, filter);
     {
         // Bullet reports what the sphere starts in as a hit at once; a cast skips those.
-        btCollisionObject probe;
-        probe.setCollisionShape(&sphere);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), from));
-        probe.setUserIndex3(-1);
-        Overlaps overlaps(&probe, filter);
-        impl_->world.contactTest(&probe, overlaps);
+        Overlaps overlaps(&probe.object, filter);
+        impl_->world.contactTest(&probe.object, overlaps);
         sweep.skip = std::move(overlaps.found);
     }
-    impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+    impl_->world.convexSweepTest(&probe.sphere, btTransform(btQuaternion::getIdentity(), from),
                                  btTransform(btQuaternion::getIdentity(), to), sweep);
     if (sweep.shape < 0 || !sweep.hasHit())
         return false;
@@ -576,18 +602,10 @@ bool PhysicsWorld::ProbeCast(Vec3 origin, float radius, Vec3 direction, RaycastH
 
 bool PhysicsWorld::BodyWithin(Vec3 center, float radius, uint32_t layerMask,
                               QueryTriggerInteraction triggers) {
-    if (!Finite(center) || !Finite(radius)) {
-        log::Error("Physics: BodyWithin refused a non-finite centre or radius");
-        return false;
-    }
-    if (!(radius > 0.0f))
+    if (!SphereQuery(center, radius, "BodyWithin"))
         return false;
     impl_->Flush();
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    probe.setUserIndex3(-1);
+    SphereProbe probe(center, radius);
     // The broadphase's boxes pick the bodies near enough to matter; only those get the exact
     // test, not the static city around them.
     struct Bodies final : btBroadphaseAabbCallback {
@@ -599,40 +617,45 @@ bool PhysicsWorld::BodyWithin(Vec3 center, float radius, uint32_t layerMask,
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             if (KindOf(*object) != ObjectKind::Body)
                 return true;
-            Overlaps overlaps(&probe, filter);
-            world.contactPairTest(&probe, object, overlaps);
-            found = !overlaps.found.empty();
+            Overlaps overlap(&probe, filter, true);
+            world.contactPairTest(&probe, object, overlap);
+            found = overlap.any >= 0;
             return !found;
         }
         btCollisionWorld& world;
         btCollisionObject& probe;
         QueryFilter filter;
         bool found = false;
-    } bodies(impl_->world, probe,
+    } bodies(impl_->world, probe.object,
              QueryFilter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr});
     const btVector3 c = ToBt(center), grow(radius, radius, radius);
     impl_->broadphase.aabbTest(c - grow, c + grow, bodies);
     return bodies.found;
 }
 
+bool PhysicsWorld::CheckSphere(Vec3 center, float radius, uint32_t layerMask,
+                               QueryTriggerInteraction triggers) {
+    if (!SphereQuery(center, radius, "CheckSphere"))
+        return false;
+    impl_->Flush();
+    SphereProbe probe(center, radius);
+    Overlaps overlap(&probe.object,
+                     QueryFilter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr},
+                     true);
+    impl_->world.contactTest(&probe.object, overlap);
+    return overlap.any >= 0;
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                    QueryTriggerInteraction triggers) {
     std::vector<Collider*> out;
-    if (!Finite(center) || !Finite(radius)) {
-        log::Error("Physics: OverlapSphere refused a non-finite centre or radius");
-        return out;
-    }
-    if (!(radius > 0.0f))
+    if (!SphereQuery(center, radius, "OverlapSphere"))
         return out;
     impl_->Flush();
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    probe.setUserIndex3(-1);
-    Overlaps overlaps(&probe,
+    SphereProbe probe(center, radius);
+    Overlaps overlaps(&probe.object,
                       QueryFilter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr});
-    impl_->world.contactTest(&probe, overlaps);
+    impl_->world.contactTest(&probe.object, overlaps);
     for (int s : overlaps.found)
         if (Collider* c = impl_->shapes[size_t(s)].collider.Get())
             out.push_back(c);

@@ -66,6 +66,10 @@ class PhysicsWorld final : public EngineSystem {
     bool ProbeCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit = nullptr,
                    float maxDistance = math::kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Whether any collider touches or lies inside the sphere (OverlapSphere not empty), with no
+    // list made.
+    bool CheckSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Whether a rigid body's collider touches or lies inside the sphere: OverlapSphere's
     // answer for bodies alone, without testing every static collider around.
     bool BodyWithin(Vec3 center, float radius, uint32_t layerMask = kAllLayers,

@@ -152,7 +152,7 @@ bool TrafficSpawner::Free(Vec3 point) const {
     auto& world = engine::PhysicsWorld::Of(engine());
     const Vec3 spot = point + math::kUp * kSpotHeight;
     const auto ignore = engine::QueryTriggerInteraction::Ignore;
-    if (!world.OverlapSphere(spot, kSpotRadius, engine::PhysicsWorld::kAllLayers, ignore).empty())
+    if (world.CheckSphere(spot, kSpotRadius, engine::PhysicsWorld::kAllLayers, ignore))
         return false;
     return !world.BodyWithin(spot, clearance, engine::PhysicsWorld::kAllLayers, ignore);
 }

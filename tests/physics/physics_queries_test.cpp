@@ -185,6 +185,41 @@ TEST_F(PhysicsQueries, AProbeCastAgreesWithTheSphereCastItStandsInFor) {
     }
 }
 
+TEST_F(PhysicsQueries, SphereChecksAnswerAsOverlapSphereWouldForAnythingAndForBodies) {
+    Box("Wall", Vec3(3, 0, 0), Vec3(1));
+    Box("Sensor", Vec3(0, 0, 3), Vec3(1), 0, true);
+    GameObject* crate = Create("Crate");
+    crate->transform().SetPosition(Vec3(-3, 0, 0));
+    crate->AddComponent<Rigidbody>()->SetKinematic(true);
+    crate->AddComponent<BoxCollider>()->SetSize(Vec3(1));
+    auto& world = PhysicsWorld::Of(*engine);
+    const auto ignore = QueryTriggerInteraction::Ignore;
+    struct Case {
+        Vec3 centre;
+        float radius;
+        bool anything, body;
+    };
+    const Case cases[] = {
+        {Vec3(0), 1.0f, false, false},           // nothing within a metre
+        {Vec3(1.8f, 0, 0), 1.0f, true, false},   // the static wall only
+        {Vec3(0, 0, 2.0f), 1.0f, false, false},  // the trigger, ignored
+        {Vec3(-1.8f, 0, 0), 1.0f, true, true},   // the crate's body
+        {Vec3(0), 3.0f, true, true},             // both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.centre.x) + " " + std::to_string(c.centre.z) + " r " +
+                     std::to_string(c.radius));
+        const auto all = world.OverlapSphere(c.centre, c.radius, PhysicsWorld::kAllLayers, ignore);
+        ASSERT_EQ(!all.empty(), c.anything);
+        EXPECT_EQ(world.CheckSphere(c.centre, c.radius, PhysicsWorld::kAllLayers, ignore),
+                  c.anything);
+        const bool anyBody = std::any_of(all.begin(), all.end(),
+                                         [](Collider* col) { return col->attachedRigidbody(); });
+        EXPECT_EQ(anyBody, c.body);
+        EXPECT_EQ(world.BodyWithin(c.centre, c.radius, PhysicsWorld::kAllLayers, ignore), c.body);
+    }
+}
+
 TEST_F(PhysicsQueries, OverlapSphereFindsWhatItTouches) {
     Box("Inside", Vec3(0), Vec3(0.5f));
     Box("Touching", Vec3(1.4f, 0, 0), Vec3(1));  // its face at x 0.9
