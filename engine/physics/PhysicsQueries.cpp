@@ -322,8 +322,21 @@ struct ProbeVisitor final : btBroadphaseAabbCallback {
     // corner of the box itself, the edges as capsules.
     static bool RoundedBox(const btVector3& half, float r, const btVector3& o, const btVector3& d,
                            float& t, btVector3& normal) {
-        if (!RayVisitor::Box(half + btVector3(r, r, r), o, d, t, normal))
-            return false;
+        const btVector3 grown = half + btVector3(r, r, r);
+        if (!RayVisitor::Box(grown, o, d, t, normal)) {
+            // Starting inside the grown box but off the rounded one (beyond an edge or a
+            // corner, farther than r from the box) the way may still meet an edge; starting
+            // within r of the box is starting in it, which is no hit.
+            bool inside = true;
+            btVector3 nearest;
+            for (int i = 0; i < 3; ++i) {
+                inside = inside && std::abs(o[i]) < grown[i];
+                nearest[i] = std::clamp(o[i], -half[i], half[i]);
+            }
+            if (!inside || (o - nearest).length2() < r * r)
+                return false;
+            return Edges(half, r, o, d, 7, 3, o, t, normal);
+        }
         const btVector3 p = o + d * t;
         int outside = 0;
         for (int i = 0; i < 3; ++i)
@@ -332,7 +345,13 @@ struct ProbeVisitor final : btBroadphaseAabbCallback {
         const int count = (outside & 1) + ((outside >> 1) & 1) + ((outside >> 2) & 1);
         if (count <= 1)
             return true;  // through a face
-        // Beyond an edge: that edge; beyond a corner: the three edges that meet there.
+        return Edges(half, r, o, d, outside, count, p, t, normal);
+    }
+
+    // The box's edges as capsules of radius r: beyond an edge (two bits of `outside`) that
+    // edge; beyond a corner (all three) the three that meet there, on the side of `p`.
+    static bool Edges(const btVector3& half, float r, const btVector3& o, const btVector3& d,
+                      int outside, int count, const btVector3& p, float& t, btVector3& normal) {
         bool found = false;
         float nearest = BT_LARGE_FLOAT;
         for (int along = 0; along < 3; ++along) {

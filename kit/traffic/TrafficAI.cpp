@@ -64,10 +64,14 @@ bool TrafficAI::Sweep(Vec3 from, Vec3 to, float& distance, Vec3& velocity) {
     const float length = glm::length(way);
     if (length < 0.01f)
         return false;
+    auto& world = engine::PhysicsWorld::Of(engine());
+    const auto ignore = engine::QueryTriggerInteraction::Ignore;
+    // Most steps the way is clear, and the cheap probe says so; only when it meets something
+    // does the sphere sweep measure what and how far.
+    if (!world.ProbeCast(from, sensorRadius, way, nullptr, length, obstacleLayers, ignore))
+        return false;
     engine::RaycastHit hit;
-    if (!engine::PhysicsWorld::Of(engine()).ProbeCast(from, sensorRadius, way, &hit, length,
-                                                      obstacleLayers,
-                                                      engine::QueryTriggerInteraction::Ignore))
+    if (!world.SphereCast(from, sensorRadius, way, &hit, length, obstacleLayers, ignore))
         return false;
     engine::Rigidbody* body = hit.rigidbody();
     if (hit.normal.y > kGroundNormal && !body)
