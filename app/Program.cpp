@@ -451,7 +451,7 @@ int RunProgram(const Options& options) {
         if (recorder)
             runner.SetWriteListener(
                 [&recorder](const script::Command& c) { recorder->NoteScriptWrite(c); });
-        const bool scripted = !options.script.empty() || autoplay;
+        const bool scripted = !options.script.empty() || autoplay || options.benchmark;
         // A script ends when its last line has run (an empty one at once); a windowed run with
         // no script plays until the window closes or the game quits.
         outcome = scripted ? runner.Run(*script) : runner.PlayUntilQuit();
