@@ -261,9 +261,9 @@ void BM_TrafficFrame(benchmark::State& state) {
     const int cars = city.spawner->activeCars();
     state.counters["cars"] = cars;
     state.counters["car_speed"] = city.MeanSpeed();
-    state.counters["per_car"] =
-        benchmark::Counter(double(std::max(cars, 1)), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["per_car"] = benchmark::Counter(
+        double(std::max(cars, 1)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_SameCarsOurPhysicsOnly(benchmark::State& state) {
