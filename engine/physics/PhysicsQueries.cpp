@@ -572,13 +572,17 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     const QueryFilter filter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr};
     ClosestSweep sweep(from, to, filter);
     {
-        // Bullet reports what the sphere starts in as a hit at once; a cast skips those.
+        // Bullet reports what the sphere starts in as a hit at once; a cast skips those. The
+        // list's room is the world's, lent for the query, so a cast every step allocates nothing.
         Overlaps overlaps(&probe.object, filter);
+        overlaps.found.swap(impl_->sweepSkip);
+        overlaps.found.clear();
         impl_->world.contactTest(&probe.object, overlaps);
-        sweep.skip = std::move(overlaps.found);
+        sweep.skip.swap(overlaps.found);
     }
     impl_->world.convexSweepTest(&probe.sphere, btTransform(btQuaternion::getIdentity(), from),
                                  btTransform(btQuaternion::getIdentity(), to), sweep);
+    impl_->sweepSkip.swap(sweep.skip);
     if (sweep.shape < 0 || !sweep.hasHit())
         return false;
     if (hit) {
