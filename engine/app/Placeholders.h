@@ -18,6 +18,8 @@ struct ScreenPlaceholder {
     Vec2 pivot{0.5f, 0.0f};   // the point of the box that sits there, 0..1
     Vec2 sizeDp{320.0f, 50.0f};
 
+    bool operator==(const ScreenPlaceholder&) const = default;
+
     static float PixelsPerDp(Vec2 screen) { return screen.y / 720.0f; }
     // Screen pixels, from the bottom-left corner.
     Rect ScreenRect(Vec2 screen) const {

@@ -8,6 +8,9 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace kit::ads {
 namespace {
 
@@ -154,19 +157,38 @@ void AdNetwork::BeginFrame() {
 }
 
 void AdNetwork::ShowViewPlaceholders() {
-    std::vector<engine::ScreenPlaceholder> shown;
-    for (const std::shared_ptr<BannerView>& view : banners_->LiveViews())
-        if (view->visible() && view->loaded()) {
-            const bool rectangle = view->size() == AdSize::MediumRectangle();
-            shown.push_back(Placement(view->position(), view->size(),
-                                      fmt::format("{} ad ({})", rectangle ? "Rectangle" : "Banner",
-                                                  view->GetResponseInfo().networkName)));
-        }
-    for (const MediationSdk::ShownView& view : mediation_->ShownViews())
-        shown.push_back(Placement(
-            view.position, view.rectangle ? AdSize::MediumRectangle() : AdSize::Banner(),
-            fmt::format("{} ad ({})", view.rectangle ? "Rectangle" : "Banner", view.network)));
-    engine_.application().placeholders().Set("ads", std::move(shown));
+    size_t count = 0;
+    // Reuses the slot's label buffer: formatting goes to a stack buffer first.
+    auto put = [&](const engine::ScreenPlaceholder& box, bool rectangle,
+                   const std::string& network) {
+        if (count == placeholders_.size())
+            placeholders_.emplace_back();
+        engine::ScreenPlaceholder& slot = placeholders_[count++];
+        fmt::memory_buffer label;
+        fmt::format_to(std::back_inserter(label), "{} ad ({})", rectangle ? "Rectangle" : "Banner",
+                       network);
+        slot.label.assign(label.data(), label.size());
+        slot.anchor = box.anchor;
+        slot.pivot = box.pivot;
+        slot.sizeDp = box.sizeDp;
+    };
+    banners_->ForEachLiveView([&](const BannerView& view) {
+        if (view.visible() && view.loaded())
+            put(Placement(view.position(), view.size()), view.size() == AdSize::MediumRectangle(),
+                view.responseInfo().networkName);
+    });
+    mediation_->ForEachShownView(
+        [&](AdViewPosition position, bool rectangle, const std::string& network) {
+            put(Placement(position, rectangle ? AdSize::MediumRectangle() : AdSize::Banner()),
+                rectangle, network);
+        });
+    const bool same =
+        count == shownPlaceholders_.size() &&
+        std::equal(shownPlaceholders_.begin(), shownPlaceholders_.end(), placeholders_.begin());
+    if (same)
+        return;
+    shownPlaceholders_.assign(placeholders_.begin(), placeholders_.begin() + count);
+    engine_.application().placeholders().Set("ads", shownPlaceholders_);
 }
 
 }  // namespace kit::ads

@@ -76,6 +76,10 @@ class AdNetwork final : public EngineSystem {
     UnitDice& Dice(const std::string& adUnitId);
     // Puts a labelled box on the screen for every banner and rectangle shown with an ad in it.
     void ShowViewPlaceholders();
+    // This frame's boxes, built in place; handed on only when they differ from the last ones, so
+    // a steady screen allocates nothing.
+    std::vector<engine::ScreenPlaceholder> placeholders_;
+    std::vector<engine::ScreenPlaceholder> shownPlaceholders_;
 
     Engine& engine_;
     AdNetworkConfig config_;

@@ -43,9 +43,7 @@ std::shared_ptr<BannerView> BannerSdk::CreateBannerView(const std::string& adUni
 
 std::vector<std::shared_ptr<BannerView>> BannerSdk::LiveViews() const {
     std::vector<std::shared_ptr<BannerView>> live;
-    for (const std::weak_ptr<BannerView>& weak : views_)
-        if (std::shared_ptr<BannerView> view = weak.lock(); view && !view->destroyed())
-            live.push_back(std::move(view));
+    ForEachLiveView([&](BannerView& view) { live.push_back(view.shared_from_this()); });
     return live;
 }
 

@@ -38,6 +38,13 @@ class BannerSdk {
                                                  AdPosition position);
     // The views not yet destroyed, for the desktop and tests.
     std::vector<std::shared_ptr<BannerView>> LiveViews() const;
+    // The same views, one at a time, without building a list (called every frame).
+    template <class Visit>
+    void ForEachLiveView(Visit&& visit) const {
+        for (const std::weak_ptr<BannerView>& weak : views_)
+            if (std::shared_ptr<BannerView> view = weak.lock(); view && !view->destroyed())
+                visit(*view);
+    }
 
   private:
     friend class BannerView;

@@ -74,6 +74,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
     void SetPosition(AdPosition position);
     void Destroy();
     ResponseInfo GetResponseInfo() const { return response_; }
+    const ResponseInfo& responseInfo() const { return response_; }
 
     const std::string& adUnitId() const { return adUnitId_; }
     AdSize size() const { return size_; }

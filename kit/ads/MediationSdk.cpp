@@ -340,10 +340,9 @@ std::optional<AdViewState> MediationSdk::ViewState(AdFormat format,
 
 std::vector<MediationSdk::ShownView> MediationSdk::ShownViews() const {
     std::vector<ShownView> shown;
-    for (const auto& [key, view] : views_)
-        if (view.state.visible && view.state.loaded)
-            shown.push_back(
-                ShownView{view.state.position, key.first == AdFormat::MRec, view.info.networkName});
+    ForEachShownView([&](AdViewPosition position, bool rectangle, const std::string& network) {
+        shown.push_back(ShownView{position, rectangle, network});
+    });
     return shown;
 }
 

@@ -141,6 +141,13 @@ class MediationSdk {
         std::string network;
     };
     std::vector<ShownView> ShownViews() const;
+    // The same views, one at a time, without building a list (called every frame).
+    template <class Visit>
+    void ForEachShownView(Visit&& visit) const {
+        for (const auto& [key, view] : views_)
+            if (view.state.visible && view.state.loaded)
+                visit(view.state.position, key.first == AdFormat::MRec, view.info.networkName);
+    }
 
     // ---- The shown full-screen ad (desktop and tests) ----------------------------------------
     bool IsShowingFullscreenAd() const { return showing_.has_value(); }
