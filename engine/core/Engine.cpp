@@ -692,12 +692,29 @@ void Engine::SaveStore(const char* why) {
     }
 }
 
-void Engine::SetTimeScale(float scale) {
-    if (!(scale >= 0.0f) || !std::isfinite(scale)) {
-        log::Error("Time scale {} is out of range; it must be 0 or more", scale);
-        return;
-    }
+namespace {
+
+bool TimeScaleAllowed(float scale) {
+    if (scale >= 0.0f && std::isfinite(scale))
+        return true;
+    log::Error("Time scale {} is out of range; it must be 0 or more", scale);
+    return false;
+}
+
+}  // namespace
+
+Claim Engine::SetTimeScale(float scale) {
+    if (!TimeScaleAllowed(scale))
+        return {};
     time_.timeScale = scale;
+    return timeScaleClaims_.Take();
+}
+
+bool Engine::SetTimeScaleFor(Claim claim, float scale) {
+    if (!timeScaleClaims_.Holds(claim) || !TimeScaleAllowed(scale))
+        return false;
+    time_.timeScale = scale;  // the writer keeps its claim
+    return true;
 }
 
 void Engine::AddSystem(EngineSystem* system) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/Application.h"
+#include "engine/core/Claims.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Prefab.h"
@@ -147,7 +148,11 @@ class Engine {
 
     // ---- Clocks and schedulers ---------------------------------------------------------
     const Time& time() const { return time_; }
-    void SetTimeScale(float scale);
+    // Every write of the time scale takes a claim on the clock (an empty one when the scale is
+    // refused). SetTimeScaleFor writes again for an earlier claim and lands only while no one
+    // has written since: a delayed write never undoes a panel that stopped play meanwhile.
+    Claim SetTimeScale(float scale);
+    bool SetTimeScaleFor(Claim claim, float scale);
     Clock& clock() { return *clock_; }
     double RealNow() const { return clock_->Now() - clockStart_; }
     TaskScheduler& tasks() { return tasks_; }
@@ -215,6 +220,7 @@ class Engine {
     double lastFrameReal_ = 0.0;
     uint64_t lastFrameAllocations_ = 0;
     Time time_;
+    ClaimSlot timeScaleClaims_;
     double fixedAccumulator_ = 0.0;
     TaskScheduler tasks_;
     Invoker invoker_;

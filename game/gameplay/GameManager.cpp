@@ -46,6 +46,8 @@ float GameManager::steerAmount = 0.0f;
 bool GameManager::brake = false;
 bool GameManager::shift = false;
 
+using Fade = UiManagerObject_ZQ::Fade;
+
 namespace {
 
 constexpr int kSwitchWaitMs = 50;
@@ -139,8 +141,8 @@ void GameManager::PublishState() {
 }
 
 void GameManager::Start() {
-    Invoke("FadeImageForTpsOff", kFirstFadeSeconds);
     UiManagerObject_ZQ& ui = Screens();
+    ui.LiftFadeLater(Fade::Leaving, ui.FadeClaim(Fade::Leaving), kFirstFadeSeconds);
     Show(ui.MobileOnBtn, true);
     UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, false);
     if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get(); level && level->Dog && TPSPlayer)
@@ -186,11 +188,16 @@ void GameManager::Update() {
 }
 
 void GameManager::FadeImageOff() {
-    Show(Screens().FadeImage, false);
+    Screens().HideFade(Fade::Entering);
 }
 
 void GameManager::FadeImageForTpsOff() {
-    Show(Screens().FadeImageForTPS, false);
+    Screens().HideFade(Fade::Leaving);
+}
+
+void GameManager::LiftFadeLater(Fade fade, Claim claim) {
+    if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())
+        ui->LiftFadeLater(fade, claim, kFadeSeconds);
 }
 
 void GameManager::ShowRandomEffects() {
@@ -277,12 +284,11 @@ Async GameManager::GetInVehicleTask() {
     if (car->GetComponent<kit::Damage>())
         BindVehicleHealthBar(*car);
 
-    Invoke("FadeImageOff", kFadeSeconds);
     ShowDog(false);
     Show(ui.GetInCar, false);
     Show(ui.GetInCarOnVideo, false);
     Show(ui.GetOutCar, true);
-    Show(ui.FadeImage, true);
+    LiftFadeLater(Fade::Entering, ui.ShowFade(Fade::Entering));
     UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, false);
 
     auto* properties = car->GetComponent<VehicleProperties>();
@@ -346,8 +352,7 @@ Async GameManager::GetOutVehicleTask() {
 
     UiManagerObject_ZQ& ui = Screens();
     Show(ui.GetOutCar, false);
-    Show(ui.FadeImageForTPS, true);
-    Invoke("FadeImageForTpsOff", kFadeSeconds);
+    LiftFadeLater(Fade::Leaving, ui.ShowFade(Fade::Leaving));
     Show(TPSPlayer, true);
     Show(TpsCamera, true);
     Show(VehicleCamera, false);
@@ -390,13 +395,14 @@ Async GameManager::GetInForBikeTask() {
     if (!bike)
         co_return;
 
+    Claim entering;
     try {
         UiManagerObject_ZQ& ui = Screens();
         UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, true);
         Show(ui.GetInBike, false);
         Show(ui.GetInBikeOnVideo, false);
         Show(TPSPlayer, false);
-        Show(ui.FadeImage, true);
+        entering = ui.ShowFade(Fade::Entering);
         if (auto* drive = bike->GetComponent<BikeControl>()) {
             drive->SetEnabled(true);
             drive->PlayEngineSounds(true);
@@ -437,7 +443,7 @@ Async GameManager::GetInForBikeTask() {
     } catch (const std::exception& e) {
         ReportFailure("Exception at GetInBike 2 ", e.what());
     }
-    Invoke("FadeImageOff", kFadeSeconds);
+    LiftFadeLater(Fade::Entering, entering);
 }
 
 void GameManager::GetOutForBike() {
@@ -462,6 +468,7 @@ Async GameManager::GetInForBiCycleTask() {
     if (!bicycle)
         co_return;
 
+    Claim entering;
     try {
         // Level, facing the manager's own heading.
         const float heading = transform().eulerAngles().y;
@@ -471,7 +478,7 @@ Async GameManager::GetInForBiCycleTask() {
         Show(ui.GetInBiCycle, false);
         Show(ui.GetInBiCycleOnVideo, false);
         Show(TPSPlayer, false);
-        Show(ui.FadeImage, true);
+        entering = ui.ShowFade(Fade::Entering);
         MakeDynamic(*bicycle);
         auto* drive = bicycle->GetComponent<BikeControl>();
         if (drive)
@@ -522,7 +529,7 @@ Async GameManager::GetInForBiCycleTask() {
         System->ChangePlayerController(&bicycle->transform());
         System->ChangePlayerCamera(CameraOf(bikeCamera->gameObject()));
     }
-    Invoke("FadeImageOff", kFadeSeconds);
+    LiftFadeLater(Fade::Entering, entering);
 }
 
 Async GameManager::GetOffTwoWheeler(bool bicycle) {
@@ -558,8 +565,7 @@ Async GameManager::GetOffTwoWheeler(bool bicycle) {
         auto* seat = bike->GetComponent<BikeComponents>();
         if (seat)
             seat->SetEnabled(false);
-        Show(ui.FadeImageForTPS, true);
-        Invoke("FadeImageForTpsOff", kFadeSeconds);
+        LiftFadeLater(Fade::Leaving, ui.ShowFade(Fade::Leaving));
         Show(TPSPlayer, true);
         if (!seat || !seat->DriverTransform)
             throw std::logic_error(bike->name() + " has no place to step off");
@@ -601,7 +607,7 @@ Async GameManager::GetInHeliTask() {
         SetMarker(*heli, false);
     }
     ShowDog(false);
-    Show(Screens().FadeImage, true);
+    const Claim entering = Screens().ShowFade(Fade::Entering);
     if (!heli)
         co_return;
 
@@ -668,7 +674,7 @@ Async GameManager::GetInHeliTask() {
         ReportFailure("Exception at FollowTargetCamera target  ", e.what());
         co_return;
     }
-    Invoke("FadeImageOff", kFadeSeconds);
+    LiftFadeLater(Fade::Entering, entering);
 }
 
 void GameManager::GetOutHeli() {
@@ -682,8 +688,7 @@ Async GameManager::GetOutHeliTask() {
     UnbindVehicleHealthBar();
     SetMarker(*heli, true);
     UiManagerObject_ZQ& ui = Screens();
-    Show(ui.FadeImageForTPS, true);
-    Invoke("FadeImageForTpsOff", kFadeSeconds);
+    LiftFadeLater(Fade::Leaving, ui.ShowFade(Fade::Leaving));
 
     auto* flight = heli->GetComponent<kit::HeliController>();
     if (flight)

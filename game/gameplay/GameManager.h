@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/core/Claims.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/time/Async.h"
 #include "engine/ui/UiEvent.h"
 #include "game/gameplay/PlayerStatus.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
 
 #include <string>
 #include <string_view>
@@ -122,6 +124,9 @@ class GameManager : public engine::Behaviour {
     void Retarget(engine::Transform& player, engine::Camera* camera);
     void RetargetToCharacter();
     void ShowDog(bool show);
+    // Lifts a fade cover the switch showed, 1.5 s of game time later, unless a later write has
+    // taken the cover by then.
+    void LiftFadeLater(UiManagerObject_ZQ::Fade fade, engine::Claim claim);
     void PlaceCharacterAndDog(const engine::Transform& point);
     engine::Camera* CameraOf(const engine::GameObject& rig) const;
 };

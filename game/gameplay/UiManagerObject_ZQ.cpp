@@ -84,6 +84,7 @@ void StopBody(GameObject* vehicle) {
 
 constexpr float kRewardButtonSeconds = 8.0f;
 constexpr int kDeathPanelDelayMs = 4000;
+constexpr float kCarFadeLiftSeconds = 5.0f;
 constexpr int kLeaveFirstResetMs = 5000;
 constexpr int kLeaveSecondResetMs = 1000;
 // The menu, by the name the gameplay scenes know it by.
@@ -299,9 +300,11 @@ void UiManagerObject_ZQ::Home() {
 
 // Leaving loads another scene behind the loading panel; the two late time-scale writes make
 // sure play is not left paused. They belong to the engine, not to this scene (which is gone by
-// then), so they run without an owner and touch nothing of the old scene but through Refs.
+// then), so they run without an owner and touch nothing of the old scene but through Refs. They
+// write for the claim leaving took on the clock, so they land only if no one has written the
+// time scale since: a panel of the next scene that stopped play keeps it stopped.
 void UiManagerObject_ZQ::LeaveScene(const char* scene, bool restart) {
-    SetTimeScale(1.0f);
+    const Claim clock = engine().SetTimeScale(1.0f);
     Show(Loading, true);
     auto* loader = Loading ? Loading->GetComponent<kit::SceneLoader>() : nullptr;
     if (loader)
@@ -310,15 +313,15 @@ void UiManagerObject_ZQ::LeaveScene(const char* scene, bool restart) {
         engine().LoadScene(scene);
     Engine* host = &engine();
     Ref<GameObject> phone = MobileOnBtn;
-    auto later = [](Engine* e, Ref<GameObject> phoneButton, bool showPhone) -> Async {
+    auto later = [](Engine* e, Claim claim, Ref<GameObject> phoneButton, bool showPhone) -> Async {
         co_await Delay{kLeaveFirstResetMs};
-        e->SetTimeScale(1.0f);
+        e->SetTimeScaleFor(claim, 1.0f);
         if (showPhone && phoneButton)
             phoneButton->SetActive(true);
         co_await Delay{kLeaveSecondResetMs};
-        e->SetTimeScale(1.0f);
+        e->SetTimeScaleFor(claim, 1.0f);
     };
-    host->async().Start(later(host, phone, restart));
+    host->async().Start(later(host, clock, phone, restart));
 }
 
 void UiManagerObject_ZQ::Next() {
@@ -645,7 +648,32 @@ void UiManagerObject_ZQ::HideAdPanel() {
 }
 
 void UiManagerObject_ZQ::FadeImageShow() {
-    Show(FadeImageForTPS, false);
+    HideFade(Fade::Leaving);
+}
+
+// ---- Fade covers ------------------------------------------------------------------------------
+
+Claim UiManagerObject_ZQ::ShowFade(Fade fade) {
+    FadeCover(fade)->SetActive(true);
+    return fadeClaims_[int(fade)].Take();
+}
+
+void UiManagerObject_ZQ::HideFade(Fade fade) {
+    fadeClaims_[int(fade)].Take();
+    Show(FadeCover(fade), false);
+}
+
+void UiManagerObject_ZQ::LiftFadeLater(Fade fade, Claim claim, float seconds) {
+    // Owned by no behaviour, so a paused or inactive screens object holds it like a call by
+    // name; it touches the screens only through a Ref.
+    engine().tasks().Start(LiftFadeAfter(this, fade, claim, seconds));
+}
+
+Task UiManagerObject_ZQ::LiftFadeAfter(Ref<UiManagerObject_ZQ> screens, Fade fade, Claim claim,
+                                       float seconds) {
+    co_await WaitForSeconds(seconds);
+    if (screens && screens->fadeClaims_[int(fade)].Holds(claim))
+        Show(screens->FadeCover(fade), false);
 }
 
 void UiManagerObject_ZQ::GetInVehicle(PlayerStatus VehicleStatus) {
@@ -661,7 +689,7 @@ void UiManagerObject_ZQ::GetInVehicle(PlayerStatus VehicleStatus) {
                 failure = "Exception at Car Driving ";
                 SetGroupVisible(*controls, true);
                 ThirdPersonControls->SetActive(false);
-                Invoke("FadeImageShow", 5.0f);
+                LiftFadeLater(Fade::Leaving, FadeClaim(Fade::Leaving), kCarFadeLiftSeconds);
                 GetOutCar->SetActive(true);
                 GetInCar->SetActive(false);
                 break;

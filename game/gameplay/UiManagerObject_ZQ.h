@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/core/Claims.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/time/Async.h"
+#include "engine/time/Task.h"
 #include "engine/ui/UiEvent.h"
 #include "game/gameplay/PlayerStatus.h"
 
@@ -177,6 +179,25 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     void HideAdPanel();
     // Hides the leaving fade overlay.
     void FadeImageShow();
+    // ---- Fade covers -----------------------------------------------------------------------
+    // FadeImage covers getting in, FadeImageForTPS getting out. Each has many writers (every
+    // switch shows one and lifts it later, the car reaction lifts the leaving one): every show
+    // or hide takes a claim on the cover, and a lift scheduled for a claim lands only while no
+    // later write has taken the cover, so an older switch's lift never uncovers a newer
+    // switch's fade early.
+    enum class Fade { Entering, Leaving };
+    engine::Ref<engine::GameObject>& FadeCover(Fade fade) {
+        return fade == Fade::Entering ? FadeImage : FadeImageForTPS;
+    }
+    // Shows the cover (an empty field throws, as any missing step object) and returns the
+    // claim that lifts it.
+    engine::Claim ShowFade(Fade fade);
+    // The claim a lift carries when its writer shows nothing now.
+    engine::Claim FadeClaim(Fade fade) const { return fadeClaims_[int(fade)].Current(); }
+    // Hides the cover after `seconds` of game time if `claim` still holds it then.
+    void LiftFadeLater(Fade fade, engine::Claim claim, float seconds);
+    // Hides the cover now, as a write of its own.
+    void HideFade(Fade fade);
     // The reaction to a mode switch.
     void GetInVehicle(PlayerStatus VehicleStatus);
 
@@ -202,9 +223,12 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     void StopMissionTimer();
     void HideMissionTimer();
     engine::Async DeathSequence();
+    static engine::Task LiftFadeAfter(engine::Ref<UiManagerObject_ZQ> screens, Fade fade,
+                                      engine::Claim claim, float seconds);
     void LeaveScene(const char* scene, bool restart);
 
     engine::UiEvent<PlayerStatus>::ListenerId listener_ = 0;
+    engine::ClaimSlot fadeClaims_[2];
 };
 
 // The timed ad offer on the screens' ad panel: counts down from `startingtime` in game time;

@@ -324,5 +324,21 @@ TEST_F(TimeTest, CallbacksFromOtherThreadsRunOnTheMainThreadAndSkipDestroyedOwne
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST_F(TimeTest, ALateTimeScaleWriteLandsOnlyWhileItsClaimHoldsTheClock) {
+    const Claim leaving = engine->SetTimeScale(1.0f);
+    EXPECT_TRUE(engine->SetTimeScaleFor(leaving, 1.0f)) << "no one has written since";
+    EXPECT_TRUE(engine->SetTimeScaleFor(leaving, 1.0f)) << "a late write keeps its claim";
+    EXPECT_EQ(engine->SetTimeScale(-1.0f), Claim{}) << "a refused write claims nothing";
+    EXPECT_TRUE(engine->SetTimeScaleFor(leaving, 1.0f));
+
+    const Claim pause = engine->SetTimeScale(0.0f);
+    EXPECT_FALSE(engine->SetTimeScaleFor(leaving, 1.0f));
+    EXPECT_FALSE(engine->SetTimeScaleFor(Claim{}, 1.0f));
+    EXPECT_EQ(engine->time().timeScale, 0.0f);
+    EXPECT_FALSE(engine->SetTimeScaleFor(pause, -2.0f));
+    EXPECT_TRUE(engine->SetTimeScaleFor(pause, 0.5f));
+    EXPECT_EQ(engine->time().timeScale, 0.5f);
+}
+
 }  // namespace
 }  // namespace engine::testing

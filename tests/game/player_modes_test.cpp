@@ -280,5 +280,25 @@ TEST_F(PlayerModesTest, ListenersReactToTheMode) {
     EXPECT_EQ(errors[1].rfind("Exception at Else ", 0), 0u);
 }
 
+TEST_F(PlayerModesTest, AFadeCoverIsLiftedOnlyByTheSwitchThatShowedItLast) {
+    // In, out, in and out again, half a second apart: each switch's lift 1.5 s after its own
+    // cover must not uncover a later switch's cover early.
+    WalkInto(*car);
+    manager->GetInVehicle();  // entering cover until 1.5
+    Wait(0.5);
+    manager->GetOutVehicle();  // leaving cover until 2.0
+    Wait(0.5);
+    manager->GetInVehicle();  // entering cover again, until 2.5
+    Wait(0.6);
+    EXPECT_TRUE(Shown(screens->FadeImage)) << "the first lift was for an older cover";
+    manager->GetOutVehicle();  // leaving cover again, until 3.1
+    Wait(1.0);
+    EXPECT_FALSE(Shown(screens->FadeImage));
+    EXPECT_TRUE(Shown(screens->FadeImageForTPS)) << "the lift at 2.0 was for an older cover";
+    Wait(0.6);
+    EXPECT_FALSE(Shown(screens->FadeImageForTPS));
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace citydrive

@@ -38,7 +38,7 @@ class ScreensTest : public engine::testing::EngineFixture {
   protected:
     ScreensTest() {
         kit::analytics::GameAnalytics::Of(*engine).Initialize();
-        for (const char* name : {"MenuScene_ZQ", "LevelA", "LevelB"})
+        for (const char* name : {"MenuScene_ZQ", "LevelA", "LevelB", "GamePlay_ZQ"})
             engine->sceneRegistry().Add(name, [this](Engine&) { Build(); });
         engine->LoadSceneNow("LevelB");
         StepFrame();
@@ -278,16 +278,22 @@ TEST_F(ScreensTest, DeathPanelComesFourRealSecondsLaterEvenWithTheClockStopped) 
     EXPECT_EQ(engine->time().timeScale, 0.0f);
 }
 
-TEST_F(ScreensTest, LeavingKeepsTheClockRunningAfterTheSceneIsGone) {
+TEST_F(ScreensTest, APauseRightAfterARestartKeepsTheClockStopped) {
+    // Leaving writes the time scale again 5 s and 6 s later, in case nothing of the next scene
+    // does; a pause panel opened meanwhile holds the clock, and those late writes must not
+    // start it again under the panel.
+    const Ref<UiManagerObject_ZQ> before = screens;
     screens->ShowPause();
     screens->Restart();
     EXPECT_EQ(engine->time().timeScale, 1.0f);
-    StepFrames(3);  // the scene was reloaded: the old screens are gone
-    engine->SetTimeScale(0.0f);
-    RunFor(5.1);
-    EXPECT_EQ(engine->time().timeScale, 1.0f);
-    engine->SetTimeScale(0.0f);
-    RunFor(1.0);
+    StepFrames(3);
+    ASSERT_FALSE(before) << "the scene was reloaded";
+    RunFor(1.5);
+    screens->ShowPause();
+    RunFor(5.0);
+    EXPECT_EQ(engine->time().timeScale, 0.0f);
+    EXPECT_TRUE(Shown(screens->Pause));
+    screens->Resume();
     EXPECT_EQ(engine->time().timeScale, 1.0f);
 }
 
