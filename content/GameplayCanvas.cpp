@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiFactory.h"
-#include "game/ads/AdRequests.h"
+#include "game/core/AdRequests.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"

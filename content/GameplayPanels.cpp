@@ -13,7 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "game/ads/AdRequests.h"
+#include "game/core/AdRequests.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"

@@ -13,11 +13,11 @@
 #include "game/ads/MyFirebase.h"
 #include "game/ads/SolarEngineInit.h"
 #include "game/core/BuildIdView.h"
-#include "game/core/Data_ZQ.h"
 #include "game/core/Logger.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/core/Splash_ZQ.h"
 #include "game/core/UpdateNow.h"
+#include "game/gameplay/Data_ZQ.h"
 #include "kit/sceneloader/SceneLoader.h"
 
 namespace citydrive::content {

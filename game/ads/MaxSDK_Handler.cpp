@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "game/ads/MyFirebase.h"
-#include "game/core/Data_ZQ.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/RewardRequests.h"
 #include "kit/ads/AdNetwork.h"
 #include "kit/ads/BannerSdk.h"
 #include "kit/ads/MediationSdk.h"
@@ -304,7 +304,7 @@ void MaxSDK_Handler::OnInterstitialHiddenEvent(const std::string&, const AdInfo&
     if (isInterAdRewarded) {
         isInterAdRewarded =
             false;  // cleared first: the stand-in pays once, whatever the grant does
-        Data_ZQ::RewardedAdWatched();
+        RewardRequests::PayPending();
     }
     showingBanner();
     LoadInterstitial();
@@ -335,8 +335,8 @@ void MaxSDK_Handler::ShowRewardedAd(RewardUserDelegate _delegate) {
 }
 
 void MaxSDK_Handler::ShowRewardedVideo(int rewardCode) {
-    Data_ZQ::AdType = rewardCode;
-    ShowRewardedAd([] { Data_ZQ::RewardedAdWatched(); });
+    RewardRequests::pendingCode = rewardCode;
+    ShowRewardedAd([] { RewardRequests::PayPending(); });
 }
 
 void MaxSDK_Handler::ShowRewardedVideo(std::function<void()> onRewarded) {

@@ -3,9 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/time/Async.h"
-#include "game/ads/AdRequests.h"
 #include "game/ads/AdUnitId.h"
 #include "game/ads/LoadingStatus.h"
+#include "game/core/AdRequests.h"
 #include "kit/ads/AdRecords.h"
 #include "kit/ads/BannerView.h"
 

@@ -1,6 +1,6 @@
 #include "game/ads/ShowBanner.h"
 
-#include "game/ads/AdRequests.h"
+#include "game/core/AdRequests.h"
 
 namespace citydrive {
 

@@ -1,19 +1,18 @@
 #include "game/core/IapPanel.h"
 
 #include "engine/log/Log.h"
-#include "game/ads/MaxSDK_Handler.h"
-#include "game/core/Data_ZQ.h"
+#include "game/core/AdRequests.h"
+#include "game/core/RewardRequests.h"
 
 namespace citydrive {
 
 void IapPanel::ShowRewardedAd(int AdType) {
-    Data_ZQ::AdType = AdType;
-    if (MaxSDK_Handler* ads = MaxSDK_Handler::Instance.Get())
-        ads->ShowRewardedAd(&IapPanel::GiverewaredNow);
+    RewardRequests::pendingCode = AdType;
+    AdRequests::ShowRewardedVideo(&IapPanel::GiverewaredNow);
 }
 
 void IapPanel::GiverewaredNow() {
-    Data_ZQ::RewardedAdWatched();
+    RewardRequests::PayPending();
     engine::log::Info("RewardGiven");
 }
 

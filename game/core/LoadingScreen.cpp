@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Slider.h"
-#include "game/ads/AdRequests.h"
+#include "game/core/AdRequests.h"
 
 namespace citydrive {
 

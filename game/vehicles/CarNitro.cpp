@@ -9,7 +9,7 @@
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AdRequests.h"
+#include "game/core/AdRequests.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"

@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiFactory.h"
-#include "game/ads/AdRequests.h"
+#include "game/core/AdRequests.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"

@@ -10,7 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/missions/ChangeTag.h"
+#include "game/vehicles/ChangeTag.h"
 #include "game/vehicles/VehicleProperties.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarSkidMarks.h"

@@ -3,7 +3,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AdRequests.h"
+#include "game/core/AdRequests.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"

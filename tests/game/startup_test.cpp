@@ -4,7 +4,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "game/ads/AdRequests.h"
+#include "game/core/AdRequests.h"
 #include "game/core/BuidRuntimeInfo.h"
 #include "game/core/BuildIdView.h"
 #include "game/core/LoadingScreen.h"

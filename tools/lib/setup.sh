@@ -7,7 +7,7 @@ CITYDRIVE_PACKAGES=(
     libsqlite3-dev libglm-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libcli11-dev
     libbullet-dev librecast-dev zlib1g-dev
     libsdl2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
-    xvfb xauth
+    xvfb xauth python3
 )
 
 citydrive_install_packages() {

@@ -1,4 +1,4 @@
-#include "game/core/Data_ZQ.h"
+#include "game/gameplay/Data_ZQ.h"
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -16,7 +16,7 @@ namespace citydrive {
 using namespace engine;
 
 Ref<Data_ZQ> Data_ZQ::Instance;
-int Data_ZQ::AdType = 0;
+int& Data_ZQ::AdType = RewardRequests::pendingCode;
 
 namespace {
 
@@ -117,6 +117,7 @@ void Pay(Engine& engine, int code) {
 
 void Data_ZQ::Awake() {
     Instance = this;
+    RewardRequests::RegisterDispatch(this);
     engine().DontDestroyOnLoad(&gameObject());
 }
 
@@ -125,14 +126,8 @@ void Data_ZQ::OnDestroy() {
         Instance = nullptr;
 }
 
-void Data_ZQ::RewardedAdWatched() {
-    log::Info("Reward Received");
-    Data_ZQ* data = Instance.Get();
-    if (!data) {
-        log::Warn("No reward dispatch in this game; reward code {} is not paid", AdType);
-        return;
-    }
-    Engine& engine = data->engine();
+void Data_ZQ::PayPending() {
+    Engine& engine = this->engine();
     // The first codes are tested one after another, each reading the pending code again (a
     // grant may write a new one); from 8 up it is a single choice.
     for (int code : {0, 1, 2, 3, 4, 6, 5})

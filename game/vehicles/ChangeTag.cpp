@@ -1,4 +1,4 @@
-#include "game/missions/ChangeTag.h"
+#include "game/vehicles/ChangeTag.h"
 
 #include "engine/core/GameObject.h"
 
