@@ -3,6 +3,7 @@
 #include "content/SplashScene.h"
 #include "content/TemporaryScenes.h"
 #include "engine/core/Engine.h"
+#include "game/core/SceneRoutes.h"
 
 namespace citydrive::content {
 
@@ -14,6 +15,14 @@ void RegisterScenes(engine::Engine& engine) {
     scenes.AddAlias(kMenuSceneAlias, menu);
     scenes.Add(kOpenWorldScene, [](engine::Engine& e) { BuildGameplayScene(e, "Open World"); });
     scenes.Add(kFreeDriveScene, [](engine::Engine& e) { BuildGameplayScene(e, "Free Drive"); });
+    HandSceneRoutes(engine);
+}
+
+void HandSceneRoutes(engine::Engine& engine) {
+    SceneRoutes& routes = SceneRoutes::Of(engine);
+    routes.afterSplash = kScreenSelection;
+    routes.menu = kMenuSceneAlias;  // the name the gameplay scenes know the menu by
+    routes.gameplay = kOpenWorldScene;
 }
 
 }  // namespace citydrive::content

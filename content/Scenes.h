@@ -10,6 +10,8 @@ namespace citydrive::content {
 // ("MainMenu", also loaded as "MenuScene_ZQ"), "GamePlay_ZQ" 3, "GamePlay" 4. The scene
 // before a gameplay scene is the menu, as the level-complete screens expect.
 void RegisterScenes(engine::Engine& engine);
+// Tells the game which scenes its moves lead to (called by RegisterScenes).
+void HandSceneRoutes(engine::Engine& engine);
 
 inline constexpr const char* kSplashScene = "Splash";
 inline constexpr const char* kScreenSelection = "Screen Selection";

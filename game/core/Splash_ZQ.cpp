@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/SceneRoutes.h"
 #include "game/core/SoundManagerZQ.h"
 #include "kit/analytics/GameAnalytics.h"
 #include "kit/sceneloader/SceneLoader.h"
@@ -40,7 +41,7 @@ engine::Task Splash_ZQ::ChangeScene() {
     if (engine::GameObject* loader = loading.Get()) {
         loader->SetActive(true);
         if (auto* sceneLoader = loader->GetComponent<kit::SceneLoader>())
-            sceneLoader->LoadScene("Screen Selection");
+            sceneLoader->LoadScene(SceneRoutes::Of(engine()).afterSplash);
     }
     co_await engine::WaitForSeconds(3.0);
 }

@@ -11,7 +11,8 @@ class GameObject;
 namespace citydrive {
 
 // The splash scene: starts the analytics, keeps the screen awake, sets the frame rate for the
-// device, starts the menu music and moves on to "Screen Selection" behind the loading object.
+// device, starts the menu music and moves on to the first screen after it (its scene route)
+// behind the loading object.
 class Splash_ZQ : public engine::Behaviour {
   public:
     engine::Ref<engine::GameObject> loading;  // carries the scene loader

@@ -13,6 +13,7 @@
 #include "game/ads/MyFirebase.h"
 #include "game/core/AdRequests.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/SceneRoutes.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
@@ -87,8 +88,6 @@ constexpr int kDeathPanelDelayMs = 4000;
 constexpr float kCarFadeLiftSeconds = 5.0f;
 constexpr int kLeaveFirstResetMs = 5000;
 constexpr int kLeaveSecondResetMs = 1000;
-// The menu, by the name the gameplay scenes know it by.
-constexpr const char* kMenuScene = "MenuScene_ZQ";
 
 }  // namespace
 
@@ -288,14 +287,14 @@ void UiManagerObject_ZQ::Restart() {
     ClickSound();
     if (SoundManagerZQ* sound = Sound())
         sound->PlayAudio(sound->BgSound);
-    LeaveScene("GamePlay_ZQ", true);
+    LeaveScene(SceneRoutes::Of(engine()).gameplay, true);
 }
 
 void UiManagerObject_ZQ::Home() {
     ClickSound();
     if (SoundManagerZQ* sound = Sound())
         sound->StopAudio(sound->BgSound);
-    LeaveScene(kMenuScene, false);
+    LeaveScene(SceneRoutes::Of(engine()).menu, false);
 }
 
 // Leaving loads another scene behind the loading panel; the two late time-scale writes make
@@ -303,7 +302,7 @@ void UiManagerObject_ZQ::Home() {
 // then), so they run without an owner and touch nothing of the old scene but through Refs. They
 // write for the claim leaving took on the clock, so they land only if no one has written the
 // time scale since: a panel of the next scene that stopped play keeps it stopped.
-void UiManagerObject_ZQ::LeaveScene(const char* scene, bool restart) {
+void UiManagerObject_ZQ::LeaveScene(const std::string& scene, bool restart) {
     const Claim clock = engine().SetTimeScale(1.0f);
     Show(Loading, true);
     auto* loader = Loading ? Loading->GetComponent<kit::SceneLoader>() : nullptr;
@@ -330,7 +329,7 @@ void UiManagerObject_ZQ::Next() {
     // Past the last level the player goes back to the menu; otherwise the same scene plays
     // the next level.
     const std::string target = PrefsManager::GetCurrentLevel() >= TotalLevels
-                                   ? std::string(kMenuScene)
+                                   ? SceneRoutes::Of(engine()).menu
                                    : std::string(engine().activeScene().name());
     auto* loader = Loading ? Loading->GetComponent<kit::SceneLoader>() : nullptr;
     if (loader)

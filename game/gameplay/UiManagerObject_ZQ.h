@@ -225,7 +225,7 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     engine::Async DeathSequence();
     static engine::Task LiftFadeAfter(engine::Ref<UiManagerObject_ZQ> screens, Fade fade,
                                       engine::Claim claim, float seconds);
-    void LeaveScene(const char* scene, bool restart);
+    void LeaveScene(const std::string& scene, bool restart);
 
     engine::UiEvent<PlayerStatus>::ListenerId listener_ = 0;
     engine::ClaimSlot fadeClaims_[2];

@@ -1,5 +1,6 @@
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
+#include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -272,7 +273,8 @@ TEST_F(GameplayPanelsTest, ButtonsReachTheirOperations) {
     auto shown = [](const Ref<GameObject>& object) { return object->activeInHierarchy(); };
     auto logged = [](const char* fragment) { return engine::log::Contains(fragment); };
     // The gameplay and menu scenes are not in this test's build, so leaving names the scene
-    // it could not load.
+    // of its route that it could not load.
+    HandSceneRoutes(*engine);
     auto restarts = [&] { EXPECT_TRUE(logged("'GamePlay_ZQ'")); };
     auto goesHome = [&] { EXPECT_TRUE(logged("'MenuScene_ZQ'")); };
     const OpenWorldUI& world = screens->OpenWoldData;

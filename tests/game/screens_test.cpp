@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/AdRequests.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/SceneRoutes.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
@@ -40,6 +41,9 @@ class ScreensTest : public engine::testing::EngineFixture {
         kit::analytics::GameAnalytics::Of(*engine).Initialize();
         for (const char* name : {"MenuScene_ZQ", "LevelA", "LevelB", "GamePlay_ZQ"})
             engine->sceneRegistry().Add(name, [this](Engine&) { Build(); });
+        SceneRoutes& routes = SceneRoutes::Of(*engine);
+        routes.menu = "MenuScene_ZQ";
+        routes.gameplay = "GamePlay_ZQ";
         engine->LoadSceneNow("LevelB");
         StepFrame();
     }
