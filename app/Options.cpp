@@ -108,6 +108,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                              "--device-memory", "--device-model", "--refresh-rate", "--ads-config",
                              "--remote-config", "--max-seconds", "--varying-frames"})
         replay->excludes(flag);
+    cli.add_option("--frame-hashes", options.frameHashes,
+                   "Write a fingerprint of the simulation after every frame to this file, to "
+                   "find where two runs of the same seed and script part");
+    cli.add_option("--frame-detail", options.frameDetail,
+                   "With --frame-hashes: also list every object's pose and every state value "
+                   "at this frame")
+        ->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -116,6 +123,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (!options.script.empty() && options.autoplay) {
         std::fprintf(stderr, "citydrive: --script and --autoplay cannot be used together\n");
+        return 2;
+    }
+    if (options.frameDetail && options.frameHashes.empty()) {
+        std::fprintf(stderr, "citydrive: --frame-detail needs --frame-hashes\n");
         return 2;
     }
     return std::nullopt;

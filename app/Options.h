@@ -24,14 +24,16 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    std::filesystem::path screenshot;  // a picture of the last frame, at exit
-    bool benchmark = false;            // frame-time figures at exit
-    std::optional<int> trafficCars;    // traffic cars in the city (default 14)
-    bool log = false;                  // keep the log output on (the game switches it off)
-    std::filesystem::path record;      // write the session to this recording
-    std::filesystem::path replay;      // play this recording instead of a player or a script
-    std::optional<double> until;       // stop a replay this many seconds into it
-    bool varyingFrames = false;        // headless, with a window's varying frame times
+    std::filesystem::path screenshot;    // a picture of the last frame, at exit
+    bool benchmark = false;              // frame-time figures at exit
+    std::optional<int> trafficCars;      // traffic cars in the city (default 14)
+    bool log = false;                    // keep the log output on (the game switches it off)
+    std::filesystem::path record;        // write the session to this recording
+    std::filesystem::path replay;        // play this recording instead of a player or a script
+    std::optional<double> until;         // stop a replay this many seconds into it
+    bool varyingFrames = false;          // headless, with a window's varying frame times
+    std::filesystem::path frameHashes;   // a fingerprint of the simulation per frame
+    std::optional<int64_t> frameDetail;  // the frame whose objects the fingerprints list
 };
 
 // The longest run --max-seconds accepts.

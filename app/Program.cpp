@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/Dump.h"
 #include "app/FrameStats.h"
+#include "app/FrameTrace.h"
 #include "app/Recording.h"
 #include "app/Session.h"
 #include "app/script/ScriptRunner.h"
@@ -80,11 +81,13 @@ std::optional<std::vector<script::Command>> LoadScript(const Options& options, b
     }
 }
 
+#ifdef CITYDRIVE_HAS_RENDER
 bool DisplayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
 }
+#endif
 
 // The settings file's contents as the session starts with it (empty when it cannot be read:
 // the replay's reader then fails on it as this run's did).
@@ -142,6 +145,7 @@ class ReplayFiles {
     bool failed_ = false;
 };
 
+#ifdef CITYDRIVE_HAS_RENDER
 std::filesystem::path OverlayRecordingPath(const std::filesystem::path& dataDir) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -150,6 +154,7 @@ std::filesystem::path OverlayRecordingPath(const std::filesystem::path& dataDir)
     std::strftime(name, sizeof name, "session-%Y%m%d-%H%M%S.cdrec", &local);
     return dataDir / "recordings" / name;
 }
+#endif
 
 }  // namespace
 
@@ -381,6 +386,15 @@ int RunProgram(const Options& options) {
 #endif
 
     FrameStats stats;
+    std::optional<FrameTrace> trace;
+    if (!options.frameHashes.empty()) {
+        trace.emplace(options.frameHashes, options.frameDetail);
+        if (!trace->ok()) {
+            std::fprintf(stderr, "citydrive: cannot write the frame hashes to %s\n",
+                         options.frameHashes.c_str());
+            return 2;
+        }
+    }
     std::vector<std::string> scenesVisited{engine.activeScene().name()};
     const auto wallStart = std::chrono::steady_clock::now();
     // One frame; false when there is none (the replay is over, the window closed).
@@ -416,6 +430,8 @@ int RunProgram(const Options& options) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const bool loaded = engine.sceneLoadCount() != loads;
         stats.Add(std::max(0.0, seconds - presentSeconds), engine.lastFrameAllocations(), loaded);
+        if (trace)
+            trace->Record(engine);
         if (engine.activeScene().name() != scenesVisited.back())
             scenesVisited.push_back(engine.activeScene().name());
         // Watching a replay: at the pace it was played.

@@ -480,6 +480,16 @@ void Builder::Buildings(const District& d, Vec3 centre, float lot, Transform& pa
     const float t = math::Clamp01(glm::length(Vec3(offset.x, 0.0f, offset.z)) / reach);
     const float base = math::Lerp(62.0f, 14.0f, t) * d.heightScale;
     const auto height = [&] { return std::clamp(base * Uniform(0.6f, 1.35f), 7.0f, 95.0f); };
+    // A building's size: the depth, the height, then the width, one draw each in that order.
+    // The draws are separate statements because the order of a call's arguments is unspecified
+    // (compilers for different processors do pick different orders), and the city must be the
+    // same wherever it is generated.
+    const auto size = [&](float widest, float widthCut, float deepest, float depthCut) {
+        const float depth = deepest - Uniform(0.0f, depthCut);
+        const float tall = height();
+        const float width = widest - Uniform(0.0f, widthCut);
+        return Vec3(width, tall, depth);
+    };
 
     constexpr float kAlley = 3.0f;
     const float half = (lot - kAlley) * 0.5f;  // a building's side when the lot is split
@@ -492,21 +502,16 @@ void Builder::Buildings(const District& d, Vec3 centre, float lot, Transform& pa
         }
         case 1:  // two, side by side along x
             for (float side : {-1.0f, 1.0f})
-                Building(centre + Vec3(side * shift, 0, 0),
-                         Vec3(half - Uniform(0.0f, 3.0f), height(), lot - Uniform(0.0f, 5.0f)),
-                         parent);
+                Building(centre + Vec3(side * shift, 0, 0), size(half, 3.0f, lot, 5.0f), parent);
             break;
         case 2:  // two, along z
             for (float side : {-1.0f, 1.0f})
-                Building(centre + Vec3(0, 0, side * shift),
-                         Vec3(lot - Uniform(0.0f, 5.0f), height(), half - Uniform(0.0f, 3.0f)),
-                         parent);
+                Building(centre + Vec3(0, 0, side * shift), size(lot, 5.0f, half, 3.0f), parent);
             break;
         default:  // four corners
             for (float sx : {-1.0f, 1.0f})
                 for (float sz : {-1.0f, 1.0f})
-                    Building(centre + Vec3(sx * shift, 0, sz * shift),
-                             Vec3(half - Uniform(0.0f, 3.0f), height(), half - Uniform(0.0f, 3.0f)),
+                    Building(centre + Vec3(sx * shift, 0, sz * shift), size(half, 3.0f, half, 3.0f),
                              parent);
             break;
     }

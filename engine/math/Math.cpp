@@ -36,7 +36,8 @@ Vec3 EulerAngles(Quat q) {
 
     // m12 = -sin(pitch), (m10, m11) = cos(pitch) * (sin(roll), cos(roll)),
     // (m02, m22) = cos(pitch) * (sin(yaw), cos(yaw)).
-    const double cosPitch = std::hypot(m10, m11);
+    // Not std::hypot: its last bit differs between processors; these are far from overflow.
+    const double cosPitch = std::sqrt(m10 * m10 + m11 * m11);
     const double pitch = std::atan2(-m12, cosPitch);
     double yaw, roll;
     if (cosPitch < kGimbalLockCos) {

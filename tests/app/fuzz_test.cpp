@@ -2,6 +2,8 @@
 // from a fixed seed, each run headless to its end. Every run must end by itself with exit 0, 1
 // or 2, say why when it is not 0, and leave no sanitizer report: no abort, no hang.
 
+#include "tests/support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -251,6 +253,13 @@ std::string Read(const fs::path& file) {
 }
 
 pid_t Spawn(const FuzzRun& run) {
+    const std::vector<std::string> command = engine::testing::ProgramCommand(run.args);
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Emulated, the program runs some tens of times slower; the limit is for hangs.
+    const unsigned alarmSeconds = kAlarmSeconds * (engine::testing::UnderEmulation() ? 20u : 1u);
     const pid_t pid = fork();
     if (pid == 0) {
         FILE* out = std::freopen((run.dir / "out").c_str(), "w", stdout);
@@ -259,11 +268,7 @@ pid_t Spawn(const FuzzRun& run) {
             _exit(126);
         if (chdir(run.dir.c_str()) != 0)
             _exit(126);
-        alarm(kAlarmSeconds);
-        std::vector<char*> argv;
-        for (const std::string& a : run.args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
+        alarm(alarmSeconds);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -77,6 +77,7 @@ expect pref sounds == 0.25
     ASSERT_TRUE(WIFEXITED(checkStatus));
     EXPECT_EQ(WEXITSTATUS(checkStatus), 0);
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

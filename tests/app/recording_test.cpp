@@ -5,7 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace citydrive {
 namespace {
@@ -275,7 +278,8 @@ TEST(SessionReplay, GivesAnotherEngineTheSameInputFrameByFrame) {
     played.input().SetKey("Space", true);
     EXPECT_EQ(recorder->frameCount(), frames.size());
 
-    const std::string path = ::testing::TempDir() + "/replay-input.cdrec";
+    const std::string path =
+        ::testing::TempDir() + "/replay-input-" + std::to_string(::getpid()) + ".cdrec";
     ASSERT_FALSE(recorder->StartFile(path));
     ASSERT_TRUE(recorder->StopFile());
     auto loaded = LoadRecording(path, kBuild);
@@ -294,6 +298,7 @@ TEST(SessionReplay, GivesAnotherEngineTheSameInputFrameByFrame) {
         EXPECT_EQ(replayed.time().realtimeSinceStartup, playedTimes[i]) << "frame " << i + 1;
     }
     EXPECT_FALSE(replay.Next(replayed, *replayClock, std::nullopt));
+    std::remove(path.c_str());
 }
 
 // The recording keeps a digest of the state values now and then; a replay whose game ends up
@@ -323,7 +328,8 @@ TEST(SessionReplay, SaysWhenTheGameNoLongerGoesAsRecorded) {
         played->Tick();
         recorder.EndFrame();
     }
-    const std::string path = ::testing::TempDir() + "/replay-check.cdrec";
+    const std::string path =
+        ::testing::TempDir() + "/replay-check-" + std::to_string(::getpid()) + ".cdrec";
     ASSERT_FALSE(recorder.StartFile(path));
     ASSERT_TRUE(recorder.StopFile());
 
@@ -340,6 +346,7 @@ TEST(SessionReplay, SaysWhenTheGameNoLongerGoesAsRecorded) {
         EXPECT_EQ(replay.framesPlayed(), 70u);
         EXPECT_EQ(replay.wentAnotherWayAfter(), after);
     }
+    std::remove(path.c_str());
 }
 
 TEST(SessionReplay, StopsBeforeTheFirstFrameAfterTheTimeAskedFor) {

@@ -5,9 +5,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +111,27 @@ TEST_F(City, EightByEightBlocksOrMoreTheSameForTheSameSeed) {
     CitySettings other = settings();
     other.seed += 1;
     EXPECT_FALSE(SameBoxes(BuildingBoxes(CityGenerator::Generate(again, other)), buildings));
+}
+
+// The default city, exact to the bit, as every processor must build it: a fingerprint of every
+// building's box, and the first building in full so a failure shows what moved. If the
+// generator was changed on purpose, these are the values to update.
+TEST_F(City, TheDefaultSeedBuildsTheVeryCityItAlwaysHas) {
+    const std::vector<Bounds> buildings = BuildingBoxes(*layout);
+    ASSERT_FALSE(buildings.empty());
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const Bounds& b : buildings)
+        for (float f : {b.center.x, b.center.y, b.center.z, b.extents.x, b.extents.y, b.extents.z})
+            for (int i = 0; i < 4; ++i) {
+                hash ^= (std::bit_cast<uint32_t>(f) >> (8 * i)) & 0xffu;
+                hash *= 0x100000001b3ull;
+            }
+    const Bounds& first = buildings.front();
+    EXPECT_EQ(fmt::format("{:a} {:a} {:a} / {:a} {:a} {:a}", first.center.x, first.center.y,
+                          first.center.z, first.extents.x, first.extents.y, first.extents.z),
+              "-0x1.c78p+7 0x1.43a494p+3 -0x1.c78p+7 / 0x1.fc2312p+2 0x1.3ed7c8p+3 0x1.260e9cp+3");
+    EXPECT_EQ(buildings.size(), 195u);
+    EXPECT_EQ(hash, 0x782b1d73ed1a04eull);
 }
 
 TEST_F(City, RaysDownOnEveryLaneHitTheRoadLayer) {

@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Device.h"
 #include "engine/log/Log.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -172,16 +173,19 @@ TEST_F(ApplicationTest, OnlyAWindowedAppStartsTheOpener) {
     EXPECT_TRUE(app.OpenURL("https://example.com"));
     EXPECT_FALSE(log::Contains("could not start"));
 
-    app.windowed = true;
-    EXPECT_TRUE(app.OpenURL("https://example.com/2"));
-    EXPECT_TRUE(log::Contains("could not start citydrive-no-such-opener"));
-
     // A program that exists starts cleanly (and is reaped in the background).
-    log::ClearCaptured();
+    app.windowed = true;
     app.SetUrlOpenerProgram("true");
-    EXPECT_TRUE(app.OpenURL("https://example.com/3"));
+    EXPECT_TRUE(app.OpenURL("https://example.com/2"));
     EXPECT_FALSE(log::Contains("could not start"));
-    EXPECT_EQ(app.OpenedUrls().size(), 3u);
+    EXPECT_EQ(app.OpenedUrls().size(), 2u);
+
+    if (engine::testing::UnderEmulation())
+        GTEST_SKIP() << "user-mode qemu runs a spawned child as a plain fork, so a program that "
+                        "cannot start is not reported back to the parent";
+    app.SetUrlOpenerProgram("citydrive-no-such-opener");
+    EXPECT_TRUE(app.OpenURL("https://example.com/3"));
+    EXPECT_TRUE(log::Contains("could not start citydrive-no-such-opener"));
 }
 
 TEST_F(ApplicationTest, ToastCountsDownInRealTimeAndIsReplaced) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,34 @@ TEST(MathVector, ProjectionsAndLengths) {
     const Vec3 half = Slerp(Vec3(1, 0, 0), Vec3(-1, 0, 0), 0.5f);
     EXPECT_NEAR(glm::length(half), 1.0f, kTol);
     EXPECT_NEAR(half.x, 0.0f, kTol);
+}
+
+// The C library's own single-precision versions give other last bits on these inputs (on
+// x86-64, on ARM64 or on both), so these fail unless the program's replacements are in use:
+// the once-rounded double-precision results, the same on every processor.
+TEST(MathPortableLibm, SinglePrecisionInverseTrigAndTangentsAreTheOnceRoundedDoubleOnes) {
+    struct Case {
+        const char* function;
+        float (*call)(float, float);
+        float a, b, expected;
+    };
+    const Case cases[] = {
+        {"atan2", [](float y, float x) { return std::atan2(y, x); }, -0x1.cb4c2ep+1f,
+         -0x1.022992p+1f, -0x1.0a9b66p+1f},
+        {"atan2", [](float y, float x) { return std::atan2(y, x); }, 0x1.a7388p+1f, 0x1.742c9p-1f,
+         0x1.5ab97ap+0f},
+        {"atan", [](float x, float) { return std::atan(x); }, -0x1.198b5p+1f, 0, -0x1.24e35ap+0f},
+        {"asin", [](float x, float) { return std::asin(x); }, -0x1.83c27p-1f, 0, -0x1.b7ed92p-1f},
+        {"asin", [](float x, float) { return std::asin(x); }, 0x1.fc39f8p-2f, 0, 0x1.09e816p-1f},
+        {"acos", [](float x, float) { return std::acos(x); }, -0x1.83c27p-1f, 0, 0x1.370b3ep+1f},
+        {"tan", [](float x, float) { return std::tan(x); }, 0x1.09fc04p+0f, 0, 0x1.b32138p+0f},
+        {"tanh", [](float x, float) { return std::tanh(x); }, 0x1.62cc8p-4f, 0, 0x1.61ea04p-4f},
+    };
+    for (const Case& c : cases) {
+        // Through volatile, so the compiler cannot work the value out itself.
+        volatile float a = c.a, b = c.b;
+        EXPECT_EQ(c.call(a, b), c.expected) << c.function << "(" << c.a << ", " << c.b << ")";
+    }
 }
 
 }  // namespace

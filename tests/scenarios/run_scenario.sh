@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# run_scenario.sh PROGRAM SCRIPT WORKDIR: plays SCRIPT headless on a fresh data directory and
-# checks the exit code (and error text) its header asks for.
+# run_scenario.sh SCRIPT WORKDIR PROGRAM...: plays SCRIPT headless on a fresh data directory and
+# checks the exit code (and error text) its header asks for. PROGRAM may be several words (an
+# emulator before the program).
 set -uo pipefail
-program=$1 script=$2 work=$3
+script=$1 work=$2
+shift 2
+program=("$@")
 rm -rf "$work" && mkdir -p "$work"
 # "{here}" in the arguments stands for the script's own folder (files beside it).
 here=$(cd "$(dirname "$script")" && pwd)
@@ -11,7 +14,7 @@ args=${args//\{here\}/$here}
 want_exit=$(sed -n 's/^# exit: //p' "$script" | head -1)
 want_err=$(sed -n 's/^# stderr: //p' "$script" | head -1)
 # shellcheck disable=SC2086
-"$program" --headless --data-dir "$work/data" --dump "$work/dump.json" --script "$script" $args \
+"${program[@]}" --headless --data-dir "$work/data" --dump "$work/dump.json" --script "$script" $args \
     >"$work/stdout" 2>"$work/stderr"
 code=$?
 cat "$work/stderr"

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,7 +21,29 @@ struct Child {
     int out = -1;
 };
 
+// The command line that starts one of the build's programs: as given natively, after the
+// emulator's words on a cross build (CITYDRIVE_TEST_EMULATOR, set by the tests' CMake), since a
+// program under user-mode emulation cannot start another one of its kind by itself.
+inline std::vector<std::string> ProgramCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> command;
+    std::istringstream emulator(CITYDRIVE_TEST_EMULATOR);
+    for (std::string word; emulator >> word;)
+        command.push_back(word);
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+// Whether the tests run under a cross build's emulator.
+inline bool UnderEmulation() {
+    return !std::string_view(CITYDRIVE_TEST_EMULATOR).empty();
+}
+
 inline Child StartChild(const std::vector<std::string>& args, bool withStderr = false) {
+    const std::vector<std::string> command = ProgramCommand(args);
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return {};
@@ -31,10 +54,6 @@ inline Child StartChild(const std::vector<std::string>& args, bool withStderr = 
             dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -93,11 +112,19 @@ struct ChildLimits {
     off_t maxFileBytes = 0;
 };
 
-// Runs args[0] with its output in files under `dir`, and waits for it.
+// Runs args[0] (after a cross build's emulator) with its output in files under `dir`, and
+// waits for it.
 inline ChildRun RunChild(const std::vector<std::string>& args, const std::filesystem::path& dir,
                          ChildLimits limits = {}) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path outPath = dir / "child.out", errPath = dir / "child.err";
+    const std::vector<std::string> command = ProgramCommand(args);
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Emulated, the same program runs some tens of times slower; the limit is for hangs.
+    const unsigned alarmSeconds = limits.alarmSeconds * (UnderEmulation() ? 20u : 1u);
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -112,11 +139,7 @@ inline ChildRun RunChild(const std::vector<std::string>& args, const std::filesy
                              static_cast<rlim_t>(limits.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &cap);
         }
-        alarm(limits.alarmSeconds);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
+        alarm(alarmSeconds);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ChildProcess.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,6 +23,7 @@ namespace engine::testing_process {
 class ChildProcess {
   public:
     explicit ChildProcess(const std::vector<std::string>& args) {
+        const std::vector<std::string> command = engine::testing::ProgramCommand(args);
         int toChild[2], fromChild[2];
         if (pipe2(toChild, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe failed");
@@ -34,7 +37,7 @@ class ChildProcess {
         posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
         std::vector<char*> argv;
-        for (const std::string& arg : args)
+        for (const std::string& arg : command)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);

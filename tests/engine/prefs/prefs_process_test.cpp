@@ -15,12 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing_process::ChildProcess;
 
-class TempDirTest : public testing::Test {
+class TempDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) /
+        dir = fs::path(::testing::TempDir()) /
               fmt::format("citydrive-prefs-{}-{}",
-                          testing::UnitTest::GetInstance()->current_test_info()->name(),
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name(),
                           static_cast<long>(getpid()));
         fs::remove_all(dir);
     }
