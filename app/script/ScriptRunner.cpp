@@ -92,25 +92,12 @@ Literal FromPref(const engine::PrefStore::KeyValue& v) {
     return l;
 }
 
-Literal FromState(const engine::StateValues::Value& v) {
+// A state or field value as a literal: numbers as numbers, a text as `textKind`, the rest as
+// words.
+template <class Value>
+Literal FromValue(const Value& v, std::string text, Literal::Kind textKind) {
     Literal l;
-    l.text = engine::StateValues::ToText(v);
-    if (auto* i = std::get_if<int64_t>(&v)) {
-        l.kind = Literal::Kind::Int;
-        l.i = *i;
-        l.f = static_cast<double>(*i);
-    } else if (auto* d = std::get_if<double>(&v)) {
-        l.kind = Literal::Kind::Float;
-        l.f = *d;
-    } else {
-        l.kind = Literal::Kind::Word;
-    }
-    return l;
-}
-
-Literal FromField(const engine::FieldValue& v) {
-    Literal l;
-    l.text = engine::inspect::ToText(v);
+    l.text = std::move(text);
     if (auto* i = std::get_if<int64_t>(&v)) {
         l.kind = Literal::Kind::Int;
         l.i = *i;
@@ -119,11 +106,19 @@ Literal FromField(const engine::FieldValue& v) {
         l.kind = Literal::Kind::Float;
         l.f = *d;
     } else if (std::holds_alternative<std::string>(v)) {
-        l.kind = Literal::Kind::String;
+        l.kind = textKind;
     } else {
         l.kind = Literal::Kind::Word;
     }
     return l;
+}
+
+Literal FromState(const engine::StateValues::Value& v) {
+    return FromValue(v, engine::StateValues::ToText(v), Literal::Kind::Word);
+}
+
+Literal FromField(const engine::FieldValue& v) {
+    return FromValue(v, engine::inspect::ToText(v), Literal::Kind::String);
 }
 
 // An event parameter as a literal: numbers as numbers, texts as strings, the rest as written.

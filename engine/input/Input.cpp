@@ -50,22 +50,6 @@ Input::Input() {
                                DigitalAxis{kAxisSensitivity, kAxisGravity, true, 0.0f}});
 }
 
-namespace {
-
-InputEvent Event(InputEvent::Kind kind, bool down, uint64_t id, float value, Vec2 position,
-                 std::string text) {
-    InputEvent e;
-    e.kind = kind;
-    e.down = down;
-    e.id = id;
-    e.value = value;
-    e.position = position;
-    e.text = std::move(text);
-    return e;
-}
-
-}  // namespace
-
 std::string Input::Canonical(std::string_view key) {
     if (auto code = KeyCodeFromName(key))
         if (std::string_view name = KeyName(*code); !name.empty())
@@ -78,7 +62,7 @@ std::string Input::Canonical(std::string_view key) {
 void Input::SetKey(std::string_view key, bool down) {
     std::string name = Canonical(key);
     if (listener_)
-        Notify(Event(InputEvent::Kind::Key, down, 0, 0.0f, Vec2(0.0f), name));
+        Notify(InputEvent::Make(InputEvent::Kind::Key, down, 0, 0.0f, Vec2(0.0f), name));
     if (down) {
         releaseNextFrame_.erase(name);
         pending_.insert(std::move(name));
@@ -102,7 +86,8 @@ void Input::SetKey(KeyCode key, bool down) {
 
 void Input::SetAxis(std::string_view axis, float value) {
     if (listener_)
-        Notify(Event(InputEvent::Kind::Axis, false, 0, value, Vec2(0.0f), std::string(axis)));
+        Notify(InputEvent::Make(InputEvent::Kind::Axis, false, 0, value, Vec2(0.0f),
+                                std::string(axis)));
     if (auto it = axes_.find(axis); it != axes_.end())
         it->second = value;
     else
@@ -115,14 +100,15 @@ void Input::SetPointer(Vec2 position, bool down) {
 
 void Input::SetTouch(int fingerId, Vec2 position, bool down) {
     if (listener_)
-        Notify(Event(InputEvent::Kind::Touch, down,
-                     static_cast<uint64_t>(static_cast<uint32_t>(fingerId)), 0.0f, position, {}));
+        Notify(InputEvent::Make(InputEvent::Kind::Touch, down,
+                                static_cast<uint64_t>(static_cast<uint32_t>(fingerId)), 0.0f,
+                                position, {}));
     PushSample(fingerId, Sample{position, down, false});
 }
 
 void Input::QueuePointerClick(Vec2 position) {
     if (listener_)
-        Notify(Event(InputEvent::Kind::Click, false, 0, 0.0f, position, {}));
+        Notify(InputEvent::Make(InputEvent::Kind::Click, false, 0, 0.0f, position, {}));
     PushSample(0, Sample{position, true, true});
     PushSample(0, Sample{position, false, true});
 }
@@ -139,14 +125,15 @@ void Input::PushSample(int fingerId, Sample sample) {
 
 void Input::CancelTouches() {
     if (listener_)
-        Notify(Event(InputEvent::Kind::CancelTouches, false, 0, 0.0f, Vec2(0.0f), {}));
+        Notify(InputEvent::Make(InputEvent::Kind::CancelTouches, false, 0, 0.0f, Vec2(0.0f), {}));
     for (auto& [id, finger] : fingers_)
         finger.cancel = true;
 }
 
 void Input::SetGamepadAxis(GamepadAxis axis, float value) {
     if (listener_)
-        Notify(Event(InputEvent::Kind::GamepadAxis, false, Index(axis), value, Vec2(0.0f), {}));
+        Notify(InputEvent::Make(InputEvent::Kind::GamepadAxis, false, Index(axis), value,
+                                Vec2(0.0f), {}));
     pendingGamepad_[Index(axis)] = value;
 }
 
@@ -158,7 +145,8 @@ void Input::SetGamepadButton(GamepadButton button, bool down) {
 
 void Input::AddTextInput(std::string_view utf8) {
     if (listener_)
-        Notify(Event(InputEvent::Kind::Text, false, 0, 0.0f, Vec2(0.0f), std::string(utf8)));
+        Notify(InputEvent::Make(InputEvent::Kind::Text, false, 0, 0.0f, Vec2(0.0f),
+                                std::string(utf8)));
     pendingText_.append(utf8);
 }
 
@@ -166,25 +154,27 @@ void Input::SetScreenSize(Vec2 size) {
     if (!(size.x > 0.0f && size.y > 0.0f) || size == screenSize_)
         return;
     if (listener_)
-        Notify(Event(InputEvent::Kind::ScreenSize, false, 0, 0.0f, size, {}));
+        Notify(InputEvent::Make(InputEvent::Kind::ScreenSize, false, 0, 0.0f, size, {}));
     screenSize_ = size;
 }
 
 void Input::RequestOverlayClose(uint64_t overlayId) {
     if (listener_)
-        Notify(Event(InputEvent::Kind::OverlayClose, false, overlayId, 0.0f, Vec2(0.0f), {}));
+        Notify(InputEvent::Make(InputEvent::Kind::OverlayClose, false, overlayId, 0.0f, Vec2(0.0f),
+                                {}));
     pendingOverlayCloses_.push_back(overlayId);
 }
 
 void Input::RequestDeveloperAction(std::string name) {
     if (listener_)
-        Notify(Event(InputEvent::Kind::DeveloperAction, false, 0, 0.0f, Vec2(0.0f), name));
+        Notify(
+            InputEvent::Make(InputEvent::Kind::DeveloperAction, false, 0, 0.0f, Vec2(0.0f), name));
     pendingDeveloperActions_.push_back(std::move(name));
 }
 
 void Input::ReportAppPause(bool paused) {
     if (listener_)
-        Notify(Event(InputEvent::Kind::AppPause, paused, 0, 0.0f, Vec2(0.0f), {}));
+        Notify(InputEvent::Make(InputEvent::Kind::AppPause, paused, 0, 0.0f, Vec2(0.0f), {}));
 }
 
 void Input::Apply(const InputEvent& e) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -33,6 +34,18 @@ struct InputEvent {
     float value = 0.0f;
     Vec2 position{0.0f};
     std::string text;
+
+    static InputEvent Make(Kind kind, bool down = false, uint64_t id = 0, float value = 0.0f,
+                           Vec2 position = Vec2(0.0f), std::string text = {}) {
+        InputEvent e;
+        e.kind = kind;
+        e.down = down;
+        e.id = id;
+        e.value = value;
+        e.position = position;
+        e.text = std::move(text);
+        return e;
+    }
 
     bool operator==(const InputEvent&) const = default;
 };

@@ -19,18 +19,6 @@ using K = InputEvent::Kind;
 
 constexpr std::string_view kBuild = "citydrive test build";
 
-InputEvent Make(K kind, bool down = false, uint64_t id = 0, float value = 0.0f,
-                engine::Vec2 position = engine::Vec2(0.0f), std::string text = {}) {
-    InputEvent e;
-    e.kind = kind;
-    e.down = down;
-    e.id = id;
-    e.value = value;
-    e.position = position;
-    e.text = std::move(text);
-    return e;
-}
-
 script::Command Write(script::Command::Kind kind, std::string name,
                       std::optional<script::Literal> value) {
     script::Command c;
@@ -62,12 +50,15 @@ std::vector<RecordedFrame> EveryKindOfFrame() {
         {FrameTime{.steadyStep = true}, std::nullopt, {}},
         {FrameTime{.micros = 16667},
          0xdeadbeefu,
-         {Make(K::Key, true, 0, 0, {}, "LeftShift"), Make(K::Axis, false, 0, -0.5f, {}, "Vertical"),
-          Make(K::Touch, true, 3, 0, {10.5f, -2.0f}), Make(K::Click, false, 0, 0, {960, 540}),
-          Make(K::CancelTouches), Make(K::GamepadAxis, false, 5, 0.75f),
-          Make(K::Text, false, 0, 0, {}, "h\xc3\xa9"), Make(K::ScreenSize, false, 0, 0, {800, 600}),
-          Make(K::AppPause, true), Make(K::OverlayClose, false, 1ull << 40),
-          Make(K::DeveloperAction, false, 0, 0, {}, "PauseClock")}},
+         {InputEvent::Make(K::Key, true, 0, 0, {}, "LeftShift"),
+          InputEvent::Make(K::Axis, false, 0, -0.5f, {}, "Vertical"),
+          InputEvent::Make(K::Touch, true, 3, 0, {10.5f, -2.0f}),
+          InputEvent::Make(K::Click, false, 0, 0, {960, 540}), InputEvent::Make(K::CancelTouches),
+          InputEvent::Make(K::GamepadAxis, false, 5, 0.75f),
+          InputEvent::Make(K::Text, false, 0, 0, {}, "h\xc3\xa9"),
+          InputEvent::Make(K::ScreenSize, false, 0, 0, {800, 600}),
+          InputEvent::Make(K::AppPause, true), InputEvent::Make(K::OverlayClose, false, 1ull << 40),
+          InputEvent::Make(K::DeveloperAction, false, 0, 0, {}, "PauseClock")}},
         {FrameTime{.micros = 16667 + 90000},
          0u,
          {Write(script::Command::Kind::SetPref, "COINSEARNED", i),
