@@ -192,7 +192,7 @@ GameObject* BuildOnFootControls(Engine& engine, Transform& canvas,
     OnScreenStick* stick =
         Anchor(CreateStick(t, "Joystick", Vec2(0.0f), kStickRadius), kBottomLeft, kStickAt);
     stick->gameObject().AddComponent<kit::StickRecenter>()->ListenTo(
-        &UiManagerObject_ZQ::OnPanelAppear);
+        UiManagerObject_ZQ::OnPanelAppear.event(), UiManagerObject_ZQ::OnPanelAppear.owner());
     if (inputs.controller)
         inputs.controller->joystick = stick;
 
@@ -246,7 +246,7 @@ GameObject* BuildHeliControls(Transform& canvas) {
     OnScreenStick* stick =
         Anchor(CreateStick(t, "Stick", Vec2(0.0f), kStickRadius), kBottomLeft, kStickAt);
     stick->gameObject().AddComponent<kit::StickRecenter>()->ListenTo(
-        &UiManagerObject_ZQ::OnPanelAppear);
+        UiManagerObject_ZQ::OnPanelAppear.event(), UiManagerObject_ZQ::OnPanelAppear.owner());
     controls->stick = stick;
     SwitchButton(t, "GetOutHeli", "Get out", kBottomRight, kLeaveButtonAt, kLeaveButtonSize,
                  &GameManager::GetOutHeli);

@@ -19,6 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/OpenWorldManager.h"
 #include "game/gameplay/PauseKey.h"
@@ -165,6 +166,10 @@ std::vector<Bounds> MovableVolumes(Engine& engine) {
 }  // namespace
 
 GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
+    GameplayWorldObjects built;
+    // First of all: every manager, listener and flag of the scene lives in it.
+    GameObject* contextObject = engine.CreateGameObject("GameplayContext");
+    built.context = contextObject->AddComponent<GameplayContext>();
     BuildLighting(engine);
     const CityLayout city = CityGenerator::Generate(engine);
     for (const CityPiece& piece : city.pieces)
@@ -172,7 +177,6 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
             piece.object->AddComponent<WaterTrigger>();
     CityPickups pickups = BuildCityPickups(engine, city);
     const OnFoot onFoot = BuildPlayer(engine, city.playerStart);
-    GameplayWorldObjects built;
     built.player = onFoot.player;
     built.tpsCamera = &onFoot.camera->gameObject();
     built.vehicles = BuildVehicles(engine, city);

@@ -10,6 +10,10 @@ class Engine;
 class GameObject;
 }  // namespace engine
 
+namespace citydrive {
+class GameplayContext;
+}
+
 namespace citydrive::content {
 
 // The gameplay scenes' world, first version: the generated city, the sun and fog, the player
@@ -20,6 +24,7 @@ namespace citydrive::content {
 // What was built, for wiring the game manager (the follow cameras start inactive, where
 // Engine::Find cannot see them).
 struct GameplayWorldObjects {
+    engine::Ref<citydrive::GameplayContext> context;  // what the scene's managers share
     engine::Ref<engine::GameObject> player;
     engine::Ref<engine::GameObject> tpsCamera;
     GameplayVehicles vehicles;

@@ -38,8 +38,6 @@ namespace citydrive {
 
 using namespace engine;
 
-Ref<GameManager> GameManager::Instance;
-UiEvent<PlayerStatus> GameManager::OnVehicleInteraction;
 float GameManager::accelFwd = 0.0f;
 float GameManager::accelBack = 0.0f;
 float GameManager::steerAmount = 0.0f;

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/time/Async.h"
 #include "engine/ui/UiEvent.h"
+#include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/PlayerStatus.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 
@@ -37,10 +38,11 @@ class LevelManager_ZQ;
 // TpsStatus, so listeners see the event while the old mode is still set.
 class GameManager : public engine::Behaviour {
   public:
-    static engine::Ref<GameManager> Instance;
+    static inline SceneInstance<GameManager, &GameplayContext::game> Instance;
     // Raised once per switch with the new mode. Listeners pass themselves as the owner so a
     // destroyed listener is never called.
-    static engine::UiEvent<PlayerStatus> OnVehicleInteraction;
+    static inline SceneEvent<engine::UiEvent<PlayerStatus>, &GameplayContext::OnVehicleInteraction>
+        OnVehicleInteraction;
 
     PlayerStatus TpsStatus = PlayerStatus::ThirdPerson;
     ControlMode controlMode = ControlMode::simple;  // touch once created

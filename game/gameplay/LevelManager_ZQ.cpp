@@ -8,8 +8,6 @@ namespace citydrive {
 
 using namespace engine;
 
-Ref<LevelManager_ZQ> LevelManager_ZQ::instace;
-
 void LevelManager_ZQ::Awake() {
     instace = this;
     gameManager = GetComponent<GameManager>();

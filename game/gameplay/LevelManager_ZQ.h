@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UiEvent.h"
+#include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/PlayerStatus.h"
 
 #include <vector>
@@ -24,7 +25,7 @@ class GameManager;
 // set-up.
 class LevelManager_ZQ : public engine::Behaviour {
   public:
-    static engine::Ref<LevelManager_ZQ> instace;
+    static inline SceneInstance<LevelManager_ZQ, &GameplayContext::level> instace;
 
     // The player's vehicles, by the saved choice; the chosen one.
     std::vector<engine::Ref<engine::GameObject>> Players;

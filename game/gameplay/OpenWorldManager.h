@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/gameplay/GameplayContext.h"
 
 namespace citydrive {
 
@@ -11,7 +12,7 @@ namespace citydrive {
 // the open-world set-up.
 class OpenWorldManager : public engine::Behaviour {
   public:
-    static engine::Ref<OpenWorldManager> Instance;
+    static inline SceneInstance<OpenWorldManager, &GameplayContext::openWorld> Instance;
 
     bool IsMissionOn = false;  // a mission is running
     bool Checkpooint = false;  // it is a checkpoint run

@@ -20,10 +20,6 @@ namespace citydrive {
 
 using namespace engine;
 
-Ref<TimeController> TimeController::Instance;
-bool TimeController::isTimeOver = false;
-bool TimeController::isGamePaused = false;
-
 namespace {
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};

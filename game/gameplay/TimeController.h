@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/time/Task.h"
+#include "game/gameplay/GameplayContext.h"
 
 #include <string>
 #include <vector>
@@ -19,11 +20,11 @@ namespace citydrive {
 // out, and measures the run's elapsed time for the result panels.
 class TimeController : public engine::Behaviour {
   public:
-    static engine::Ref<TimeController> Instance;
+    static inline SceneInstance<TimeController, &GameplayContext::timer> Instance;
     // Expiry of the current countdown has been handled; a new countdown clears it.
-    static bool isTimeOver;
+    static inline SceneFlag<&GameplayContext::isTimeOver> isTimeOver;
     // While set the countdown holds still; only starton_failtime clears it.
-    static bool isGamePaused;
+    static inline SceneFlag<&GameplayContext::isGamePaused> isGamePaused;
 
     engine::Ref<engine::Text> timecounterText;
     engine::Ref<engine::GameObject> TimerObject;         // the countdown display

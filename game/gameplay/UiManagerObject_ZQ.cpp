@@ -32,9 +32,6 @@ using namespace engine;
 using kit::analytics::GameAnalytics;
 using kit::analytics::ProgressionStatus;
 
-Ref<UiManagerObject_ZQ> UiManagerObject_ZQ::instance;
-UiEvent<> UiManagerObject_ZQ::OnPanelAppear;
-
 namespace {
 
 // Steps whose object the scene does not have are skipped.

@@ -6,6 +6,7 @@
 #include "engine/time/Async.h"
 #include "engine/time/Task.h"
 #include "engine/ui/UiEvent.h"
+#include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/PlayerStatus.h"
 
 #include <string>
@@ -41,9 +42,9 @@ struct OpenWorldUI {
 // offer. It sets the game clock's time scale when panels stop and resume play.
 class UiManagerObject_ZQ : public engine::Behaviour {
   public:
-    static engine::Ref<UiManagerObject_ZQ> instance;
+    static inline SceneInstance<UiManagerObject_ZQ, &GameplayContext::screens> instance;
     // Raised whenever a panel takes over the screen, so sticks and pedals let go.
-    static engine::UiEvent<> OnPanelAppear;
+    static inline SceneEvent<engine::UiEvent<>, &GameplayContext::OnPanelAppear> OnPanelAppear;
 
     // ---- Panels ----------------------------------------------------------------------------
     engine::Ref<engine::GameObject> ObjectivePannel;

@@ -1,7 +1,0 @@
-#include "game/gameplay/OpenWorldManager.h"
-
-namespace citydrive {
-
-engine::Ref<OpenWorldManager> OpenWorldManager::Instance;
-
-}  // namespace citydrive
