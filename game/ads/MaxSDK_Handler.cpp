@@ -51,7 +51,9 @@ void MaxSDK_Handler::Awake() {
     Instance = this;
     engine().DontDestroyOnLoad(&gameObject());
     maxID = AndroidAdmob_ID;
-    // The banner flags describe this manager's views.
+    // The statics are this run's manager's: the banner flags describe its views, and the
+    // reward callback of an earlier run (an engine before this one) is not this run's to pay.
+    NotifyReward = nullptr;
     isSmallBannerLoadedFirst = isSmallBannerLoadedSecond = isMediumBannerLoaded = false;
     smallBannerleftStatus = smallBanneRightstatus = mediumBannerStatus = LoadingStatus::NotLoaded;
     Method("LoadInterstitial", [this] { LoadInterstitial(); });
