@@ -116,6 +116,10 @@ void Pay(Engine& engine, int code) {
 }  // namespace
 
 void Data_ZQ::Awake() {
+    // The dispatch is made once, at the start of the run: the pending code starts at 0 there
+    // and is kept from then on, across every scene.
+    if (!Instance)
+        AdType = 0;
     Instance = this;
     RewardRequests::RegisterDispatch(this);
     engine().DontDestroyOnLoad(&gameObject());

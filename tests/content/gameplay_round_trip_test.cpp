@@ -33,7 +33,12 @@ class GameplayRoundTrip : public engine::testing::EngineFixture {
     void SetUp() override {
         engine::log::SetEnabled(false);
         RegisterScenes(*engine);
+        // Left by an earlier run in this process: a run starts without them.
+        Data_ZQ::AdType = 21;
+        MaxSDK_Handler::NotifyReward = [] { FAIL() << "an earlier run's reward was paid"; };
         ASSERT_TRUE(engine->LoadSceneNow(kSplashScene));
+        ASSERT_EQ(Data_ZQ::AdType, 0);
+        ASSERT_FALSE(MaxSDK_Handler::NotifyReward);
         RunFor(3.0);
         engine::Click(*engine, "PrivacyForm/Close");  // the consent form, when it shows
         StepFrames(2);

@@ -71,19 +71,11 @@ TEST(TimeFormat, OfferCountdownRoundsHalvesAwayFromZero) {
 
 class TimeControllerTest : public engine::testing::EngineFixture {
   protected:
-    void SetUp() override {
-        ResetStatics();
-        log::ClearCaptured();
-    }
+    // The timer's flags live in the test engine's gameplay context and go with it.
+    void SetUp() override { log::ClearCaptured(); }
     void TearDown() override {
         EngineFixture::TearDown();
-        ResetStatics();
         SoundManagerZQ::Instance = nullptr;
-    }
-    static void ResetStatics() {
-        TimeController::Instance = nullptr;
-        TimeController::isTimeOver = false;
-        TimeController::isGamePaused = false;
     }
 
     // The timer as a scene would place it: its own object, the display elsewhere, the
