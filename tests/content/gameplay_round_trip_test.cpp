@@ -199,5 +199,25 @@ TEST_F(GameplayRoundTrip, NothingOfOneGameplaySceneOutlivesItButWhatPersists) {
     EXPECT_EQ(LevelManager_ZQ::instace->VehicleCameraOld->activeSelf(), true);
 }
 
+// A restart loads the same scene over itself: the new context replaces the old one whole.
+TEST_F(GameplayRoundTrip, RestartStartsFromAFreshContextToo) {
+    const size_t vehicleListeners = GameManager::OnVehicleInteraction.listenerCount();
+    ASSERT_NO_FATAL_FAILURE(Play());
+    const Left first = Keep();
+    UiManagerObject_ZQ::instance->Restart();
+    for (int frame = 0; frame < 600 && first.context; ++frame)
+        StepFrame();
+    ASSERT_FALSE(first.context) << "the scene was not reloaded";
+    RunFor(2.5);
+    ASSERT_NE(GameplayContext::Current(), nullptr);
+    EXPECT_FALSE(TimeController::isTimeOver);
+    EXPECT_FALSE(TimeController::isGamePaused);
+    EXPECT_EQ(GameManager::OnVehicleInteraction.listenerCount(), vehicleListeners);
+    EXPECT_EQ(GameManager::Instance->TpsStatus, PlayerStatus::ThirdPerson);
+    EXPECT_FALSE(UiManagerObject_ZQ::instance->IsInvoking("Wasedtd"));
+    for (const bool gone : {!first.manager, !first.screens, !first.timer, !first.tank})
+        EXPECT_TRUE(gone);
+}
+
 }  // namespace
 }  // namespace citydrive::content
