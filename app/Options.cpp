@@ -115,6 +115,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "With --frame-hashes: also list every object's pose and every state value "
                    "at this frame")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--content", options.contentDir,
+                   "Read the game's data files (vehicles.json, placements.json, "
+                   "gameplay_canvas.json) from this folder instead of the build's own")
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -34,6 +34,7 @@ struct Options {
     bool varyingFrames = false;          // headless, with a window's varying frame times
     std::filesystem::path frameHashes;   // a fingerprint of the simulation per frame
     std::optional<int64_t> frameDetail;  // the frame whose objects the fingerprints list
+    std::filesystem::path contentDir;    // the game's data files; empty: the build's own
 };
 
 // The longest run --max-seconds accepts.

@@ -7,6 +7,7 @@
 #include "app/Recording.h"
 #include "app/Session.h"
 #include "app/script/ScriptRunner.h"
+#include "content/ContentData.h"
 #include "content/Scenes.h"
 #include "content/Traffic.h"
 #include "engine/core/Engine.h"
@@ -20,6 +21,7 @@
 #include "kit/analytics/Attribution.h"
 #include "kit/common/ServiceSetup.h"
 #include "kit/common/SettingsFile.h"
+#include "kit/data/DataFile.h"
 
 #ifdef CITYDRIVE_HAS_RENDER
 #include "render/DesktopPresenter.h"
@@ -160,6 +162,16 @@ std::filesystem::path OverlayRecordingPath(const std::filesystem::path& dataDir)
 
 int RunProgram(const Options& options) {
     log::ForceEnabled(options.log);
+
+    // Every data file is read and checked before anything is built or shown: a fault stops
+    // the run here, with the file, the field and what was expected.
+    try {
+        content::LoadContent(options.contentDir.empty() ? content::DefaultContentDirectory()
+                                                        : options.contentDir);
+    } catch (const kit::data::DataError& e) {
+        std::fprintf(stderr, "citydrive: %s\n", e.what());
+        return 2;
+    }
 
     // A replay starts from what the recording started from; a refused one is not used at all.
     std::optional<SessionReplay> replay;

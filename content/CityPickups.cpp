@@ -1,5 +1,7 @@
 #include "content/CityPickups.h"
 
+#include "content/ContentData.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -19,9 +21,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kCoinSpacing = 14.0f;   // metres between coins along a lane
-constexpr float kCoinReach = 160.0f;    // lanes that start this close to the player get coins
-constexpr float kCoinHeight = 0.9f;     // above the road, in a car's way
 constexpr int kIgnoreRaycastLayer = 2;  // volumes never stop a ground ray or a camera
 
 std::shared_ptr<Material> Look(const char* name, Color color, bool transparent = false) {
@@ -44,28 +43,26 @@ GameObject* Volume(Engine& engine, Transform& parent, std::string name, std::str
     return volume;
 }
 
-constexpr float kCoinRadius = 0.9f;
-
-int BuildCoins(Engine& engine, Transform& root, const CityLayout& city,
+int BuildCoins(Engine& engine, Transform& root, const CityLayout& city, const CoinPlacements& place,
                std::vector<Ref<GameObject>>& coins) {
     static const auto kGold = Look("Coin", Color(1.0f, 0.82f, 0.15f, 1.0f));
     int made = 0;
     for (const LaneSegment& lane : city.lanes) {
-        if (glm::distance(lane.start, city.playerStart.position) > kCoinReach)
+        if (glm::distance(lane.start, city.playerStart.position) > place.reach)
             continue;
         const float length = glm::distance(lane.start, lane.end);
         // Every other lane of a road, so a driver can choose to pick them up or not.
-        if (lane.lane != 0 || length < kCoinSpacing * 2.0f)
+        if (lane.lane != 0 || length < place.spacing * 2.0f)
             continue;
-        for (float along = kCoinSpacing; along < length - kCoinSpacing * 0.5f;
-             along += kCoinSpacing) {
-            const Vec3 at = lane.start + lane.direction * along + Vec3(0.0f, kCoinHeight, 0.0f);
+        for (float along = place.spacing; along < length - place.spacing * 0.5f;
+             along += place.spacing) {
+            const Vec3 at = lane.start + lane.direction * along + Vec3(0.0f, place.height, 0.0f);
             GameObject* coin = engine.CreateGameObject("Coin", &root);
             coin->SetTag("Coin");
             coin->SetLayer(kIgnoreRaycastLayer);
             coin->transform().SetPosition(at);
             auto* sphere = coin->AddComponent<SphereCollider>();
-            sphere->SetRadius(kCoinRadius);
+            sphere->SetRadius(place.radius);
             sphere->SetTrigger(true);
             GameObject* face =
                 CreatePrimitive(engine, PrimitiveType::Cylinder, &coin->transform(), kGold);
@@ -79,8 +76,8 @@ int BuildCoins(Engine& engine, Transform& root, const CityLayout& city,
     return made;
 }
 
-bool Clear(const CityLayout& city, const Bounds& spot) {
-    if (glm::distance(spot.center, city.helipad.position) < 14.0f)
+bool Clear(const CityLayout& city, const Bounds& spot, float helipadClearance) {
+    if (glm::distance(spot.center, city.helipad.position) < helipadClearance)
         return false;
     for (const CityPiece& piece : city.pieces) {
         const bool obstacle =
@@ -96,20 +93,22 @@ bool Clear(const CityLayout& city, const Bounds& spot) {
 
 std::vector<CityPlacement> PlazaParking(const CityLayout& city, int count) {
     std::vector<CityPlacement> spots;
+    const PlazaParkingPlacements& place = Content().placements.plazaParking;
     const Bounds& plaza = city.plaza;
     if (plaza.size().x <= 0.0f)
         return spots;
     const float y = plaza.max().y;
+    const Vec3 lift(0.0f, place.footprint.y * 0.5f, 0.0f);
     // Along the plaza's near edge, nose towards its middle.
-    for (float x = plaza.min().x + 5.0f; x < plaza.max().x - 5.0f && int(spots.size()) < count;
-         x += 6.0f) {
-        for (float z : {plaza.min().z + 5.0f, plaza.max().z - 5.0f}) {
+    for (float x = plaza.min().x + place.margin;
+         x < plaza.max().x - place.margin && int(spots.size()) < count; x += place.step) {
+        for (float z : {plaza.min().z + place.margin, plaza.max().z - place.margin}) {
             const Vec3 at(x, y, z);
-            if (!Clear(city, Bounds(at + Vec3(0.0f, 1.0f, 0.0f), Vec3(4.0f, 2.0f, 6.5f))))
+            if (!Clear(city, Bounds(at + lift, place.footprint), place.helipadClearance))
                 continue;
             bool apart = true;
             for (const CityPlacement& other : spots)
-                apart = apart && glm::distance(other.position, at) > 5.5f;
+                apart = apart && glm::distance(other.position, at) > place.apart;
             if (!apart)
                 continue;
             const float heading = z < plaza.center.z ? 0.0f : 180.0f;
@@ -127,7 +126,7 @@ int RemoveCoinsTouching(Engine& engine, CityPickups& pickups,
     std::erase_if(pickups.coinObjects, [&](const Ref<GameObject>& coin) {
         if (!coin)
             return true;
-        const Bounds reach(coin->transform().position(), Vec3(kCoinRadius * 2.0f));
+        const Bounds reach(coin->transform().position(), Vec3(pickups.coinRadius * 2.0f));
         if (std::none_of(keepClear.begin(), keepClear.end(),
                          [&](const Bounds& b) { return b.Intersects(reach); }))
             return false;
@@ -141,39 +140,46 @@ int RemoveCoinsTouching(Engine& engine, CityPickups& pickups,
 }
 
 CityPickups BuildCityPickups(Engine& engine, const CityLayout& city) {
+    const Placements& place = Content().placements;
     CityPickups made;
+    made.coinRadius = place.coins.radius;
     GameObject* root = engine.CreateGameObject("Pickups");
-    made.coins = BuildCoins(engine, root->transform(), city, made.coinObjects);
+    made.coins = BuildCoins(engine, root->transform(), city, place.coins, made.coinObjects);
 
     // Over each ramp's high end, where a car leaves it.
     for (const CityPiece* ramp : city.PiecesOf(CityPieceKind::Ramp)) {
         const Bounds& b = ramp->bounds;
         Volume(engine, root->transform(), "StuntVolume", "Stunt",
-               Vec3(b.center.x, b.max().y + 1.5f, b.center.z), Vec3(b.size().x, 3.0f, b.size().z));
+               Vec3(b.center.x, b.max().y + place.stunts.lift, b.center.z),
+               Vec3(b.size().x, place.stunts.height, b.size().z));
         ++made.stunts;
     }
 
-    // Mission calls: a glowing ring on a few roads, a short drive from the start.
+    // Mission calls: a glowing ring on a few roads, a short drive from the start. The ring
+    // lies on the road, whatever the volume's size.
     static const auto kCallLook = Look("CallRing", Color(0.65f, 0.2f, 1.0f, 0.45f), true);
-    for (size_t i = 0; i < city.roadSpawnPoints.size() && made.calls < 3; i += 37) {
+    const CallPlacements& calls = place.calls;
+    for (size_t i = 0; i < city.roadSpawnPoints.size() && made.calls < calls.count;
+         i += static_cast<size_t>(calls.stride)) {
         const CityPlacement& at = city.roadSpawnPoints[i];
-        if (glm::distance(at.position, city.playerStart.position) < 60.0f)
+        if (glm::distance(at.position, city.playerStart.position) < calls.nearest)
             continue;
         GameObject* call = Volume(engine, root->transform(), "CallVolume", "Call",
-                                  at.position + Vec3(0.0f, 1.5f, 0.0f), Vec3(4.0f, 3.0f, 4.0f));
+                                  at.position + Vec3(0.0f, calls.lift, 0.0f), calls.size);
         GameObject* ring =
             CreatePrimitive(engine, PrimitiveType::Cylinder, &call->transform(), kCallLook);
         ring->SetName("Ring");
-        ring->transform().SetLocalPosition(Vec3(0.0f, -1.45f, 0.0f));
-        ring->transform().SetLocalScale(Vec3(4.0f, 0.05f, 4.0f));
+        ring->transform().SetLocalPosition(Vec3(0.0f, 0.05f - calls.lift, 0.0f));
+        ring->transform().SetLocalScale(Vec3(calls.size.x, 0.05f, calls.size.z));
         ++made.calls;
     }
 
     // Anything that falls off the world lands here.
     const Bounds& world = city.bounds;
+    const CatchPlacements& fall = place.fallCatch;
     Volume(engine, root->transform(), "FailVolume", "Fail",
-           Vec3(world.center.x, world.min().y - 20.0f, world.center.z),
-           Vec3(world.size().x + 200.0f, 10.0f, world.size().z + 200.0f));
+           Vec3(world.center.x, world.min().y - fall.below, world.center.z),
+           Vec3(world.size().x + fall.margin, fall.height, world.size().z + fall.margin));
     return made;
 }
 

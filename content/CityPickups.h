@@ -20,6 +20,7 @@ namespace citydrive::content {
 // "Stunt", "Call", "Fail").
 struct CityPickups {
     int coins = 0;
+    float coinRadius = 0.0f;
     std::vector<engine::Ref<engine::GameObject>> coinObjects;
     int stunts = 0;
     int calls = 0;

@@ -1,5 +1,6 @@
 #include "content/GameplayCanvas.h"
 
+#include "content/ContentData.h"
 #include "content/GameplayPanels.h"
 #include "content/TwoWheelerControls.h"
 #include "engine/core/Engine.h"
@@ -40,24 +41,13 @@ using namespace engine;
 
 namespace {
 
-// Above the HUD markers (-2) and the minimap (-1), so the maps never take a button's touch.
-constexpr int kGameplayCanvasOrder = 0;
-
-constexpr Vec2 kBottomLeft{0.0f, 0.0f};
-constexpr Vec2 kBottomCentre{0.5f, 0.0f};
-constexpr Vec2 kBottomRight{1.0f, 0.0f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-
-// Places where several modes put their own element (only one mode is on screen at a time).
-constexpr Vec2 kLeaveButtonAt{-150.0f, 620.0f};  // bottom right, above the action buttons
-constexpr Vec2 kLeaveButtonSize{260.0f, 100.0f};
-constexpr Vec2 kEnterButtonAt{-170.0f, 420.0f};  // bottom right, above the jump button
-constexpr Vec2 kEnterButtonSize{300.0f, 110.0f};
-constexpr Vec2 kStickAt{230.0f, 230.0f};  // bottom left
-constexpr float kStickRadius = 150.0f;
-constexpr Vec2 kHealthBarAt{200.0f, -410.0f};  // top left, under the minimap
-constexpr Vec2 kHealthBarSize{320.0f, 36.0f};
+// Where everything goes: the layout file's places (sizes and positions in 1920x1080
+// reference units). The canvas is ordered above the HUD markers (-2) and the minimap (-1), so
+// the maps never take a button's touch; places where several modes put their own element
+// (the leave and enter buttons, the stick) are shared, as only one mode is on screen at a time.
+const GameplayCanvasLayout& Layout() {
+    return Content().gameplayCanvas;
+}
 
 // Re-anchors a widget the factory placed at the centre: `position` is its centre's offset
 // from the anchor point.
@@ -118,11 +108,11 @@ void PlayClick() {
 
 // A button of the mode switches: clicks play the click sound and call the game manager.
 // Without a call (the rewarded-video entries) the button does nothing yet.
-Button* SwitchButton(Transform& parent, std::string name, std::string label, Vec2 anchor,
-                     Vec2 position, Vec2 size, void (GameManager::*call)() = nullptr) {
+Button* SwitchButton(Transform& parent, std::string name, std::string label,
+                     const WidgetPlace& place, void (GameManager::*call)() = nullptr) {
     Button* button =
-        Anchor(CreateButton(parent, std::move(name), std::move(label), Vec2(0.0f), size), anchor,
-               position);
+        Anchor(CreateButton(parent, std::move(name), std::move(label), Vec2(0.0f), place.size),
+               place.anchor, place.at);
     if (call)
         button->onClick.AddListener([call] {
             PlayClick();
@@ -132,10 +122,19 @@ Button* SwitchButton(Transform& parent, std::string name, std::string label, Vec
     return button;
 }
 
-HoldButton* Hold(Transform& parent, std::string name, std::string label, Vec2 anchor, Vec2 position,
-                 Vec2 size) {
-    return Anchor(CreateHoldButton(parent, std::move(name), std::move(label), Vec2(0.0f), size),
-                  anchor, position);
+HoldButton* Hold(Transform& parent, std::string name, std::string label, const WidgetPlace& place) {
+    return Anchor(
+        CreateHoldButton(parent, std::move(name), std::move(label), Vec2(0.0f), place.size),
+        place.anchor, place.at);
+}
+
+OnScreenStick* Stick(Transform& parent, std::string name) {
+    const StickPlace& place = Layout().stick;
+    OnScreenStick* stick = Anchor(CreateStick(parent, std::move(name), Vec2(0.0f), place.radius),
+                                  place.anchor, place.at);
+    stick->gameObject().AddComponent<kit::StickRecenter>()->ListenTo(
+        UiManagerObject_ZQ::OnPanelAppear.event(), UiManagerObject_ZQ::OnPanelAppear.owner());
+    return stick;
 }
 
 // A layer shown and hidden through its transparency; hidden to begin with.
@@ -150,23 +149,24 @@ GameObject* GroupLayer(Transform& parent, std::string name) {
 
 // A bar under the minimap with a fill that shows a share of health.
 Image* HealthBar(Transform& parent, std::string name, Color fillColor) {
-    Image* back = Anchor(CreateImage(parent, std::move(name), Vec2(0.0f), kHealthBarSize,
-                                     Color(0.0f, 0.0f, 0.0f, 0.6f)),
-                         kTopLeft, kHealthBarAt);
+    const WidgetPlace& place = Layout().healthBar;
+    const float inset = Layout().healthBarInset;
+    Image* back = Anchor(
+        CreateImage(parent, std::move(name), Vec2(0.0f), place.size, Color(0.0f, 0.0f, 0.0f, 0.6f)),
+        place.anchor, place.at);
     back->raycastTarget = false;
     Image* fill = CreatePanel(back->transform(), "Fill", fillColor);
-    fill->GetComponent<RectTransform>()->Stretch(Vec2(4.0f), Vec2(-4.0f));
+    fill->GetComponent<RectTransform>()->Stretch(Vec2(inset), Vec2(-inset));
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
     fill->raycastTarget = false;
     return fill;
 }
 
-Text* Label(Transform& parent, std::string name, std::string text, Vec2 anchor, Vec2 position,
-            Vec2 size, int fontSize) {
-    Text* label =
-        Anchor(CreateText(parent, std::move(name), std::move(text), Vec2(0.0f), size, fontSize),
-               anchor, position);
+Text* Label(Transform& parent, std::string name, std::string text, const LabelPlace& place) {
+    Text* label = Anchor(CreateText(parent, std::move(name), std::move(text), Vec2(0.0f),
+                                    place.place.size, place.fontSize),
+                         place.place.anchor, place.place.at);
     label->alignment = TextAnchor::MiddleCenter;
     label->raycastTarget = false;
     return label;
@@ -189,16 +189,13 @@ GameObject* BuildOnFootControls(Engine& engine, Transform& canvas,
     if (inputs.camera)
         inputs.camera->touchPad = pad;
 
-    OnScreenStick* stick =
-        Anchor(CreateStick(t, "Joystick", Vec2(0.0f), kStickRadius), kBottomLeft, kStickAt);
-    stick->gameObject().AddComponent<kit::StickRecenter>()->ListenTo(
-        UiManagerObject_ZQ::OnPanelAppear.event(), UiManagerObject_ZQ::OnPanelAppear.owner());
+    OnScreenStick* stick = Stick(t, "Joystick");
     if (inputs.controller)
         inputs.controller->joystick = stick;
 
     // The character jumps on the "Jump" button, which the gamepad's south button also
     // presses; the keyboard's Space key stays the keyboard's own.
-    HoldButton* jump = Hold(t, "Jump", "Jump", kBottomRight, {-170, 170}, {220, 220});
+    HoldButton* jump = Hold(t, "Jump", "Jump", Layout().jump);
     Input* input = &engine.input();
     jump->onPress.AddListener([input] { input->SetKey(KeyCode::JoystickButton0, true); });
     jump->onRelease.AddListener([input] { input->SetKey(KeyCode::JoystickButton0, false); });
@@ -208,25 +205,26 @@ GameObject* BuildOnFootControls(Engine& engine, Transform& canvas,
 GameObject* BuildCarControls(Transform& canvas, UiManagerObject_ZQ& screens) {
     GameObject* layer = GroupLayer(canvas, "controls");
     Transform& t = layer->transform();
+    const GameplayCanvasLayout& l = Layout();
     auto* controls = layer->AddComponent<PlayerCarControls>();
-    controls->gasPedal = Hold(t, "Gas", "GAS", kBottomRight, {-130, 170}, {180, 260});
-    controls->brakePedal = Hold(t, "Brake", "BRAKE", kBottomRight, {-340, 130}, {180, 180});
-    HoldButton* handBrake = Hold(t, "HandBrake", "HAND", kBottomRight, {-560, 130}, {180, 180});
+    controls->gasPedal = Hold(t, "Gas", "GAS", l.gas);
+    controls->brakePedal = Hold(t, "Brake", "BRAKE", l.brake);
+    HoldButton* handBrake = Hold(t, "HandBrake", "HAND", l.handBrake);
     controls->handbrakeButton = handBrake;
-    HoldButton* nitro = Hold(t, "NosBtnInCar", "NOS", kBottomRight, {-340, 330}, {160, 160});
+    HoldButton* nitro = Hold(t, "NosBtnInCar", "NOS", l.nitro);
     controls->nitroButton = nitro;
-    HoldButton* drift = Hold(t, "CarDriftBtn", "DRIFT", kBottomRight, {-560, 330}, {160, 160});
+    HoldButton* drift = Hold(t, "CarDriftBtn", "DRIFT", l.drift);
     controls->driftButton = drift;
-    controls->leftButton = Hold(t, "SteerLeft", "<", kBottomLeft, {150, 150}, {200, 200});
-    controls->rightButton = Hold(t, "SteerRight", ">", kBottomLeft, {390, 150}, {200, 200});
-    Image* wheel = Anchor(
-        CreateImage(t, "SteeringWheel", Vec2(0.0f), {380, 380}, Color(0.2f, 0.2f, 0.2f, 0.8f)),
-        kBottomLeft, {270, 230});
+    controls->leftButton = Hold(t, "SteerLeft", "<", l.steerLeft);
+    controls->rightButton = Hold(t, "SteerRight", ">", l.steerRight);
+    Image* wheel = Anchor(CreateImage(t, "SteeringWheel", Vec2(0.0f), l.steeringWheel.size,
+                                      Color(0.2f, 0.2f, 0.2f, 0.8f)),
+                          l.steeringWheel.anchor, l.steeringWheel.at);
     controls->steeringWheel = wheel->gameObject().AddComponent<kit::SteeringWheel>();
     controls->SetControlScheme(PrefsManager::GetControlls());
 
     // Over the bottom banner.
-    Text* speed = Label(t, "CarMetter", "0 km/h", kBottomCentre, {0, 150}, {360, 80}, 48);
+    Text* speed = Label(t, "CarMetter", "0 km/h", l.carSpeed);
     speed->gameObject().AddComponent<CarSpeedText>()->text = speed;
 
     screens.controls = layer;
@@ -241,32 +239,29 @@ GameObject* BuildHeliControls(Transform& canvas) {
     GameObject* layer = CreateContainer(canvas, "HeliCanvas");
     Transform& t = layer->transform();
     auto* controls = layer->AddComponent<kit::HeliControls>();
-    controls->upButton = Hold(t, "Up", "UP", kBottomRight, {-150, 400}, {200, 200});
-    controls->downButton = Hold(t, "Down", "DOWN", kBottomRight, {-150, 170}, {200, 200});
-    OnScreenStick* stick =
-        Anchor(CreateStick(t, "Stick", Vec2(0.0f), kStickRadius), kBottomLeft, kStickAt);
-    stick->gameObject().AddComponent<kit::StickRecenter>()->ListenTo(
-        UiManagerObject_ZQ::OnPanelAppear.event(), UiManagerObject_ZQ::OnPanelAppear.owner());
-    controls->stick = stick;
-    SwitchButton(t, "GetOutHeli", "Get out", kBottomRight, kLeaveButtonAt, kLeaveButtonSize,
-                 &GameManager::GetOutHeli);
+    controls->upButton = Hold(t, "Up", "UP", Layout().heliUp);
+    controls->downButton = Hold(t, "Down", "DOWN", Layout().heliDown);
+    controls->stick = Stick(t, "Stick");
+    SwitchButton(t, "GetOutHeli", "Get out", Layout().leaveButton, &GameManager::GetOutHeli);
     layer->SetActive(false);
     return layer;
 }
 
 GameObject* BuildBikeGauges(Transform& canvas, kit::BikeCamera* bikeCamera) {
+    const GameplayCanvasLayout& l = Layout();
     GameObject* layer = GroupLayer(canvas, "MetterForBike");
-    Image* dial = Anchor(CreateImage(layer->transform(), "Dial", Vec2(0.0f), {240, 240},
+    Image* dial = Anchor(CreateImage(layer->transform(), "Dial", Vec2(0.0f), l.bikeDial.size,
                                      Color(0.0f, 0.0f, 0.0f, 0.4f)),
-                         kBottomCentre, {0, 215});  // over the bottom banner
+                         l.bikeDial.anchor, l.bikeDial.at);  // over the bottom banner
     dial->raycastTarget = false;
     Transform& d = dial->transform();
     // Pivoted at its foot in the dial's centre, so turning it sweeps the dial.
-    Image* needle = CreateImage(d, "RpmNeedle", Vec2(0.0f), {8, 100}, Color(0.9f, 0.2f, 0.1f, 1));
-    needle->GetComponent<RectTransform>()->Place(Vec2(0.5f), Vec2(0.0f), {8, 100}, {0.5f, 0.0f});
+    Image* needle =
+        CreateImage(d, "RpmNeedle", Vec2(0.0f), l.rpmNeedle, Color(0.9f, 0.2f, 0.1f, 1));
+    needle->GetComponent<RectTransform>()->Place(Vec2(0.5f), Vec2(0.0f), l.rpmNeedle, {0.5f, 0.0f});
     needle->raycastTarget = false;
-    Text* speed = Label(d, "Speed", "0", Vec2(0.5f), {0, -60}, {200, 60}, 44);
-    Text* gear = Label(d, "Gear", "N", Vec2(0.5f), {0, 60}, {80, 50}, 36);
+    Text* speed = Label(d, "Speed", "0", l.bikeSpeed);
+    Text* gear = Label(d, "Gear", "N", l.bikeGear);
     if (bikeCamera) {
         bikeCamera->speedText = speed;
         bikeCamera->gearText = gear;
@@ -280,7 +275,7 @@ GameObject* BuildBikeGauges(Transform& canvas, kit::BikeCamera* bikeCamera) {
 
 GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
                                 const GameplayCanvasInputs& inputs, GameplayPanels* panels) {
-    GameObject* canvasObject = CreateCanvas(engine, "GameplayCanvas", kGameplayCanvasOrder);
+    GameObject* canvasObject = CreateCanvas(engine, "GameplayCanvas", Layout().sortingOrder);
     Transform& canvas = canvasObject->transform();
 
     // Hierarchy order is drawing and touch order: the on-foot layer with its camera touch pad
@@ -308,8 +303,8 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
     screens.CarHealthBar = &carBar;
 
     // Inside the car controls, so it goes with them when the player leaves the tank.
-    HoldButton* fire = Hold(screens.controls->transform(), "TankFireBtn", "Fire", kBottomRight,
-                            {-130, 420}, {200, 200});
+    HoldButton* fire =
+        Hold(screens.controls->transform(), "TankFireBtn", "Fire", Layout().tankFire);
     fire->onPress.AddListener([] {
         if (GameManager* manager = GameManager::Instance.Get())
             manager->ShootRaoket(true);
@@ -321,8 +316,8 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
     fire->gameObject().SetActive(false);
     screens.TankFireBtn = &fire->gameObject();
 
-    Button* getOut = SwitchButton(canvas, "GetOutCar", "Get out", kBottomRight, kLeaveButtonAt,
-                                  kLeaveButtonSize, &GameManager::GetOutVehicle);
+    Button* getOut = SwitchButton(canvas, "GetOutCar", "Get out", Layout().leaveButton,
+                                  &GameManager::GetOutVehicle);
     getOut->gameObject().SetActive(false);
     screens.GetOutCar = &getOut->gameObject();
 
@@ -349,8 +344,7 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
         {&UiManagerObject_ZQ::HeliGetInOnVideo, "HeliGetInOnVideo", "Get in (video)", nullptr, 34},
     };
     for (const Enter& e : enters) {
-        Button* button = SwitchButton(canvas, e.name, e.label, kBottomRight, kEnterButtonAt,
-                                      kEnterButtonSize, e.call);
+        Button* button = SwitchButton(canvas, e.name, e.label, Layout().enterButton, e.call);
         if (e.rewardCode)
             button->onClick.AddListener([code = e.rewardCode] {
                 PlayClick();
@@ -360,8 +354,7 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
         screens.*e.field = &button->gameObject();
     }
 
-    Button* phone =
-        SwitchButton(canvas, "MobileOnBtn", "Phone", kTopRight, {-140, -80}, {220, 100});
+    Button* phone = SwitchButton(canvas, "MobileOnBtn", "Phone", Layout().phone);
     phone->onClick.AddListener([] {
         PlayClick();
         if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())

@@ -1,6 +1,7 @@
 #include "content/GameplayWorld.h"
 
 #include "content/CityPickups.h"
+#include "content/ContentData.h"
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
 #include "content/MapCanvases.h"
@@ -166,6 +167,8 @@ std::vector<Bounds> MovableVolumes(Engine& engine) {
 }  // namespace
 
 GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
+    // The data files first: a fault stops the build before anything of the world exists.
+    Content();
     GameplayWorldObjects built;
     // First of all: every manager, listener and flag of the scene lives in it.
     GameObject* contextObject = engine.CreateGameObject("GameplayContext");

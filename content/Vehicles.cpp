@@ -1,6 +1,7 @@
 #include "content/Vehicles.h"
 
 #include "content/CityPickups.h"
+#include "content/ContentData.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -124,13 +125,7 @@ void MapMarker(GameObject& vehicle, std::string icon, Color color) {
 
 // ---- Car and tank -------------------------------------------------------------------------
 
-struct CarLook {
-    kit::CarBlueprint blueprint;
-    float cameraDistance = 6.5f;
-    float cameraHeight = 2.3f;
-};
-
-GameObject* ParkedCar(Engine& engine, const CarLook& look, const CityPlacement& spot,
+GameObject* ParkedCar(Engine& engine, const CarTuning& look, const CityPlacement& spot,
                       kit::CarCamera& camera) {
     const kit::CarBlueprint& bp = look.blueprint;
     GameObject* car = kit::CreateCar(engine, bp, spot.position, spot.rotation);
@@ -149,7 +144,12 @@ GameObject* ParkedCar(Engine& engine, const CarLook& look, const CityPlacement& 
     // The driver's side, a step clear of the door.
     ExitPoint(engine, *car, "TpsPosition", Vec3(-(bp.bodySize.x * 0.5f + 1.2f), 0.1f, 0.3f));
     Cone(engine, *car, "ConeEffect", bp.bodySize.y * 2.0f + 2.2f);
-    car->AddComponent<kit::Damage>();
+    auto* damage = car->AddComponent<kit::Damage>();
+    if (look.hitPoints) {
+        damage->maxHitPoints = *look.hitPoints;
+        damage->SetHitPoints(*look.hitPoints);
+    }
+    look.drive.ApplyTo(*car->GetComponent<kit::CarController>());
 
     // Brake lights at the back, glowing while braking.
     static const auto kBrakeGlow = [] {
@@ -202,18 +202,18 @@ Prefab ExplosionPrefab() {
         }};
 }
 
-Prefab RocketPrefab() {
+Prefab RocketPrefab(const RocketTuning& tuning) {
     static const MaterialPtr kLook = [] {
         MaterialPtr m = Paint("Rocket", Color(0.95f, 0.9f, 0.8f, 1.0f));
         m->emissionColor = Color(1.0f, 0.6f, 0.2f, 1.0f);  // it glows, so it shows in flight
         return m;
     }();
-    return Prefab{"Rocket", [](GameObject& root) {
-                      root.AddComponent<Rigidbody>()->SetMass(5.0f);
+    return Prefab{"Rocket", [tuning](GameObject& root) {
+                      root.AddComponent<Rigidbody>()->SetMass(tuning.mass);
                       root.AddComponent<SphereCollider>()->SetRadius(0.2f);
                       auto* rocket = root.AddComponent<kit::Rocket>();
-                      rocket->damage = 60.0f;
-                      rocket->explosionRadius = 6.0f;
+                      rocket->damage = tuning.damage;
+                      rocket->explosionRadius = tuning.explosionRadius;
                       rocket->explosionPrefab = ExplosionPrefab();
                       rocket->explosionLifetime = 2.5f;
                       GameObject* shell =
@@ -237,21 +237,11 @@ Prefab RocketPrefab() {
                   }};
 }
 
-// A heavy, slow car with a turret: stiffer springs for its weight, a low top speed, a
-// launcher on the turret that stays off until someone drives it.
-GameObject* ParkedTank(Engine& engine, const CityPlacement& spot, kit::CarCamera& camera) {
-    CarLook look;
-    kit::CarBlueprint& bp = look.blueprint;
-    bp.name = "Tank";
-    bp.color = Color(0.30f, 0.36f, 0.20f, 1.0f);
-    bp.bodySize = Vec3(2.5f, 0.9f, 5.2f);
-    bp.wheelbase = 3.4f;
-    bp.track = 2.2f;
-    bp.wheelRadius = 0.45f;
-    bp.wheelWidth = 0.45f;
-    bp.mass = 4000.0f;
-    look.cameraDistance = 9.0f;
-    look.cameraHeight = 3.6f;
+// A heavy, slow car with a turret: stiffer springs for its weight, a launcher on the turret
+// that stays off until someone drives it.
+GameObject* ParkedTank(Engine& engine, const CarTuning& look, const RocketTuning& rocket,
+                       const CityPlacement& spot, kit::CarCamera& camera) {
+    const kit::CarBlueprint& bp = look.blueprint;
     GameObject* tank = ParkedCar(engine, look, spot, camera);
 
     // The car's springs are sized for a 1350 kg car: scaled with the mass the tank sits at
@@ -264,17 +254,6 @@ GameObject* ParkedTank(Engine& engine, const CityPlacement& spot, kit::CarCamera
         wheel->SetSuspensionSpring(spring);
     }
     auto* drive = tank->GetComponent<kit::CarController>();
-    drive->maxEngineTorque = 1500.0f;
-    drive->maxspeed = 70.0f;
-    drive->maxReverseSpeed = 20.0f;
-    drive->gearRatios = {3.8f, 2.4f, 1.6f};
-    drive->brakeTorque = 5000.0f;
-    drive->handbrakeTorque = 9000.0f;
-    drive->steerAngle = 28.0f;
-    drive->highspeedsteerAngle = 12.0f;
-    drive->highspeedsteerAngleAtspeed = 60.0f;
-    tank->GetComponent<kit::Damage>()->maxHitPoints = 400.0f;
-    tank->GetComponent<kit::Damage>()->SetHitPoints(400.0f);
 
     Transform& chassis = *tank->transform().Find("Chassis");
     // On the cabin's roof (the car's cabin is three quarters of the body's height, on top of
@@ -321,7 +300,7 @@ GameObject* ParkedTank(Engine& engine, const CityPlacement& spot, kit::CarCamera
     }
 
     auto* launcher = turret->AddComponent<kit::WeaponLauncher>();
-    launcher->rocketPrefab = RocketPrefab();
+    launcher->rocketPrefab = RocketPrefab(rocket);
     launcher->muzzle = &muzzle->transform();
     launcher->SetEnabled(false);
     return tank;
@@ -331,20 +310,6 @@ GameObject* ParkedTank(Engine& engine, const CityPlacement& spot, kit::CarCamera
 
 // How high a two-wheeler's origin sits over the ground.
 constexpr float kBikeRootHeight = 0.62f;
-
-struct TwoWheelerLook {
-    std::string name;
-    std::string triggerTag;
-    Color color;
-    float mass = 200.0f;
-    float wheelbase = 1.4f;
-    float wheelRadius = 0.32f;
-    Vec3 frameSize{0.35f, 0.45f, 1.5f};
-    std::string icon;
-    float cameraDistance = 5.0f;
-    float cameraHeight = 1.0f;
-    bool engine = true;  // a motorbike: engine sound and brake lights
-};
 
 // A short burst of noise, the same every run (it must not draw from the game's random
 // sequence): the tyre's skid on a hard surface, or, low and looping, its rumble on a soft one.
@@ -453,8 +418,7 @@ Transform& BikeWheel(Engine& engine, Transform& parent, std::string name, Vec3 h
 
 // A two-wheeler waiting at the kerb: held upright by a kinematic body until the game manager
 // makes it dynamic on mounting; its drive model then keeps it upright while ridden.
-GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
-                             const citydrive::BikeControl::BikeSetting& tuning,
+GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerTuning& look,
                              const CityPlacement& spot) {
     GameObject* bike = engine.CreateGameObject(look.name);
     // The origin is raised so that the drive model's centre of mass, 0.6 m under it, lies at
@@ -537,7 +501,7 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
     // The drive model, off until mounted.
     auto* drive = bike->AddComponent<citydrive::BikeControl>();
     drive->activeControl = true;
-    drive->bikeSetting = tuning;
+    drive->bikeSetting = look.setting;
     drive->bikeSetting.hitGround = Surfaces();
     drive->bikeSetting.bikerMan = &rider->transform();
     drive->bikeSetting.MainBody = &mainBody->transform();
@@ -593,7 +557,7 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerLook& look,
 }
 
 // The bicycle's crank between the wheels, with a pedal on each side.
-void AddPedals(Engine& engine, GameObject& bicycle, const TwoWheelerLook& look) {
+void AddPedals(Engine& engine, GameObject& bicycle, const TwoWheelerTuning& look) {
     Transform* body = bicycle.transform().Find("MainBody");
     GameObject* crank = engine.CreateGameObject("Crank", body ? body : &bicycle.transform());
     crank->transform().SetLocalPosition(Vec3(0.0f, look.wheelRadius - kBikeRootHeight, 0.05f));
@@ -614,14 +578,15 @@ void AddPedals(Engine& engine, GameObject& bicycle, const TwoWheelerLook& look) 
 
 // ---- Helicopter -------------------------------------------------------------------------
 
-GameObject* ParkedHelicopter(Engine& engine, const CityPlacement& pad) {
+GameObject* ParkedHelicopter(Engine& engine, const HelicopterTuning& tuning,
+                             const CityPlacement& pad) {
     GameObject* heli = engine.CreateGameObject("Helicopter");
     // Built asleep so nothing starts before every part is there and the controls are off.
     heli->SetActive(false);
     heli->transform().SetPositionAndRotation(pad.position, pad.rotation);
     auto* body = heli->AddComponent<Rigidbody>();
-    body->SetMass(1500.0f);
-    body->SetAngularDrag(1.0f);
+    body->SetMass(tuning.mass);
+    body->SetAngularDrag(tuning.angularDrag);
     body->SetKinematic(true);  // on the pad until the game manager makes it dynamic
 
     const MaterialPtr paint = Paint("HelicopterPaint", Color(0.95f, 0.95f, 0.95f, 1.0f));
@@ -665,7 +630,7 @@ GameObject* ParkedHelicopter(Engine& engine, const CityPlacement& pad) {
     Block(engine, tailRotor->transform(), "BladeB", Vec3(0), Vec3(0.05f, 0.15f, 1.5f), dark);
     auto* tailSpin = tailRotor->AddComponent<kit::RotorController>();
     tailSpin->axis = Vec3(1.0f, 0.0f, 0.0f);
-    tailSpin->maxSpeed = 2400.0f;
+    tailSpin->maxSpeed = tuning.tailRotorMaxSpeed;
     tailSpin->SetEnabled(false);
 
     auto* sound = heli->AddComponent<AudioSource>();
@@ -733,6 +698,8 @@ GameObject* FollowRig(Engine& engine, std::string name, float farClip) {
 }  // namespace
 
 GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
+    const VehicleTunings& tunings = Content().vehicles;
+    const VehiclePlacements& places = Content().placements.vehicles;
     GameplayVehicles built;
 
     GameObject* carRig = kit::CreateCarCameraRig(engine, "CarCamera");
@@ -741,108 +708,45 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     carRig->SetActive(false);
     built.carCamera = carRig;
 
-    // Four kerb-lane spots next to the start, listed against the lane's direction: the car
-    // takes the last one, at the head of the row, so it can drive straight off; the tank
-    // behind it, then the motorbike and the bicycle.
+    // The kerb-lane spots next to the start, listed against the lane's direction: the car
+    // takes the one at the head of the row, so it can drive straight off; the tank behind
+    // it, then the motorbike and the bicycle.
     const auto& spots = city.parkingSpots;
-    auto spot = [&](size_t i) {
-        return spots.empty() ? city.playerStart : spots[std::min(i, spots.size() - 1)];
+    auto spot = [&](int i) {
+        return spots.empty() ? city.playerStart
+                             : spots[std::min(static_cast<size_t>(i), spots.size() - 1)];
     };
 
-    CarLook car;
-    car.blueprint.name = "Car";
-    car.blueprint.color = Color(0.1f, 0.35f, 0.85f, 1.0f);
-    built.car = ParkedCar(engine, car, spot(3), *carCamera);
-    MapMarker(*built.car.Get(), "car", car.blueprint.color);
-
-    built.tank = ParkedTank(engine, spot(2), *carCamera);
-    MapMarker(*built.tank.Get(), "tank", Color(0.30f, 0.36f, 0.20f, 1.0f));
-    AddVehicleProperties(*built.car.Get(), citydrive::CarNames::BlueRacer);
-    AddShadow(engine, *built.car.Get(), car.blueprint);
+    built.car = ParkedCar(engine, tunings.car, spot(places.car), *carCamera);
+    MapMarker(*built.car.Get(), tunings.car.icon, tunings.car.blueprint.color);
+    built.tank = ParkedTank(engine, tunings.tank, tunings.rocket, spot(places.tank), *carCamera);
+    MapMarker(*built.tank.Get(), tunings.tank.icon, tunings.tank.blueprint.color);
+    AddVehicleProperties(*built.car.Get(), tunings.car.model);
+    AddShadow(engine, *built.car.Get(), tunings.car.blueprint);
 
     // More cars to choose from, parked on the plaza.
-    struct Extra {
-        const char* name;
-        citydrive::CarNames model;
-        Color color;
-        float torque;
-        float topSpeed;
-    };
-    const Extra extras[] = {
-        {"RedRacer", citydrive::CarNames::RedRacer, Color(0.85f, 0.1f, 0.1f, 1.0f), 380.0f, 240.0f},
-        {"YellowRacer", citydrive::CarNames::YellowRacer, Color(0.95f, 0.8f, 0.1f, 1.0f), 320.0f,
-         220.0f},
-    };
-    const std::vector<CityPlacement> plaza = PlazaParking(city, int(std::size(extras)));
+    const std::vector<CityPlacement> plaza =
+        PlazaParking(city, static_cast<int>(tunings.plazaCars.size()));
     for (size_t i = 0; i < plaza.size(); ++i) {
-        CarLook look;
-        look.blueprint.name = extras[i].name;
-        look.blueprint.color = extras[i].color;
+        const CarTuning& look = tunings.plazaCars[i];
         GameObject* extra = ParkedCar(engine, look, plaza[i], *carCamera);
-        auto* drive = extra->GetComponent<kit::CarController>();
-        drive->maxEngineTorque = extras[i].torque;
-        drive->maxspeed = extras[i].topSpeed;
-        MapMarker(*extra, "car", extras[i].color);
-        AddVehicleProperties(*extra, extras[i].model);
+        MapMarker(*extra, look.icon, look.blueprint.color);
+        AddVehicleProperties(*extra, look.model);
         AddShadow(engine, *extra, look.blueprint);
         built.extraCars.push_back(extra);
     }
-    AddVehicleProperties(*built.tank.Get(), citydrive::CarNames::Jeep);
+    AddVehicleProperties(*built.tank.Get(), tunings.tank.model);
 
     // The touring motorbike and the bicycle behind it in the row, and a lighter, quicker
     // sports bike behind the bicycle, out of everyone's way.
-    TwoWheelerLook motorbike{"Motorbike", "BikeTrigger", Color(0.9f, 0.15f, 0.1f, 1.0f), 200.0f,
-                             1.4f,        0.32f,         Vec3(0.35f, 0.45f, 1.5f),       "bike"};
-    motorbike.cameraDistance = 5.5f;
-    motorbike.cameraHeight = 1.2f;
-    citydrive::BikeControl::BikeSetting touring;
-    touring.springs = 12000.0f;
-    touring.dampers = 1500.0f;
-    touring.stiffness = 4.0f;
-    built.motorbike = ParkedTwoWheeler(engine, motorbike, touring, spot(1));
+    built.motorbike = ParkedTwoWheeler(engine, tunings.motorbike, spot(places.motorbike));
+    built.bicycle = ParkedTwoWheeler(engine, tunings.bicycle, spot(places.bicycle));
+    AddPedals(engine, *built.bicycle.Get(), tunings.bicycle);
+    CityPlacement behind = spot(places.sportBike);
+    behind.position -= math::Forward(behind.rotation) * places.sportBikeBack;
+    ParkedTwoWheeler(engine, tunings.sportBike, behind);
 
-    TwoWheelerLook bicycle{"Bicycle",
-                           "BiCycleTrigger",
-                           Color(0.1f, 0.7f, 0.3f, 1.0f),
-                           20.0f,
-                           1.05f,
-                           0.34f,
-                           Vec3(0.08f, 0.3f, 0.9f),
-                           "bicycle"};
-    bicycle.cameraDistance = 4.5f;
-    bicycle.cameraHeight = 1.1f;
-    bicycle.engine = false;
-    citydrive::BikeControl::BikeSetting pedals;
-    pedals.springs = 1500.0f;
-    pedals.dampers = 200.0f;
-    pedals.stiffness = 3.0f;
-    pedals.bikePower = 12.0f;
-    pedals.shiftPower = 12.0f;
-    pedals.brakePower = 800.0f;
-    pedals.LimitForwardSpeed = 40.0f;
-    pedals.LimitBackwardSpeed = 10.0f;
-    built.bicycle = ParkedTwoWheeler(engine, bicycle, pedals, spot(0));
-    AddPedals(engine, *built.bicycle.Get(), bicycle);
-
-    TwoWheelerLook sports{"SportBike", "BikeTrigger", Color(0.95f, 0.8f, 0.1f, 1.0f), 170.0f,
-                          1.35f,       0.3f,          Vec3(0.3f, 0.4f, 1.45f),        "bike"};
-    sports.cameraDistance = 5.0f;
-    sports.cameraHeight = 1.0f;
-    citydrive::BikeControl::BikeSetting quick;
-    quick.springs = 10000.0f;
-    quick.dampers = 1300.0f;
-    quick.stiffness = 4.5f;
-    quick.bikePower = 150.0f;
-    quick.shiftPower = 190.0f;
-    quick.shiftUpRPM = 4600.0f;
-    quick.gears = {-10.0f, 10.0f, 7.0f, 5.0f, 3.6f, 2.8f};
-    quick.maxSteerAngle = 28.0f;
-    CityPlacement behind = spot(0);
-    behind.position -= math::Forward(behind.rotation) * 6.0f;
-    ParkedTwoWheeler(engine, sports, quick, behind);
-
-    built.helicopter = ParkedHelicopter(engine, city.helipad);
-
+    built.helicopter = ParkedHelicopter(engine, tunings.helicopter, city.helipad);
     GameObject* bikeRig = FollowRig(engine, "BikeCamera", 800.0f);
     engine.CreateGameObject("NitroEffect", &bikeRig->transform())->SetActive(false);
     bikeRig->AddComponent<kit::BikeCamera>()->target = &built.motorbike->transform();

@@ -1,5 +1,6 @@
 #include "content/city/CityGenerator.h"
 
+#include "content/ContentData.h"
 #include "content/city/CityMarkings.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/Material.h"
@@ -84,7 +85,7 @@ namespace {
 class Builder {
   public:
     Builder(engine::Engine& engine, const CitySettings& settings, Transform* parent)
-        : engine_(engine), s_(settings), rng_(settings.seed) {
+        : engine_(engine), s_(settings), places_(Content().placements.city), rng_(settings.seed) {
         s_.blocksX = std::max(2, s_.blocksX);
         s_.blocksZ = std::max(2, s_.blocksZ);
         s_.secondBlocksX = std::max(1, s_.secondBlocksX);
@@ -155,8 +156,7 @@ class Builder {
     void Park(Vec3 centre, float lot, Transform& parent);
     void Tree(Vec3 base, Transform& parent);
     void Plaza(Vec3 centre, float lot, Transform& parent);
-    void Ramp(Vec3 lowEnd, float yawDegrees, float pitchDegrees, float length, float top,
-              Transform& parent);
+    void Ramp(Vec3 lowEnd, const RampPlacement& ramp, float top, Transform& parent);
     void Helipad(Vec3 centre, float top);
     void BridgeAndLake(const District& west, const District& east);
     void Land();
@@ -164,6 +164,7 @@ class Builder {
 
     engine::Engine& engine_;
     CitySettings s_;
+    const CityPlacements& places_;  // the ramps, the helipad and the kerb spots
     std::mt19937 rng_;
     float roadWidth_ = 0.0f;
     float pitch_ = 0.0f;
@@ -583,21 +584,24 @@ void Builder::Plaza(Vec3 centre, float lot, Transform& parent) {
     const float q = lot * 0.25f;
     // Ramps in the far half, facing different ways and steepening; the helipad near the road
     // the player starts beside.
-    Ramp(centre + Vec3(q, 0.0f, -q - 4.0f), 0.0f, 12.0f, 10.0f, top, parent);
-    Ramp(centre + Vec3(q, 0.0f, q + 4.0f), 180.0f, 16.0f, 10.0f, top, parent);
-    Ramp(centre + Vec3(q + 2.0f, 0.0f, -3.0f), 90.0f, 20.0f, 8.0f, top, parent);
-    Helipad(Vec3(centre.x - q, top, centre.z), top);
+    for (const RampPlacement& ramp : places_.ramps)
+        Ramp(centre + Vec3(q * ramp.quarters.x + ramp.offset.x, 0.0f,
+                           q * ramp.quarters.y + ramp.offset.y),
+             ramp, top, parent);
+    Helipad(Vec3(centre.x + q * places_.helipadQuarters.x, top,
+                 centre.z + q * places_.helipadQuarters.y),
+            top);
 }
 
-void Builder::Ramp(Vec3 lowEnd, float yawDegrees, float pitchDegrees, float length, float top,
-                   Transform& parent) {
-    constexpr float kWidth = 6.0f, kThickness = 0.4f;
+void Builder::Ramp(Vec3 lowEnd, const RampPlacement& placement, float top, Transform& parent) {
+    const float width = places_.rampWidth, thickness = places_.rampThickness;
+    const float length = placement.length;
     // Rising along its own +Z; the low edge of the driving face meets the lot.
-    const Quat rotation = math::Euler(-pitchDegrees, yawDegrees, 0.0f);
-    const Vec3 lowEdge = rotation * Vec3(0.0f, kThickness * 0.5f, -length * 0.5f);
+    const Quat rotation = math::Euler(-placement.pitch, placement.yaw, 0.0f);
+    const Vec3 lowEdge = rotation * Vec3(0.0f, thickness * 0.5f, -length * 0.5f);
     const Vec3 centre(lowEnd.x - lowEdge.x, top - lowEdge.y, lowEnd.z - lowEdge.z);
     GameObject* ramp = Box(CityPieceKind::Ramp, "Ramp", parent, centre,
-                           Vec3(kWidth, kThickness, length), ramp_, 0, "Ramp", rotation);
+                           Vec3(width, thickness, length), ramp_, 0, "Ramp", rotation);
     Nav(*ramp, kNotWalkable);
 }
 
@@ -721,7 +725,7 @@ void Builder::Start(const District& d) {
     layout_.playerStart =
         Facing(Vec3(blockEast - s_.pavementWidth * 0.5f, kKerb, zMid), Vec3(1.0f, 0.0f, 0.0f));
     const float kerbLane = road.x - (float(s_.lanesPerDirection) - 0.5f) * s_.laneWidth;
-    for (float dz : {13.5f, 4.5f, -4.5f, -13.5f})
+    for (float dz : places_.kerbSpots)
         layout_.parkingSpots.push_back(
             Facing(Vec3(kerbLane, 0.0f, zMid + dz), Vec3(0.0f, 0.0f, -1.0f)));
 }

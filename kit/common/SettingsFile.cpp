@@ -62,11 +62,16 @@ class FaultFinder : public nlohmann::json_sax<nlohmann::json> {
                      const nlohmann::json::exception& e) override {
         fault.offset = position > 0 ? position - 1 : 0;
         fault.message = e.what();
+        nlohmann::json::json_pointer pointer;
         for (const Frame& f : frames_) {
             if (!fault.keys.empty())
                 fault.keys += '.';
-            fault.keys += f.array ? std::to_string(f.index > 0 ? f.index - 1 : 0) : f.key;
+            const std::string part =
+                f.array ? std::to_string(f.index > 0 ? f.index - 1 : 0) : f.key;
+            fault.keys += part;
+            pointer /= part;
         }
+        fault.pointer = pointer.to_string();
         return false;
     }
 
@@ -89,13 +94,13 @@ class FaultFinder : public nlohmann::json_sax<nlohmann::json> {
     std::vector<Frame> frames_;
 };
 
+}  // namespace
+
 JsonFault FindJsonFault(const std::string& text) {
     FaultFinder finder;
     nlohmann::json::sax_parse(text, &finder);
     return finder.fault;
 }
-
-}  // namespace
 
 int LineOfOffset(std::string_view text, size_t offset) {
     offset = std::min(offset, text.size());

@@ -46,8 +46,12 @@ inline constexpr size_t kMaxSettingsBytes = 1u << 20;
 struct JsonFault {
     size_t offset = 0;
     std::string keys;
+    std::string pointer;  // the same place as a JSON pointer ("/tank/mass"), "" for the top
     std::string message;
 };
+
+// Walks a malformed JSON text to its first fault.
+JsonFault FindJsonFault(const std::string& text);
 
 // Reads and parses `path`. A missing, unreadable, non-regular or oversized file, and a
 // malformed one (a number out of range included), is logged as an error naming the file, the

@@ -1,0 +1,359 @@
+#include "content/ContentData.h"
+
+#include "kit/car/CarController.h"
+#include "kit/data/DataFile.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+namespace citydrive::content {
+
+using kit::data::DataDocument;
+using kit::data::DataNode;
+
+namespace {
+
+// Generous bounds that still catch a slipped digit or a sign.
+constexpr double kMetres = 10000.0;   // a length or a position in the city
+constexpr double kSmall = 100.0;      // a vehicle's part, in metres
+constexpr double kMass = 100000.0;    // kilograms
+constexpr double kForce = 1000000.0;  // torques, springs and dampers
+constexpr double kSpeed = 1000.0;     // km/h
+constexpr double kAngle = 360.0;      // degrees
+constexpr double kScreen = 4000.0;    // reference units on the canvas
+constexpr double kRpm = 100000.0;
+
+CarNames ModelNamed(const DataNode& node, std::string_view key) {
+    const std::string name = node.String(key);
+    for (int i = 0; i <= 255; ++i)
+        if (ToString(static_cast<CarNames>(i)) == name)
+            return static_cast<CarNames>(i);
+    node.Fail(key,
+              "expected the name of a car model (such as \"BlueRacer\"), found \"" + name + "\"");
+}
+
+CarDriveTuning ReadDrive(const DataNode& node) {
+    CarDriveTuning drive;
+    drive.maxEngineTorque = node.OptionalFloat("maxEngineTorque", 0.0, kForce);
+    drive.maxSpeed = node.OptionalFloat("maxSpeed", 1.0, kSpeed);
+    drive.maxReverseSpeed = node.OptionalFloat("maxReverseSpeed", 0.0, kSpeed);
+    drive.gearRatios = node.OptionalFloats("gearRatios", 1, 12, 0.1, 100.0);
+    drive.brakeTorque = node.OptionalFloat("brakeTorque", 0.0, kForce);
+    drive.handbrakeTorque = node.OptionalFloat("handbrakeTorque", 0.0, kForce);
+    drive.steerAngle = node.OptionalFloat("steerAngle", 0.0, 90.0);
+    drive.highSpeedSteerAngle = node.OptionalFloat("highSpeedSteerAngle", 0.0, 90.0);
+    drive.highSpeedSteerAngleAtSpeed =
+        node.OptionalFloat("highSpeedSteerAngleAtSpeed", 1.0, kSpeed);
+    node.OnlyKnownKeys();
+    return drive;
+}
+
+CarTuning ReadCar(const DataNode& node) {
+    CarTuning car;
+    kit::CarBlueprint& bp = car.blueprint;
+    bp.name = node.String("name");
+    car.model = ModelNamed(node, "model");
+    bp.color = node.Color("color");
+    car.icon = node.String("icon");
+    const DataNode camera = node.Object("camera");
+    car.cameraDistance = camera.Float("distance", 0.5, kSmall);
+    car.cameraHeight = camera.Float("height", 0.0, kSmall);
+    camera.OnlyKnownKeys();
+    if (const auto body = node.OptionalObject("body")) {
+        bp.bodySize = body->OptionalVec3("size", 0.1, kSmall).value_or(bp.bodySize);
+        bp.wheelbase = body->OptionalFloat("wheelbase", 0.1, kSmall).value_or(bp.wheelbase);
+        bp.track = body->OptionalFloat("track", 0.1, kSmall).value_or(bp.track);
+        bp.wheelRadius = body->OptionalFloat("wheelRadius", 0.05, kSmall).value_or(bp.wheelRadius);
+        bp.wheelWidth = body->OptionalFloat("wheelWidth", 0.02, kSmall).value_or(bp.wheelWidth);
+        bp.mass = body->OptionalFloat("mass", 1.0, kMass).value_or(bp.mass);
+        body->OnlyKnownKeys();
+    }
+    if (const auto drive = node.OptionalObject("drive"))
+        car.drive = ReadDrive(*drive);
+    car.hitPoints = node.OptionalFloat("hitPoints", 1.0, kForce);
+    node.OnlyKnownKeys();
+    return car;
+}
+
+BikeControl::BikeSetting ReadBikeSetting(const DataNode& node) {
+    BikeControl::BikeSetting s;
+    auto take = [&](const char* key, float& field, double min, double max) {
+        field = node.OptionalFloat(key, min, max).value_or(field);
+    };
+    take("maxWheelie", s.maxWheelie, 0.0, 90.0);
+    take("speedWheelie", s.speedWheelie, 0.0, kSpeed);
+    take("slipBrake", s.slipBrake, 0.0, 100.0);
+    take("springs", s.springs, 0.0, kForce);
+    take("dampers", s.dampers, 0.0, kForce);
+    take("bikePower", s.bikePower, 0.0, kForce);
+    take("shiftPower", s.shiftPower, 0.0, kForce);
+    take("brakePower", s.brakePower, 0.0, kForce);
+    take("maxSteerAngle", s.maxSteerAngle, 0.0, 90.0);
+    take("maxTurn", s.maxTurn, 0.0, 100.0);
+    take("shiftDownRPM", s.shiftDownRPM, 0.0, kRpm);
+    take("shiftUpRPM", s.shiftUpRPM, 0.0, kRpm);
+    take("idleRPM", s.idleRPM, 0.0, kRpm);
+    take("stiffness", s.stiffness, 0.0, 100.0);
+    take("limitBackwardSpeed", s.LimitBackwardSpeed, 0.0, kSpeed);
+    take("limitForwardSpeed", s.LimitForwardSpeed, 0.0, kSpeed);
+    // The first gear is the reverse one, so ratios of either sign.
+    s.gears = node.OptionalFloats("gears", 2, 12, -100.0, 100.0).value_or(s.gears);
+    node.OnlyKnownKeys();
+    return s;
+}
+
+TwoWheelerTuning ReadTwoWheeler(const DataNode& node) {
+    TwoWheelerTuning t;
+    t.name = node.String("name");
+    t.triggerTag = node.String("triggerTag");
+    t.color = node.Color("color");
+    t.mass = node.Float("mass", 1.0, kMass);
+    t.wheelbase = node.Float("wheelbase", 0.1, kSmall);
+    t.wheelRadius = node.Float("wheelRadius", 0.05, kSmall);
+    t.frameSize = node.Vec3("frameSize", 0.01, kSmall);
+    t.icon = node.String("icon");
+    const DataNode camera = node.Object("camera");
+    t.cameraDistance = camera.Float("distance", 0.5, kSmall);
+    t.cameraHeight = camera.Float("height", 0.0, kSmall);
+    camera.OnlyKnownKeys();
+    t.engine = node.Bool("engine");
+    t.setting = ReadBikeSetting(node.Object("drive"));
+    node.OnlyKnownKeys();
+    return t;
+}
+
+WidgetPlace ReadPlace(const DataNode& node, bool sized = true) {
+    static constexpr std::array<engine::Vec2, 6> kAnchors{
+        engine::Vec2(0.0f, 0.0f), engine::Vec2(0.5f, 0.0f), engine::Vec2(1.0f, 0.0f),
+        engine::Vec2(0.0f, 1.0f), engine::Vec2(1.0f, 1.0f), engine::Vec2(0.5f, 0.5f)};
+    WidgetPlace place;
+    place.anchor = kAnchors[node.Choice(
+        "anchor", {"bottomLeft", "bottomCentre", "bottomRight", "topLeft", "topRight", "centre"})];
+    place.at = node.Vec2("at", -kScreen, kScreen);
+    if (sized)
+        place.size = node.Vec2("size", 1.0, kScreen);
+    return place;
+}
+
+WidgetPlace Place(const DataNode& parent, std::string_view key) {
+    const DataNode node = parent.Object(key);
+    WidgetPlace place = ReadPlace(node);
+    node.OnlyKnownKeys();
+    return place;
+}
+
+LabelPlace Label(const DataNode& parent, std::string_view key) {
+    const DataNode node = parent.Object(key);
+    LabelPlace label{ReadPlace(node), node.Int("fontSize", 4, 400)};
+    node.OnlyKnownKeys();
+    return label;
+}
+
+template <typename T>
+T ReadFile(const std::filesystem::path& path, T (*read)(const DataNode&)) {
+    return read(DataDocument::Read(path).root());
+}
+
+}  // namespace
+
+void CarDriveTuning::ApplyTo(kit::CarController& d) const {
+    d.maxEngineTorque = maxEngineTorque.value_or(d.maxEngineTorque);
+    d.maxspeed = maxSpeed.value_or(d.maxspeed);
+    d.maxReverseSpeed = maxReverseSpeed.value_or(d.maxReverseSpeed);
+    if (gearRatios)
+        d.gearRatios = *gearRatios;
+    d.brakeTorque = brakeTorque.value_or(d.brakeTorque);
+    d.handbrakeTorque = handbrakeTorque.value_or(d.handbrakeTorque);
+    d.steerAngle = steerAngle.value_or(d.steerAngle);
+    d.highspeedsteerAngle = highSpeedSteerAngle.value_or(d.highspeedsteerAngle);
+    d.highspeedsteerAngleAtspeed =
+        highSpeedSteerAngleAtSpeed.value_or(d.highspeedsteerAngleAtspeed);
+}
+
+VehicleTunings ReadVehicleTunings(const DataNode& root) {
+    VehicleTunings v;
+    v.car = ReadCar(root.Object("car"));
+    v.tank = ReadCar(root.Object("tank"));
+    const DataNode rocket = root.Object("rocket");
+    v.rocket.mass = rocket.Float("mass", 0.1, kMass);
+    v.rocket.damage = rocket.Float("damage", 0.0, kForce);
+    v.rocket.explosionRadius = rocket.Float("explosionRadius", 0.0, kSmall);
+    rocket.OnlyKnownKeys();
+    for (const DataNode& car : root.Objects("plazaCars"))
+        v.plazaCars.push_back(ReadCar(car));
+    v.motorbike = ReadTwoWheeler(root.Object("motorbike"));
+    v.bicycle = ReadTwoWheeler(root.Object("bicycle"));
+    v.sportBike = ReadTwoWheeler(root.Object("sportBike"));
+    const DataNode heli = root.Object("helicopter");
+    v.helicopter.mass = heli.Float("mass", 1.0, kMass);
+    v.helicopter.angularDrag = heli.Float("angularDrag", 0.0, 100.0);
+    v.helicopter.tailRotorMaxSpeed = heli.Float("tailRotorMaxSpeed", 0.0, 100000.0);
+    heli.OnlyKnownKeys();
+    root.OnlyKnownKeys();
+    return v;
+}
+
+Placements ReadPlacements(const DataNode& root) {
+    Placements p;
+    const DataNode city = root.Object("city");
+    p.city.kerbSpots = city.Floats("kerbSpots", 1, 64, -kMetres, kMetres);
+    for (const DataNode& ramp : city.Objects("ramps")) {
+        RampPlacement r;
+        r.quarters = ramp.Vec2("quarters", -2.0, 2.0);
+        r.offset = ramp.Vec2("offset", -kMetres, kMetres);
+        r.yaw = ramp.Float("yaw", -kAngle, kAngle);
+        r.pitch = ramp.Float("pitch", 0.0, 60.0);
+        r.length = ramp.Float("length", 0.5, kSmall);
+        ramp.OnlyKnownKeys();
+        p.city.ramps.push_back(r);
+    }
+    p.city.rampWidth = city.Float("rampWidth", 0.5, kSmall);
+    p.city.rampThickness = city.Float("rampThickness", 0.05, kSmall);
+    p.city.helipadQuarters = city.Vec2("helipadQuarters", -2.0, 2.0);
+    city.OnlyKnownKeys();
+
+    const DataNode parked = root.Object("parkedVehicles");
+    p.vehicles.car = parked.Int("car", 0, 63);
+    p.vehicles.tank = parked.Int("tank", 0, 63);
+    p.vehicles.motorbike = parked.Int("motorbike", 0, 63);
+    p.vehicles.bicycle = parked.Int("bicycle", 0, 63);
+    p.vehicles.sportBike = parked.Int("sportBike", 0, 63);
+    p.vehicles.sportBikeBack = parked.Float("sportBikeBack", -kSmall, kSmall);
+    parked.OnlyKnownKeys();
+
+    const DataNode plaza = root.Object("plazaParking");
+    p.plazaParking.margin = plaza.Float("margin", 0.0, kMetres);
+    p.plazaParking.step = plaza.Float("step", 0.5, kMetres);
+    p.plazaParking.apart = plaza.Float("apart", 0.0, kMetres);
+    p.plazaParking.helipadClearance = plaza.Float("helipadClearance", 0.0, kMetres);
+    p.plazaParking.footprint = plaza.Vec3("footprint", 0.1, kSmall);
+    plaza.OnlyKnownKeys();
+
+    const DataNode coins = root.Object("coins");
+    p.coins.spacing = coins.Float("spacing", 1.0, kMetres);
+    p.coins.reach = coins.Float("reach", 0.0, kMetres);
+    p.coins.height = coins.Float("height", 0.0, kSmall);
+    p.coins.radius = coins.Float("radius", 0.05, kSmall);
+    coins.OnlyKnownKeys();
+
+    const DataNode calls = root.Object("missionCalls");
+    p.calls.count = calls.Int("count", 0, 1000);
+    p.calls.stride = calls.Int("stride", 1, 100000);
+    p.calls.nearest = calls.Float("nearest", 0.0, kMetres);
+    p.calls.lift = calls.Float("lift", 0.0, kSmall);
+    p.calls.size = calls.Vec3("size", 0.1, kSmall);
+    calls.OnlyKnownKeys();
+
+    const DataNode stunts = root.Object("stunts");
+    p.stunts.lift = stunts.Float("lift", 0.0, kSmall);
+    p.stunts.height = stunts.Float("height", 0.1, kSmall);
+    stunts.OnlyKnownKeys();
+
+    const DataNode fall = root.Object("fallCatch");
+    p.fallCatch.below = fall.Float("below", 0.0, kMetres);
+    p.fallCatch.height = fall.Float("height", 0.1, kMetres);
+    p.fallCatch.margin = fall.Float("margin", 0.0, kMetres);
+    fall.OnlyKnownKeys();
+    root.OnlyKnownKeys();
+    return p;
+}
+
+GameplayCanvasLayout ReadGameplayCanvasLayout(const DataNode& root) {
+    GameplayCanvasLayout l;
+    l.sortingOrder = root.Int("sortingOrder", -1000, 1000);
+
+    const DataNode onFoot = root.Object("onFoot");
+    const DataNode stick = onFoot.Object("stick");
+    const WidgetPlace stickPlace = ReadPlace(stick, false);
+    l.stick = {stickPlace.anchor, stickPlace.at, stick.Float("radius", 1.0, kScreen)};
+    stick.OnlyKnownKeys();
+    l.jump = Place(onFoot, "jump");
+    onFoot.OnlyKnownKeys();
+
+    const DataNode car = root.Object("car");
+    l.gas = Place(car, "gas");
+    l.brake = Place(car, "brake");
+    l.handBrake = Place(car, "handBrake");
+    l.nitro = Place(car, "nitro");
+    l.drift = Place(car, "drift");
+    l.steerLeft = Place(car, "steerLeft");
+    l.steerRight = Place(car, "steerRight");
+    l.steeringWheel = Place(car, "steeringWheel");
+    l.carSpeed = Label(car, "speed");
+    l.tankFire = Place(car, "tankFire");
+    car.OnlyKnownKeys();
+
+    const DataNode heli = root.Object("helicopter");
+    l.heliUp = Place(heli, "up");
+    l.heliDown = Place(heli, "down");
+    heli.OnlyKnownKeys();
+
+    const DataNode gauges = root.Object("bikeGauges");
+    l.bikeDial = Place(gauges, "dial");
+    l.bikeSpeed = Label(gauges, "speed");
+    l.bikeGear = Label(gauges, "gear");
+    l.rpmNeedle = gauges.Vec2("rpmNeedle", 1.0, kScreen);
+    gauges.OnlyKnownKeys();
+
+    const DataNode health = root.Object("healthBar");
+    l.healthBar = ReadPlace(health);
+    l.healthBarInset = health.Float("inset", 0.0, 100.0);
+    health.OnlyKnownKeys();
+
+    l.leaveButton = Place(root, "leaveButton");
+    l.enterButton = Place(root, "enterButton");
+    l.phone = Place(root, "phone");
+    root.OnlyKnownKeys();
+    return l;
+}
+
+ContentData ReadContentData(const std::filesystem::path& directory) {
+    ContentData data;
+    data.vehicles = ReadFile(directory / kVehiclesFile, &ReadVehicleTunings);
+    data.placements = ReadFile(directory / kPlacementsFile, &ReadPlacements);
+    data.gameplayCanvas = ReadFile(directory / kGameplayCanvasFile, &ReadGameplayCanvasLayout);
+    return data;
+}
+
+std::filesystem::path DefaultContentDirectory() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path beside = exe.parent_path() / "resources" / "content";
+        if (std::filesystem::is_directory(beside, ec))
+            return beside;
+    }
+    return CITYDRIVE_SOURCE_CONTENT_DIR;
+}
+
+namespace {
+
+struct Loaded {
+    std::mutex mutex;
+    std::unique_ptr<const ContentData> data;
+};
+
+Loaded& loaded() {
+    static Loaded l;
+    return l;
+}
+
+}  // namespace
+
+void LoadContent(const std::filesystem::path& directory) {
+    auto data = std::make_unique<const ContentData>(ReadContentData(directory));
+    std::lock_guard lock(loaded().mutex);
+    loaded().data = std::move(data);
+}
+
+const ContentData& Content() {
+    Loaded& l = loaded();
+    std::lock_guard lock(l.mutex);
+    if (!l.data)
+        l.data = std::make_unique<const ContentData>(ReadContentData(DefaultContentDirectory()));
+    return *l.data;
+}
+
+}  // namespace citydrive::content

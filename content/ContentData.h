@@ -1,0 +1,230 @@
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/ui/Color.h"
+#include "game/vehicles/BikeControl.h"
+#include "game/vehicles/CarNames.h"
+#include "kit/car/CarFactory.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+class CarController;
+}
+
+namespace kit::data {
+class DataNode;
+}
+
+namespace citydrive::content {
+
+// ---- vehicles.json: the parked vehicles' tunings ---------------------------------------
+
+// What a car changes of the drive model's own tuning; an absent value keeps the model's.
+struct CarDriveTuning {
+    std::optional<float> maxEngineTorque, maxSpeed, maxReverseSpeed, brakeTorque, handbrakeTorque,
+        steerAngle, highSpeedSteerAngle, highSpeedSteerAngleAtSpeed;
+    std::optional<std::vector<float>> gearRatios;
+
+    void ApplyTo(kit::CarController& drive) const;
+};
+
+struct CarTuning {
+    kit::CarBlueprint blueprint;  // the name and paint always, the sizes and mass when given
+    CarNames model = CarNames::MiniCar;
+    std::string icon;  // on the minimap
+    float cameraDistance = 0.0f;
+    float cameraHeight = 0.0f;
+    CarDriveTuning drive;
+    std::optional<float> hitPoints;
+};
+
+// The tank's launcher: what one rocket does.
+struct RocketTuning {
+    float mass = 0.0f;
+    float damage = 0.0f;
+    float explosionRadius = 0.0f;
+};
+
+struct TwoWheelerTuning {
+    std::string name;
+    std::string triggerTag;  // the tag its entry volume gives the player
+    engine::Color color{1.0f};
+    float mass = 0.0f;
+    float wheelbase = 0.0f;
+    float wheelRadius = 0.0f;
+    engine::Vec3 frameSize{0.0f};
+    std::string icon;
+    float cameraDistance = 0.0f;
+    float cameraHeight = 0.0f;
+    bool engine = true;  // a motorbike: engine sound and brake lights
+    // The drive model's tuning, the given values over the model's own.
+    BikeControl::BikeSetting setting;
+};
+
+struct HelicopterTuning {
+    float mass = 0.0f;
+    float angularDrag = 0.0f;
+    float tailRotorMaxSpeed = 0.0f;  // degrees a second
+};
+
+struct VehicleTunings {
+    CarTuning car;                     // the player's car in the kerb row
+    CarTuning tank;                    // behind it
+    RocketTuning rocket;               // the tank's
+    std::vector<CarTuning> plazaCars;  // more cars to choose from, on the plaza
+    TwoWheelerTuning motorbike;
+    TwoWheelerTuning bicycle;
+    TwoWheelerTuning sportBike;
+    HelicopterTuning helicopter;
+};
+
+// ---- placements.json: where things stand in the generated city -------------------------
+
+// A ramp on the plaza: its low end at the plaza's centre plus `quarters` of the lot's side
+// and `offset` metres (x and z), rising towards its heading.
+struct RampPlacement {
+    engine::Vec2 quarters{0.0f};
+    engine::Vec2 offset{0.0f};
+    float yaw = 0.0f;    // degrees
+    float pitch = 0.0f;  // degrees
+    float length = 0.0f;
+};
+
+struct CityPlacements {
+    // The kerb-lane parking spots beside the start, metres along the road from the start
+    // block's middle, in the order the vehicles are given them.
+    std::vector<float> kerbSpots;
+    std::vector<RampPlacement> ramps;
+    float rampWidth = 0.0f;
+    float rampThickness = 0.0f;
+    engine::Vec2 helipadQuarters{0.0f};
+};
+
+// Which kerb spot (an index, clamped to the spots there are) each parked vehicle takes.
+struct VehiclePlacements {
+    int car = 0;
+    int tank = 0;
+    int motorbike = 0;
+    int bicycle = 0;
+    int sportBike = 0;
+    float sportBikeBack = 0.0f;  // metres behind its spot
+};
+
+struct PlazaParkingPlacements {
+    float margin = 0.0f;  // from the plaza's edges
+    float step = 0.0f;    // between the places tried along the edge
+    float apart = 0.0f;   // at least between two cars
+    float helipadClearance = 0.0f;
+    engine::Vec3 footprint{0.0f};  // the box a car needs, standing on the lot
+};
+
+struct CoinPlacements {
+    float spacing = 0.0f;  // metres between coins along a lane
+    float reach = 0.0f;    // lanes that start this close to the player get coins
+    float height = 0.0f;   // above the road
+    float radius = 0.0f;   // of the pick-up sphere
+};
+
+struct CallPlacements {
+    int count = 0;         // mission call volumes
+    int stride = 0;        // every this many road spawn points
+    float nearest = 0.0f;  // no nearer the start than this
+    float lift = 0.0f;     // the volume's centre over the road
+    engine::Vec3 size{0.0f};
+};
+
+struct StuntPlacements {
+    float lift = 0.0f;  // the volume's centre over the ramp's top
+    float height = 0.0f;
+};
+
+struct CatchPlacements {
+    float below = 0.0f;  // the catch volume's centre under the world's floor
+    float height = 0.0f;
+    float margin = 0.0f;  // wider than the world on each axis
+};
+
+struct Placements {
+    CityPlacements city;
+    VehiclePlacements vehicles;
+    PlazaParkingPlacements plazaParking;
+    CoinPlacements coins;
+    CallPlacements calls;
+    StuntPlacements stunts;
+    CatchPlacements fallCatch;
+};
+
+// ---- gameplay_canvas.json: the gameplay canvas's layout --------------------------------
+
+// A widget anchored to a point of the screen (0..1 each way): `at` is its centre's offset
+// from that point in reference units (1920x1080).
+struct WidgetPlace {
+    engine::Vec2 anchor{0.0f};
+    engine::Vec2 at{0.0f};
+    engine::Vec2 size{0.0f};
+};
+
+struct LabelPlace {
+    WidgetPlace place;
+    int fontSize = 0;
+};
+
+struct StickPlace {
+    engine::Vec2 anchor{0.0f};
+    engine::Vec2 at{0.0f};
+    float radius = 0.0f;
+};
+
+struct GameplayCanvasLayout {
+    int sortingOrder = 0;
+    StickPlace stick;  // on foot and in the helicopter
+    WidgetPlace jump;
+    WidgetPlace gas, brake, handBrake, nitro, drift, steerLeft, steerRight, steeringWheel;
+    LabelPlace carSpeed;
+    WidgetPlace tankFire;
+    WidgetPlace heliUp, heliDown;
+    WidgetPlace bikeDial;
+    LabelPlace bikeSpeed, bikeGear;  // in the dial
+    engine::Vec2 rpmNeedle{0.0f};    // its size; it turns about its foot in the dial's centre
+    WidgetPlace healthBar;
+    float healthBarInset = 0.0f;
+    WidgetPlace leaveButton;  // every vehicle's, in one place
+    WidgetPlace enterButton;  // every get-in button, in one place
+    WidgetPlace phone;
+};
+
+// ---- the whole ---------------------------------------------------------------------------
+
+inline constexpr const char* kVehiclesFile = "vehicles.json";
+inline constexpr const char* kPlacementsFile = "placements.json";
+inline constexpr const char* kGameplayCanvasFile = "gameplay_canvas.json";
+
+struct ContentData {
+    VehicleTunings vehicles;
+    Placements placements;
+    GameplayCanvasLayout gameplayCanvas;
+};
+
+// Reads and checks every data file of a content folder; throws a kit::data::DataError for
+// the first fault, naming the file, the field and what was expected.
+ContentData ReadContentData(const std::filesystem::path& directory);
+VehicleTunings ReadVehicleTunings(const kit::data::DataNode& root);
+Placements ReadPlacements(const kit::data::DataNode& root);
+GameplayCanvasLayout ReadGameplayCanvasLayout(const kit::data::DataNode& root);
+
+// The folder the game's data files are read from: beside the program (resources/content,
+// where the build puts them), else the source tree's content/data.
+std::filesystem::path DefaultContentDirectory();
+
+// Reads a content folder and makes it the one the scenes are built from; throws on a fault
+// and then keeps what was there.
+void LoadContent(const std::filesystem::path& directory);
+// The content the scenes are built from, read from DefaultContentDirectory() on first use
+// when nothing was loaded (throws a kit::data::DataError on a fault).
+const ContentData& Content();
+
+}  // namespace citydrive::content
