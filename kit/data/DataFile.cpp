@@ -50,6 +50,21 @@ std::pair<int, int> LineAndColumn(const std::string& text, size_t offset) {
     return {line, static_cast<int>(column)};
 }
 
+// The parser's own words without its code and its own count of lines.
+std::string ParserWords(std::string words) {
+    if (words.starts_with("[json.exception.")) {
+        const size_t code = words.find("] ");
+        if (code != std::string::npos)
+            words.erase(0, code + 2);
+    }
+    if (words.starts_with("parse error")) {
+        const size_t at = words.find(": ");
+        if (at != std::string::npos)
+            words.erase(0, at + 2);
+    }
+    return words;
+}
+
 }  // namespace
 
 DataError::DataError(std::filesystem::path file, std::string pointer, std::string problem)
@@ -77,7 +92,7 @@ DataDocument DataDocument::Parse(std::filesystem::path path, const std::string& 
         const auto [line, column] = LineAndColumn(text, fault.offset);
         throw DataError(*doc.path_, fault.pointer,
                         fmt::format("expected valid JSON, broken at line {}, column {} ({})", line,
-                                    column, fault.message));
+                                    column, ParserWords(fault.message)));
     }
     return doc;
 }

@@ -1,0 +1,155 @@
+// The real program started on a copy of the game's data files with one fault in it: it stops
+// before anything is built with the file, the field and what was expected (exit 2).
+
+#include "tests/support/ChildProcess.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::testing::ChildRun;
+using engine::testing::RunChild;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class ProgramContent : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("citydrive-content-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "quit.script") << "expect scene Splash\nquit\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A copy of the shipped content with `from` replaced by `to` in `file` (once, and it must
+    // be there).
+    fs::path CopyWith(const std::string& name, const std::string& file, const std::string& from,
+                      const std::string& to) {
+        const fs::path copy = dir / name;
+        fs::create_directories(copy);
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(CITYDRIVE_SOURCE_DIR) / "content" / "data"))
+            fs::copy_file(entry.path(), copy / entry.path().filename());
+        if (!file.empty()) {
+            std::stringstream text;
+            text << std::ifstream(copy / file).rdbuf();
+            std::string s = text.str();
+            const size_t at = s.find(from);
+            EXPECT_NE(at, std::string::npos) << from << " is not in " << file;
+            if (at != std::string::npos)
+                s.replace(at, from.size(), to);
+            std::ofstream(copy / file, std::ios::trunc) << s;
+        }
+        return copy;
+    }
+    ChildRun Run(const fs::path& content) {
+        return RunChild({CITYDRIVE_EXE, "--headless", "--data-dir", (dir / "data").string(),
+                         "--script", (dir / "quit.script").string(), "--content", content.string()},
+                        dir / "run");
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ProgramContent, AnUntouchedCopyPlays) {
+    const ChildRun run = Run(CopyWith("good", "", "", ""));
+    ASSERT_TRUE(run.exited()) << "ended by signal " << run.signal();
+    EXPECT_EQ(run.exitCode(), 0) << run.err;
+}
+
+TEST_F(ProgramContent, AFaultyDataFileStopsTheRunBeforePlayNamingTheFileAndTheField) {
+    struct Case {
+        const char* name;
+        std::string file, from, to;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        // The three faults of a vehicle file: not JSON, a wrong type, a missing field.
+        {"bad-json",
+         "vehicles.json",
+         "\"wheelWidth\": 0.45,",
+         "\"wheelWidth\": 0.45,,",
+         {"vehicles.json: /tank/body/wheelWidth: expected valid JSON, broken at line 20, "
+          "column 26 (syntax error while parsing object key"}},
+        {"wrong-type",
+         "vehicles.json",
+         "\"mass\": 4000.0",
+         "\"mass\": \"heavy\"",
+         {"vehicles.json: /tank/body/mass: expected a number from 1 to 100000, found \"heavy\""}},
+        {"missing-field",
+         "vehicles.json",
+         "\"wheelbase\": 1.05,",
+         "",
+         {"vehicles.json: /bicycle/wheelbase: expected a number", "found nothing"}},
+        // And the other files' kinds of fault.
+        {"misspelt",
+         "vehicles.json",
+         "\"hitPoints\"",
+         "\"hitpoints\"",
+         {"vehicles.json: /tank/hitpoints: expected no such field"}},
+        {"unknown-model",
+         "vehicles.json",
+         "\"model\": \"Jeep\"",
+         "\"model\": \"Tractor\"",
+         {"/tank/model: expected the name of a car model", "\"Tractor\""}},
+        {"out-of-range",
+         "placements.json",
+         "\"count\": 3",
+         "\"count\": -3",
+         {"placements.json: /missionCalls/count: expected a whole number from 0 to 1000, "
+          "found -3"}},
+        {"array-item",
+         "placements.json",
+         "\"pitch\": 16",
+         "\"pitch\": 75",
+         {"placements.json: /city/ramps/1/pitch: expected a number from 0 to 60, found 75"}},
+        {"anchor",
+         "gameplay_canvas.json",
+         "\"phone\": {\"anchor\": \"topRight\"",
+         "\"phone\": {\"anchor\": \"top\"",
+         {"gameplay_canvas.json: /phone/anchor: expected one of \"bottomLeft\"", "found \"top\""}},
+        {"short-vector",
+         "gameplay_canvas.json",
+         "\"rpmNeedle\": [8, 100]",
+         "\"rpmNeedle\": [8]",
+         {"/bikeGauges/rpmNeedle: expected an array of 2 numbers", "found an array of 1"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path content = CopyWith(c.name, c.file, c.from, c.to);
+        const ChildRun run = Run(content);
+        ASSERT_TRUE(run.exited()) << c.name << " ended by signal " << run.signal();
+        EXPECT_EQ(run.exitCode(), 2) << c.name << "\n" << run.err;
+        EXPECT_THAT(run.err, HasSubstr((content / c.file).string())) << c.name;
+        for (const std::string& text : c.says)
+            EXPECT_THAT(run.err, HasSubstr(text)) << c.name;
+        // Stopped before the first scene: nothing of the game was built.
+        EXPECT_THAT(run.err, Not(HasSubstr("Loading scene"))) << c.name;
+    }
+}
+
+TEST_F(ProgramContent, AMissingDataFileOrFolderIsRefused) {
+    const fs::path content = CopyWith("no-canvas", "", "", "");
+    fs::remove(content / "gameplay_canvas.json");
+    const ChildRun missing = Run(content);
+    EXPECT_EQ(missing.exitCode(), 2) << missing.err;
+    EXPECT_THAT(missing.err,
+                HasSubstr((content / "gameplay_canvas.json").string() + ": /: cannot be read"));
+
+    const ChildRun noFolder = Run(dir / "nowhere");
+    EXPECT_EQ(noFolder.exitCode(), 2) << noFolder.err;
+    EXPECT_THAT(noFolder.err, HasSubstr("--content"));
+}
+
+}  // namespace
