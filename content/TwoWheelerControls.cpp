@@ -1,5 +1,7 @@
 #include "content/TwoWheelerControls.h"
 
+#include "content/ContentData.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -20,13 +22,6 @@ namespace citydrive::content {
 using namespace engine;
 
 namespace {
-
-constexpr Vec2 kBottomLeft{0.0f, 0.0f};
-constexpr Vec2 kBottomRight{1.0f, 0.0f};
-
-// The same places as the car's pedals and steering buttons and the shared leave button.
-constexpr Vec2 kLeaveButtonAt{-150.0f, 620.0f};
-constexpr Vec2 kLeaveButtonSize{260.0f, 100.0f};
 
 template <typename T>
 T* Anchor(T* widget, Vec2 anchor, Vec2 position) {
@@ -102,16 +97,22 @@ GameObject* BuildTwoWheelerControls(Transform& canvas, std::string name, std::st
     GameObject* layer = CreateContainer(canvas, std::move(name));
     Transform& t = layer->transform();
     auto* inputs = layer->AddComponent<TwoWheelerInputs>();
-    inputs->throttle = Hold(t, "Throttle", "GAS", kBottomRight, {-130, 170}, {180, 260});
-    inputs->brakePedal = Hold(t, "Brake", "BRAKE", kBottomRight, {-340, 130}, {180, 180});
-    inputs->boost = Hold(t, "Boost", "BOOST", kBottomRight, {-340, 330}, {160, 160});
-    inputs->left = Hold(t, "SteerLeft", "<", kBottomLeft, {150, 150}, {200, 200});
-    inputs->right = Hold(t, "SteerRight", ">", kBottomLeft, {390, 150}, {200, 200});
-    inputs->handBrake = Hold(t, "HandBrake", "HAND", kBottomRight, {-560, 130}, {180, 180});
+    // The same places as the car's pedals, nitro and steering buttons and the shared leave
+    // button.
+    const GameplayCanvasLayout& l = Content().gameplayCanvas;
+    auto hold = [&t](std::string name, std::string label, const WidgetPlace& at) {
+        return Hold(t, std::move(name), std::move(label), at.anchor, at.at, at.size);
+    };
+    inputs->throttle = hold("Throttle", "GAS", l.gas);
+    inputs->brakePedal = hold("Brake", "BRAKE", l.brake);
+    inputs->boost = hold("Boost", "BOOST", l.nitro);
+    inputs->left = hold("SteerLeft", "<", l.steerLeft);
+    inputs->right = hold("SteerRight", ">", l.steerRight);
+    inputs->handBrake = hold("HandBrake", "HAND", l.handBrake);
 
     Button* getOff =
-        Anchor(CreateButton(t, std::move(leaveName), "Get off", Vec2(0.0f), kLeaveButtonSize),
-               kBottomRight, kLeaveButtonAt);
+        Anchor(CreateButton(t, std::move(leaveName), "Get off", Vec2(0.0f), l.leaveButton.size),
+               l.leaveButton.anchor, l.leaveButton.at);
     getOff->onClick.AddListener([leave] {
         if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
             sound->PlayOneShotSounds(sound->click);
