@@ -17,6 +17,7 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/ScreenPanels.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/motorbike/BikeCamera.h"
 #include "kit/sceneloader/SceneLoader.h"
@@ -84,13 +85,23 @@ Text* Label(Transform& parent, std::string name, std::string text, Vec2 anchor, 
 // Whether a screens' operation plays the click sound itself (the pause and leaving ones do).
 enum class Sound { Click, OperationClicks };
 
-std::function<void()> Screens(void (UiManagerObject_ZQ::*call)(), Sound sound = Sound::Click) {
-    return [call, sound] {
+// A button's action on a behaviour: the screens' face or one of their panels.
+template <typename T>
+std::function<void()> On(T& target, void (T::*call)(), Sound sound = Sound::Click) {
+    return [target = Ref<T>(&target), call, sound] {
         if (sound == Sound::Click)
             PlayClick();
-        if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
-            (screens->*call)();
+        if (T* t = target.Get())
+            (t->*call)();
     };
+}
+
+// The panel behaviour of a panel's root object, attached to the screens.
+template <typename P>
+P& AttachPanel(UiManagerObject_ZQ& screens, GameObject& root) {
+    auto* panel = root.AddComponent<P>();
+    panel->Attach(screens, &root);
+    return *panel;
 }
 
 std::function<void()> RewardedVideo(int rewardCode) {
@@ -308,9 +319,10 @@ void BuildMissionOffer(Transform& canvas, UiManagerObject_ZQ& screens, GameplayP
         Label(t, "CashText", "0", kCentre, {0, 45}, {640, 56}, 40, kGold);
     out.offerCountdownText =
         Label(t, "countdountext", "Auto Accept In 10 Sec", kCentre, {0, -15}, {640, 46}, 32);
+    auto& offer = AttachPanel<MissionOfferScreen>(screens, card->gameObject());
     ButtonRow(t, -100,
-              {{"Accept", "Accept", Screens(&UiManagerObject_ZQ::Acceptmission)},
-               {"Reject", "Reject", Screens(&UiManagerObject_ZQ::RejectMission)}},
+              {{"Accept", "Accept", On(offer, &MissionOfferScreen::Accept)},
+               {"Reject", "Reject", On(offer, &MissionOfferScreen::Reject)}},
               {280, 100});
     card->gameObject().SetActive(false);
     screens.OpenWoldData.CallManager = &card->gameObject();
@@ -325,7 +337,7 @@ void BuildAdOffer(Transform& canvas, UiManagerObject_ZQ& screens, GameplayPanels
     Text* count = Label(t, "countdountext", "10", kCentre, {-40, 0}, {70, 80}, 52, kGold);
     Label(t, "Seconds", "s", kCentre, {20, 0}, {40, 80}, 44);
     MakeButton(t, "Close", "X", kCentre, {160, 0}, {100, 100},
-               Screens(&UiManagerObject_ZQ::HideAdPanel));
+               On(screens, &UiManagerObject_ZQ::HideAdPanel));
     // Asleep while hidden: its count starts when the screens first show the card.
     card->gameObject().SetActive(false);
     card->gameObject().AddComponent<Countdowntimer>()->countdountext = count;
@@ -339,28 +351,28 @@ void BuildObjective(Transform& canvas, UiManagerObject_ZQ& screens) {
     StopPanel panel = MakeStopPanel(canvas, "ObjectivePannel", "Objective");
     Text* statement = Label(*panel.card, "ObjectiveText", "", kCentre, {0, 20}, {1000, 260}, 44);
     statement->alignment = TextAnchor::UpperCenter;
-    ButtonRow(*panel.card, kButtonRowY,
-              {{"OK", "OK", Screens(&UiManagerObject_ZQ::HideObjectivePannel)}});
+    auto& objective = AttachPanel<ObjectiveScreen>(screens, *panel.root);
+    ButtonRow(*panel.card, kButtonRowY, {{"OK", "OK", On(objective, &ObjectiveScreen::Close)}});
     screens.ObjectivePannel = panel.root;
     screens.ObjectiveText = statement;
 }
 
 void BuildFuelPanel(Transform& canvas, UiManagerObject_ZQ& screens) {
     GameObject* root = Backdrop(canvas, "OutOfFuel");
+    auto& fuel = AttachPanel<FuelScreen>(screens, *root);
     Transform& inner = Card(root->transform(), "FuelInner");
     Label(inner, "Title", "Out of fuel", kCentre, {0, kTitleY}, {1000, 120}, 72);
     const Vec2 wide{560, 110};
     MakeButton(inner, "Refuel", "Refuel 1000 coins", kCentre, {0, 70}, wide,
-               Screens(&UiManagerObject_ZQ::FillFuelTank));
+               On(fuel, &FuelScreen::FillFuelTank));
     // Reward code 4 fills the tank once the video is watched.
     MakeButton(inner, "WatchVideo", "Watch video", kCentre, {0, -75}, wide, RewardedVideo(4));
-    MakeButton(inner, "Close", "Close", kCentre, {0, -220}, wide,
-               Screens(&UiManagerObject_ZQ::FuelPanelOff));
+    MakeButton(inner, "Close", "Close", kCentre, {0, -220}, wide, On(fuel, &FuelScreen::Close));
 
     Transform& error = Card(root->transform(), "error", {900, 500});
     Label(error, "Title", "Not enough coins", kCentre, {0, 120}, {800, 120}, 64);
     MakeButton(error, "OK", "OK", kCentre, {0, -130}, kPanelButton,
-               Screens(&UiManagerObject_ZQ::OffError));
+               On(fuel, &FuelScreen::CloseError));
     error.gameObject().SetActive(false);
 
     screens.OutOfFuel = root;
@@ -370,6 +382,8 @@ void BuildFuelPanel(Transform& canvas, UiManagerObject_ZQ& screens) {
 
 void BuildPhone(Transform& canvas, UiManagerObject_ZQ& screens) {
     GameObject* root = Backdrop(canvas, "Mobile");
+    auto& phone = AttachPanel<PhoneScreen>(screens, *root);
+    const Ref<PhoneScreen> phoneRef = &phone;
     Image* frame = Anchor(CreateImage(root->transform(), "Frame", Vec2(0.0f), {540, 880},
                                       Color(0.05f, 0.05f, 0.07f, 1.0f)),
                           kRightMiddle, {-480, 0});
@@ -393,36 +407,29 @@ void BuildPhone(Transform& canvas, UiManagerObject_ZQ& screens) {
         {&UiManagerObject_ZQ::heliSection, "heliSection", "Helicopters"},
     };
     float y = 180.0f;
-    const Ref<GameObject> homeRef = home;
     for (const Section& s : sections) {
         GameObject* section = CreateContainer(f, s.name);
         Label(section->transform(), "Title", s.label, kCentre, {0, 320}, {320, 80}, 44);
         // The vehicle order buttons join each section with the vehicle orders.
         const Ref<GameObject> sectionRef = section;
         MakeButton(section->transform(), "Back", "Back", kCentre, {0, -330}, {300, 100},
-                   [homeRef, sectionRef] {
-                       PlayClick();
-                       if (sectionRef)
-                           sectionRef->SetActive(false);
-                       if (homeRef)
-                           homeRef->SetActive(true);
+                   [phoneRef, sectionRef] {
+                       if (phoneRef)
+                           phoneRef->BackFromSection(sectionRef);
                    });
         section->SetActive(false);
         screens.*s.field = section;
 
         MakeButton(home->transform(), s.label, s.label, kCentre, {0, y}, {440, 110},
-                   [homeRef, sectionRef] {
-                       PlayClick();
-                       if (sectionRef)
-                           sectionRef->SetActive(true);
-                       if (homeRef)
-                           homeRef->SetActive(false);
+                   [phoneRef, sectionRef] {
+                       if (phoneRef)
+                           phoneRef->OpenSection(sectionRef);
                    });
         y -= 140.0f;
     }
 
     Button* off = MakeButton(f, "MobileOffBtn", "X", kTopRight, {-60, -60}, {90, 90},
-                             Screens(&UiManagerObject_ZQ::Mob_Off));
+                             On(phone, &PhoneScreen::Close));
     off->gameObject().SetActive(false);
 
     screens.Mobile = root;
@@ -430,23 +437,28 @@ void BuildPhone(Transform& canvas, UiManagerObject_ZQ& screens) {
     screens.MobileOffBtn = &off->gameObject();
 }
 
-void BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens) {
-    const auto restart = [] {
+// Returns the pause panel, which the pause button opens.
+PauseScreen& BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens) {
+    // Leaving is the screens' own (every panel that stops play offers it).
+    const auto restart = [&screens] {
         return Choice{"Restart", "Restart",
-                      Screens(&UiManagerObject_ZQ::Restart, Sound::OperationClicks)};
+                      On(screens, &UiManagerObject_ZQ::Restart, Sound::OperationClicks)};
     };
-    const auto home = [] {
-        return Choice{"Home", "Home", Screens(&UiManagerObject_ZQ::Home, Sound::OperationClicks)};
+    const auto home = [&screens] {
+        return Choice{"Home", "Home",
+                      On(screens, &UiManagerObject_ZQ::Home, Sound::OperationClicks)};
     };
 
     StopPanel pause = MakeStopPanel(canvas, "Pause", "Paused");
+    auto& paused = AttachPanel<PauseScreen>(screens, *pause.root);
     ButtonRow(*pause.card, kButtonRowY,
-              {{"Resume", "Resume", Screens(&UiManagerObject_ZQ::Resume, Sound::OperationClicks)},
+              {{"Resume", "Resume", On(paused, &PauseScreen::Resume, Sound::OperationClicks)},
                restart(),
                home()});
     screens.Pause = pause.root;
 
     StopPanel fail = MakeStopPanel(canvas, "Fail", "Level failed");
+    AttachPanel<LevelFailScreen>(screens, *fail.root);
     ButtonRow(*fail.card, kButtonRowY, {restart(), home()});
     screens.Fail = fail.root;
 
@@ -458,26 +470,31 @@ void BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens) {
     screens.YouDeadText = &dead->gameObject();
 
     StopPanel death = MakeStopPanel(canvas, "DeadPanel", "Game over");
+    AttachPanel<DeathScreen>(screens, *death.root);
     ButtonRow(*death.card, kButtonRowY, {restart(), home()});
     screens.DeadPanel = death.root;
 
     StopPanel complete = MakeStopPanel(canvas, "Complete", "Level complete");
+    auto& completed = AttachPanel<LevelCompleteScreen>(screens, *complete.root);
     ButtonRow(*complete.card, kButtonRowY,
-              {{"Next", "Next", Screens(&UiManagerObject_ZQ::Next)}, restart(), home()});
+              {{"Next", "Next", On(completed, &LevelCompleteScreen::Next)}, restart(), home()});
     screens.Complete = complete.root;
 
     StopPanel victory = MakeStopPanel(canvas, "VictoryPanel", "Victory!");
+    auto& won = AttachPanel<VictoryScreen>(screens, *victory.root);
     ButtonRow(*victory.card, kButtonRowY,
-              {{"Continue", "Continue",
-                Screens(&UiManagerObject_ZQ::ResumeForVictory, Sound::OperationClicks)},
+              {{"Continue", "Continue", On(won, &VictoryScreen::Continue, Sound::OperationClicks)},
                home()});
     screens.VictoryPanel = victory.root;
+    return paused;
 }
 
 void BuildMissionResults(Transform& canvas, UiManagerObject_ZQ& screens) {
     StopPanel complete = MakeStopPanel(canvas, "MissionComplete", "Mission complete");
+    // The mission's end lives on the complete panel; the wasted panel's button ends it too.
+    auto& results = AttachPanel<MissionResultScreen>(screens, *complete.root);
     ButtonRow(*complete.card, kButtonRowY,
-              {{"Continue", "Continue", Screens(&UiManagerObject_ZQ::Continue)}});
+              {{"Continue", "Continue", On(results, &MissionResultScreen::Continue)}});
     screens.OpenWoldData.MissionComplete = complete.root;
 
     GameObject* wasted = Backdrop(canvas, "Wasted");
@@ -485,7 +502,7 @@ void BuildMissionResults(Transform& canvas, UiManagerObject_ZQ& screens) {
                         160, kDeathRed);
     title->bold = true;
     MakeButton(wasted->transform(), "Continue", "Continue", kCentre, {0, -200}, kPanelButton,
-               Screens(&UiManagerObject_ZQ::Continue));
+               On(results, &MissionResultScreen::Continue));
     screens.OpenWoldData.Wasted = wasted;
 }
 
@@ -545,8 +562,9 @@ GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerO
     out.coinBar = BuildCoinBar(canvas, screens);
     BuildFuelBar(canvas, screens);
     BuildMissionHud(canvas, screens, out);
-    MakeButton(canvas, "PauseButton", "Pause", kTopRight, {-400, -80}, {220, 100},
-               Screens(&UiManagerObject_ZQ::ShowPause, Sound::OperationClicks));
+    // Opens the pause panel, built further up the drawing order.
+    Button* pauseButton =
+        MakeButton(canvas, "PauseButton", "Pause", kTopRight, {-400, -80}, {220, 100}, nullptr);
     BuildNitro(canvas, screens);
     BuildRewardButtons(canvas, screens);
     BuildEffects(canvas, screens);
@@ -563,7 +581,8 @@ GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerO
     BuildObjective(canvas, screens);
     BuildFuelPanel(canvas, screens);
     BuildPhone(canvas, screens);
-    BuildLevelEndPanels(canvas, screens);
+    PauseScreen& pause = BuildLevelEndPanels(canvas, screens);
+    pauseButton->onClick.AddListener(On(pause, &PauseScreen::Open, Sound::OperationClicks));
     BuildMissionResults(canvas, screens);
     BuildLoading(engine, canvas, screens);
 

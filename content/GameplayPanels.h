@@ -31,8 +31,9 @@ struct GameplayPanels {
 // timed ad offer, the panels that stop play (objective, out of fuel, the phone, pause, fail,
 // death, level complete, victory, mission complete, wasted) and the loading panels. Every
 // field of `screens` the canvas builder leaves empty is filled with the object of the same
-// name; everything but the always-shown pieces starts hidden. Buttons call the screens
-// through `UiManagerObject_ZQ::instance`.
+// name; everything but the always-shown pieces starts hidden. Each panel's object carries its
+// panel behaviour (game/gameplay/ScreenPanels.h), attached to `screens`, and its buttons call
+// that behaviour; leaving (restart, home) calls `screens` itself.
 //
 // Layout (1920x1080 reference units): panels that stop play are centred cards over a dimming
 // backdrop that takes every touch; the HUD pieces sit in the gaps the controls leave (top

@@ -36,7 +36,15 @@ class UiEvent {
     void Invoke(Args... args) {
         std::erase_if(entries_,
                       [](const Entry& e) { return e.owner && !ObjectDB::Resolve(e.owner); });
-        const std::vector<Entry> snapshot = entries_;
+        // The listeners run from a copy, so they may add and remove listeners. The outermost
+        // call reuses one buffer, so an event raised every physics step allocates nothing
+        // once it has run; a call from inside a listener makes its own copy. (Objects are freed
+        // only at the end-of-frame flush, so an event never goes away inside its own call.)
+        std::vector<Entry> nested;
+        std::vector<Entry>& snapshot = invoking_ ? nested : scratch_;
+        const bool outermost = !invoking_;
+        invoking_ = true;
+        snapshot.assign(entries_.begin(), entries_.end());
         for (const Entry& e : snapshot) {
             if (e.owner && !ObjectDB::Resolve(e.owner))
                 continue;  // destroyed by an earlier listener of this call
@@ -45,6 +53,10 @@ class UiEvent {
             } catch (const std::exception& error) {
                 log::Error("a UI callback failed: {}", error.what());
             }
+        }
+        if (outermost) {
+            snapshot.clear();  // keeps the capacity, lets go of the listeners' captures
+            invoking_ = false;
         }
     }
 
@@ -55,6 +67,8 @@ class UiEvent {
         Handle owner;
     };
     std::vector<Entry> entries_;
+    std::vector<Entry> scratch_;
+    bool invoking_ = false;
     ListenerId nextId_ = 1;
 };
 

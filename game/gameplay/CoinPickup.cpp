@@ -3,9 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Task.h"
-#include "engine/ui/Text.h"
-#include "game/core/PrefsManager.h"
-#include "game/gameplay/LevelManager_ZQ.h"
+#include "game/core/Wallet.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/analytics/GameAnalytics.h"
 
@@ -26,16 +24,10 @@ Task CoinPickup::Collect(Behaviour& collector, Ref<GameObject> coin, Ref<GameObj
             throw std::logic_error("the gameplay screens are missing");
         screens->ShowRandomButttons();
         collector.Invoke(hideEffect, kEffectSeconds);
-        PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + kCoinValue);
+        // The screens' coin bar follows the wallet.
+        Wallet::Of(collector.engine()).Earn(kCoinValue);
         if (coin)
             coin->SetActive(false);
-        LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
-        if (!level || !level->coinBar)
-            throw std::logic_error("the coin bar is missing");
-        Text* text = level->coinBar->GetComponentInChildren<Text>(true);
-        if (!text)
-            throw std::logic_error("the coin bar has no text");
-        text->SetText(std::to_string(PrefsManager::GetCoinsValue()));
     } catch (const std::exception& e) {
         kit::analytics::GameAnalytics::Of(collector.engine())
             .NewErrorEvent(kit::analytics::ErrorSeverity::Error,

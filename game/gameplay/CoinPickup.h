@@ -11,9 +11,9 @@ class GameObject;
 namespace citydrive {
 
 // A coin the player picked up, on foot or in the car being driven: the pickup effect shows
-// for 4 s, a reward button is offered, 10 coins are saved and shown on the coin bar, and the
-// coin is away for 5 s. Runs as a task of `collector`; a missing screen or coin bar is
-// reported as an analytics error event and thrown.
+// for 4 s, a reward button is offered, 10 coins go into the wallet (the screens' coin bar
+// follows it), and the coin is away for 5 s. Runs as a task of `collector`; missing screens
+// are reported as an analytics error event and thrown.
 class CoinPickup {
   public:
     static constexpr int kCoinValue = 10;

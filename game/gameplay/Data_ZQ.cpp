@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/Wallet.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/ScreenPanels.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/menus/PlayerSelectionZQ.h"
 #include "game/vehicles/CarNitro.h"
@@ -20,22 +22,17 @@ int& Data_ZQ::AdType = RewardRequests::pendingCode;
 
 namespace {
 
-void AddCoins(int amount) {
-    PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + amount);
-}
-
+// Coins go through the wallet, whose event refreshes whatever shows the balance (the gameplay
+// screens' coin bar among them).
 template <int Amount>
-void Coins(Engine&) {
-    AddCoins(Amount);
+void Coins(Engine& engine) {
+    Wallet::Of(engine).Earn(Amount);
 }
 
-// The screens' rewards also refresh the coin bar; without the screens the coins still come.
-template <void (UiManagerObject_ZQ::*Reward)(), int Amount>
-void ScreensReward(Engine&) {
-    if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
-        (screens->*Reward)();
-    else
-        AddCoins(Amount);
+// The random reward buttons' offers, by index (the screens' Reward2x ... Reward6x).
+template <size_t Offer>
+void RewardButtonCoins(Engine& engine) {
+    Wallet::Of(engine).Earn(RewardButtonsOffer::kCoins[Offer]);
 }
 
 void FullTank(Engine&) {
@@ -51,8 +48,8 @@ void Nitro(Engine& engine) {
 }
 
 // The coins of the not-enough-coins popup, which then closes.
-void CashForSelection(Engine&) {
-    AddCoins(500);
+void CashForSelection(Engine& engine) {
+    Wallet::Of(engine).Earn(500);
     if (PlayerSelectionZQ* selection = PlayerSelectionZQ::instance.Get())
         selection->OffNoCash();
 }
@@ -84,11 +81,11 @@ constexpr RewardRow kRewards[] = {
     {10, "Admob", "GetInHeliWithVideo", &GetIn<&GameManager::GetInHeli>},
     {15, "Admob", "Fill_Nos_With_Video", &Nitro},
     {16, "Admob", "Cash_500", &CashForSelection},
-    {20, "Admob", "Gameplay_2x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward2x, 100>},
-    {21, "Admob", "Gameplay_3x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward3x, 150>},
-    {22, "Admob", "Gameplay_4x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward4x, 200>},
-    {23, "Admob", "Gameplay_5x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward5x, 250>},
-    {24, "Admob", "Gameplay_6x_Reward", &ScreensReward<&UiManagerObject_ZQ::Reward6x, 300>},
+    {20, "Admob", "Gameplay_2x_Reward", &RewardButtonCoins<0>},
+    {21, "Admob", "Gameplay_3x_Reward", &RewardButtonCoins<1>},
+    {22, "Admob", "Gameplay_4x_Reward", &RewardButtonCoins<2>},
+    {23, "Admob", "Gameplay_5x_Reward", &RewardButtonCoins<3>},
+    {24, "Admob", "Gameplay_6x_Reward", &RewardButtonCoins<4>},
     // The phone's deliveries come by their own callbacks; here they are only reported.
     {25, "Admob", "Get_Car_OnVideo_By_Mobile", nullptr},
     {26, "Admob", "Get_BiCycle_OnVideo_By_Mobile", nullptr},

@@ -4,9 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StateValues.h"
-#include "engine/math/Math.h"
-#include "engine/math/Random.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -15,11 +12,10 @@
 #include "game/core/PrefsManager.h"
 #include "game/core/SceneRoutes.h"
 #include "game/core/SoundManagerZQ.h"
+#include "game/core/Wallet.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
-#include "game/gameplay/TimeController.h"
 #include "kit/analytics/GameAnalytics.h"
-#include "kit/car/CarController.h"
 #include "kit/sceneloader/SceneLoader.h"
 
 #include <cmath>
@@ -34,10 +30,10 @@ using kit::analytics::ProgressionStatus;
 
 namespace {
 
-// Steps whose object the scene does not have are skipped.
+using screens::Sound;
+
 void Show(const Ref<GameObject>& object, bool show) {
-    if (object)
-        object->SetActive(show);
+    screens::SetShown(object, show);
 }
 
 void ShowGroup(const Ref<GameObject>& layer, bool visible) {
@@ -45,21 +41,8 @@ void ShowGroup(const Ref<GameObject>& layer, bool visible) {
         UiManagerObject_ZQ::SetGroupVisible(*layer, visible);
 }
 
-SoundManagerZQ* Sound() {
-    return SoundManagerZQ::Instance.Get();
-}
-
-void ClickSound() {
-    if (SoundManagerZQ* sound = Sound())
-        sound->PlayOneShotSounds(sound->click);
-}
-
 GameManager* Manager() {
     return GameManager::Instance.Get();
-}
-
-std::string LevelText() {
-    return std::to_string(PrefsManager::GetCurrentLevel());
 }
 
 // The coin display object's text: on it or on its child.
@@ -71,17 +54,6 @@ Text* CoinText(GameObject* coinBar) {
     return coinBar->GetComponentInChildren<Text>(true);
 }
 
-void StopBody(GameObject* vehicle) {
-    if (!vehicle)
-        return;
-    if (auto* body = vehicle->GetComponent<Rigidbody>()) {
-        body->SetVelocity(Vec3(0.0f));
-        body->SetAngularVelocity(Vec3(0.0f));
-    }
-}
-
-constexpr float kRewardButtonSeconds = 8.0f;
-constexpr int kDeathPanelDelayMs = 4000;
 constexpr float kCarFadeLiftSeconds = 5.0f;
 constexpr int kLeaveFirstResetMs = 5000;
 constexpr int kLeaveSecondResetMs = 1000;
@@ -101,21 +73,24 @@ void UiManagerObject_ZQ::SetGroupVisible(GameObject& layer, bool visible) {
 
 void UiManagerObject_ZQ::Awake() {
     instance = this;
-    for (const auto& [name, call] :
-         std::initializer_list<std::pair<const char*, void (UiManagerObject_ZQ::*)()>>{
-             {"FadeImageShow", &UiManagerObject_ZQ::FadeImageShow},
-             {"ShowAdPanel", &UiManagerObject_ZQ::ShowAdPanel},
-             {"RewardButtonsOff", &UiManagerObject_ZQ::RewardButtonsOff},
-             {"Complte", &UiManagerObject_ZQ::Complte},
-             {"showmissioncomplete", &UiManagerObject_ZQ::showmissioncomplete},
-             {"Wasedtd", &UiManagerObject_ZQ::Wasedtd}})
-        Method(name, [this, call] { (this->*call)(); });
+    // Calls by name of the screens (other components schedule some of them here too).
+    Method("FadeImageShow", [this] { FadeImageShow(); });
+    Method("ShowAdPanel", [this] { ShowAdPanel(); });
+    Method("RewardButtonsOff", [this] { RewardButtonsOff(); });
+    Method("Complte", [this] { Complte(); });
+    Method("showmissioncomplete", [this] { showmissioncomplete(); });
+    Method("Wasedtd", [this] { Wasedtd(); });
 
     if (SoundManagerZQ* sound = Sound())
         sound->PlayAudio(sound->BgSound);
     AdRequests::HideRectBanner();
     AdRequests::ShowBanner();
     engine().SetTimeScale(1.0f);
+
+    // The coin labels and the fuel bar follow the wallet, whoever pays or burns.
+    Wallet& wallet = Wallet::Of(engine());
+    wallet.coinsChanged.AddListener([this](int balance) { ShowCoins(balance); }, this);
+    wallet.fuelChanged.AddListener([this](float fill) { FillFuelbar(fill); }, this);
 
     // The layers shown through their transparency, as scripts see them.
     auto visible = [](const Ref<GameObject>& layer) {
@@ -152,17 +127,28 @@ void UiManagerObject_ZQ::Subscribe() {
 }
 
 void UiManagerObject_ZQ::Start() {
-    GameAnalytics::Of(engine()).NewProgressionEvent(ProgressionStatus::Start,
-                                                    PrefsManager::GetGameMode(), LevelText());
+    GameAnalytics::Of(engine()).NewProgressionEvent(
+        ProgressionStatus::Start, PrefsManager::GetGameMode(),
+        std::to_string(PrefsManager::GetCurrentLevel()));
     if (LevelManager)
         LevelManager->SetEnabled(true);
     if (CoinBarText)
-        CoinBarText->SetText(std::to_string(PrefsManager::GetCoinsValue()));
+        CoinBarText->SetText(std::to_string(Wallet::Of(engine()).coins()));
     Subscribe();
     if (PrefsManager::GetOrganicUser() == 0 && MyFirebase::AdsOn())
         Invoke("ShowAdPanel", kAdOfferDelaySeconds);
     Show(CarHealthBar, false);
     Show(CharacterHelathBar, true);
+}
+
+void UiManagerObject_ZQ::ShowCoins(int balance) {
+    const std::string text = std::to_string(balance);
+    LevelManager_ZQ* level =
+        LevelManager.Get() ? LevelManager.Get() : LevelManager_ZQ::instace.Get();
+    if (Text* bar = CoinText(level ? level->coinBar.Get() : nullptr))
+        bar->SetText(text);
+    if (CoinBarText)
+        CoinBarText->SetText(text);
 }
 
 // ---- Layers -----------------------------------------------------------------------------------
@@ -218,33 +204,11 @@ void UiManagerObject_ZQ::ShowGamePlay() {
 }
 
 void UiManagerObject_ZQ::ShowObjective(const std::string& statment) {
-    if (ObjectiveText)
-        ObjectiveText->SetText(statment);
-    const std::string gameMode = PrefsManager::GetGameMode();
-    const int levelMode = PrefsManager::GetLevelMode();
-    if (gameMode == "free") {
-        Show(ObjectivePannel, false);
-        SetTimeScale(1.0f);
-    } else if (levelMode == 0) {
-        Show(ObjectivePannel, true);
-        SetTimeScale(0.0f);
-        HideGamePlay();  // play waits for the panel's button
-    } else if (gameMode == "missionmode") {
-        if (CutScene) {
-            Show(ObjectivePannel, false);
-            if (levelMode == 1)
-                SetTimeScale(1.0f);
-        } else if (levelMode != 1) {
-            Show(ObjectivePannel, true);
-            SetTimeScale(1.0f);
-        }
-    }
+    Screen<ObjectiveScreen>(ObjectivePannel).ShowObjective(statment);
 }
 
 void UiManagerObject_ZQ::HideObjectivePannel() {
-    Show(ObjectivePannel, false);
-    SetTimeScale(1.0f);
-    ShowGamePlay();
+    Screen<ObjectiveScreen>(ObjectivePannel).Close();
 }
 
 void UiManagerObject_ZQ::SetTimeScale(float timescale) {
@@ -258,40 +222,37 @@ void UiManagerObject_ZQ::ShowPause() {
 }
 
 void UiManagerObject_ZQ::ShowPauseNow() {
-    ClickSound();
-    Show(MobileOnBtn, false);
-    Show(Pause, true);
-    SetTimeScale(0.0f);
-    HideGamePlay();
-    AdRequests::ShowInterstitial();
+    Screen<PauseScreen>(Pause).Open();
 }
 
 void UiManagerObject_ZQ::Resume() {
-    ClickSound();
-    Show(Pause, false);
-    SetTimeScale(1.0f);
-    ShowGamePlay();
+    Screen<PauseScreen>(Pause).Resume();
 }
 
 void UiManagerObject_ZQ::ResumeForVictory() {
-    ClickSound();
-    SetTimeScale(1.0f);
-    Show(VictoryPanel, false);
-    ShowGamePlay();
+    Screen<VictoryScreen>(VictoryPanel).Continue();
 }
 
 void UiManagerObject_ZQ::Restart() {
-    ClickSound();
+    screens::PlayClick();
     if (SoundManagerZQ* sound = Sound())
         sound->PlayAudio(sound->BgSound);
     LeaveScene(SceneRoutes::Of(engine()).gameplay, true);
 }
 
 void UiManagerObject_ZQ::Home() {
-    ClickSound();
+    screens::PlayClick();
     if (SoundManagerZQ* sound = Sound())
         sound->StopAudio(sound->BgSound);
     LeaveScene(SceneRoutes::Of(engine()).menu, false);
+}
+
+void UiManagerObject_ZQ::LoadBehindLoading(const std::string& scene) {
+    auto* loader = Loading ? Loading->GetComponent<kit::SceneLoader>() : nullptr;
+    if (loader)
+        loader->LoadScene(scene);
+    else
+        engine().LoadScene(scene);
 }
 
 // Leaving loads another scene behind the loading panel; the two late time-scale writes make
@@ -302,11 +263,7 @@ void UiManagerObject_ZQ::Home() {
 void UiManagerObject_ZQ::LeaveScene(const std::string& scene, bool restart) {
     const Claim clock = engine().SetTimeScale(1.0f);
     Show(Loading, true);
-    auto* loader = Loading ? Loading->GetComponent<kit::SceneLoader>() : nullptr;
-    if (loader)
-        loader->LoadScene(scene);
-    else
-        engine().LoadScene(scene);
+    LoadBehindLoading(scene);
     Engine* host = &engine();
     Ref<GameObject> phone = MobileOnBtn;
     auto later = [](Engine* e, Claim claim, Ref<GameObject> phoneButton, bool showPhone) -> Async {
@@ -321,189 +278,75 @@ void UiManagerObject_ZQ::LeaveScene(const std::string& scene, bool restart) {
 }
 
 void UiManagerObject_ZQ::Next() {
-    PrefsManager::SetCurrentLevel(PrefsManager::GetCurrentLevel() + 1);
-    Show(Loading, true);
-    // Past the last level the player goes back to the menu; otherwise the same scene plays
-    // the next level.
-    const std::string target = PrefsManager::GetCurrentLevel() >= TotalLevels
-                                   ? SceneRoutes::Of(engine()).menu
-                                   : std::string(engine().activeScene().name());
-    auto* loader = Loading ? Loading->GetComponent<kit::SceneLoader>() : nullptr;
-    if (loader)
-        loader->LoadScene(target);
-    else
-        engine().LoadScene(target);
+    Screen<LevelCompleteScreen>(Complete).Next();
 }
 
 // ---- Level end --------------------------------------------------------------------------------
 
 void UiManagerObject_ZQ::ShowComplete() {
-    AdRequests::ShowInterstitial();
-    Show(MobileOnBtn, false);
-    LevelCompleteNow();
-    if (SoundManagerZQ* sound = Sound())
-        sound->PlayAudio(sound->LevelComplete);
+    Screen<LevelCompleteScreen>(Complete).ShowComplete();
 }
 
 void UiManagerObject_ZQ::LevelCompleteNow() {
-    Show(Complete, true);
-    HideGamePlay();
-    const std::string gameMode = PrefsManager::GetGameMode();
-    if (gameMode == "free")
-        return;
-    const int levelMode = PrefsManager::GetLevelMode();
-    const int level = PrefsManager::GetCurrentLevel();
-    if (levelMode == 0 && level >= PrefsManager::GetLevelLocking())
-        PrefsManager::SetLevelLocking(PrefsManager::GetLevelLocking() + 1);
-    else if (levelMode == 1 && level >= PrefsManager::GetSnowLevelLocking())
-        PrefsManager::SetSnowLevelLocking(PrefsManager::GetSnowLevelLocking() + 1);
-    GameAnalytics::Of(engine()).NewProgressionEvent(ProgressionStatus::Complete, gameMode,
-                                                    LevelText());
+    Screen<LevelCompleteScreen>(Complete).CompleteNow();
 }
 
 void UiManagerObject_ZQ::ShowFail() {
-    if (SoundManagerZQ* sound = Sound())
-        sound->PlayAudio(sound->levelFail);
-    AdRequests::ShowInterstitial();
-    Show(MobileOnBtn, false);
-    ShowLevelFailNow();
+    Screen<LevelFailScreen>(Fail).ShowFail();
 }
 
 void UiManagerObject_ZQ::ShowLevelFailNow() {
-    SetTimeScale(0.0f);
-    Show(OpenWoldData.CallManager, false);
-    Show(MobileOnBtn, false);
-    Show(Fail, true);
-    HideGamePlay();
-    GameAnalytics::Of(engine()).NewProgressionEvent(ProgressionStatus::Fail,
-                                                    PrefsManager::GetGameMode(), LevelText());
+    Screen<LevelFailScreen>(Fail).ShowNow();
 }
 
 void UiManagerObject_ZQ::ShowDead() {
-    engine().async().Start(DeathSequence(), handle());
-}
-
-// In real time, so it plays out while the clock is stopped.
-Async UiManagerObject_ZQ::DeathSequence() {
-    if (SoundManagerZQ* sound = Sound())
-        sound->PlayAudio(sound->levelFail);
-    Show(MobileOnBtn, false);
-    Show(YouDeadText, true);
-    co_await Delay{kDeathPanelDelayMs};
-    Show(YouDeadText, false);
-    ShowDeadPanel();
+    Screen<DeathScreen>(DeadPanel).ShowDead();
 }
 
 void UiManagerObject_ZQ::ShowDeadPanel() {
-    Show(OpenWoldData.CallManager, false);
-    Show(MobileOnBtn, false);
-    Show(DeadPanel, true);
-    SetTimeScale(0.0f);
-    HideGamePlay();
+    Screen<DeathScreen>(DeadPanel).ShowPanel();
 }
 
 void UiManagerObject_ZQ::ShowVictory() {
-    HideGamePlay();
-    Show(VictoryPanel, true);
+    Screen<VictoryScreen>(VictoryPanel).ShowVictory();
 }
 
 // ---- Open-world missions ----------------------------------------------------------------------
-// (The open-world manager's flags and the running mission's set-up join these steps with the
-// open-world set-up; until then those steps have no object to act on.)
 
 void UiManagerObject_ZQ::Acceptmission() {
-    SetTimeScale(1.0f);
-    Show(GetOutCar, false);
-    Show(OpenWoldData.CallManager, false);
-    Show(FakeLoadingForMission, true);
-    ShowGamePlay();
-    GameManager* manager = Manager();
-    if (!manager)
-        return;
-    if (manager->TpsStatus == PlayerStatus::ThirdPerson) {
-        LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
-        const int chosen = PrefsManager::GetSelectedPlayerValue();
-        if (level && chosen >= 0 && chosen < static_cast<int>(level->Players.size()) &&
-            level->Players[size_t(chosen)]) {
-            manager->CurrentCar = level->Players[size_t(chosen)];
-            manager->GetInVehicle();
-        }
-    } else if (manager->TpsStatus == PlayerStatus::CarDriving) {
-        StopBody(manager->CurrentCar.Get());
-    }
+    Screen<MissionOfferScreen>(OpenWoldData.CallManager).Accept();
 }
 
 void UiManagerObject_ZQ::RejectMission() {
-    Show(OpenWoldData.CallManager, false);
-    Show(GetOutCar, true);
-    ShowGamePlay();
-    SetTimeScale(1.0f);
-    AdRequests::ShowInterstitial();
-}
-
-void UiManagerObject_ZQ::StopCurrentVehicle() {
-    if (GameManager* manager = Manager())
-        StopBody(manager->CurrentCar.Get());
-}
-
-void UiManagerObject_ZQ::StopMissionTimer() {
-    if (TimeController* timer = TimeController::Instance.Get())
-        timer->StopTimer();
-}
-
-void UiManagerObject_ZQ::HideMissionTimer() {
-    if (TimeController* timer = TimeController::Instance.Get())
-        Show(timer->TimerObject, false);
+    Screen<MissionOfferScreen>(OpenWoldData.CallManager).Reject();
 }
 
 void UiManagerObject_ZQ::MissionComplete() {
-    StopMissionTimer();
-    AdRequests::ShowInterstitial();
-    Invoke("Complte", 3.0f);
-    StopCurrentVehicle();
+    Screen<MissionResultScreen>(OpenWoldData.MissionComplete).MissionComplete();
 }
 
 void UiManagerObject_ZQ::Complte() {
-    HideGamePlay();
-    GameManager* manager = Manager();
-    if (manager)
-        Show(manager->DefaultCamera, true);
-    if (manager && manager->CurrentCar)
-        manager->ShowRandomEffects();
-    Invoke("showmissioncomplete", 2.0f);
+    Screen<MissionResultScreen>(OpenWoldData.MissionComplete).Complte();
 }
 
 void UiManagerObject_ZQ::showmissioncomplete() {
-    Show(OpenWoldData.MissionComplete, true);
-    OnAnyPannelAppear();
+    Screen<MissionResultScreen>(OpenWoldData.MissionComplete).showmissioncomplete();
 }
 
 void UiManagerObject_ZQ::Continue() {
-    Show(OpenWoldData.CounterPanel, false);
-    Show(Fail, false);
-    ShowGamePlay();
-    Show(GetOutCar, true);
-    Show(OpenWoldData.MissionComplete, false);
-    Show(OpenWoldData.Wasted, false);
+    Screen<MissionResultScreen>(OpenWoldData.MissionComplete).Continue();
 }
 
 void UiManagerObject_ZQ::MissionWasted() {
-    AdRequests::ShowInterstitial();
-    Invoke("Wasedtd", 2.0f);
-    StopCurrentVehicle();
+    Screen<MissionResultScreen>(OpenWoldData.MissionComplete).MissionWasted();
 }
 
 void UiManagerObject_ZQ::Wasedtd() {
-    HideGamePlay();
-    Show(OpenWoldData.Wasted, true);
-    HideMissionTimer();
-    if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get())
-        StopBody(level->SelectedPlayer.Get());
+    Screen<MissionResultScreen>(OpenWoldData.MissionComplete).Wasedtd();
 }
 
 void UiManagerObject_ZQ::HideMissionComplete() {
-    Show(OpenWoldData.MissionComplete, false);
-    Show(OpenWoldData.Wasted, false);
+    Screen<MissionResultScreen>(OpenWoldData.MissionComplete).HideResults();
 }
 
 void UiManagerObject_ZQ::Showinter() {
@@ -513,19 +356,11 @@ void UiManagerObject_ZQ::Showinter() {
 // ---- Phone ------------------------------------------------------------------------------------
 
 void UiManagerObject_ZQ::Mob_On() {
-    Show(Mob_1stScreen, true);
-    Show(MobileOnBtn, false);
-    Show(MobileOffBtn, true);
-    Show(Mobile, true);
+    Screen<PhoneScreen>(Mobile).Open();
 }
 
 void UiManagerObject_ZQ::Mob_Off() {
-    Show(MobileOnBtn, true);
-    Show(MobileOffBtn, false);
-    for (const Ref<GameObject>* section :
-         {&CarSection, &BiCycleSection, &BikeSection, &heliSection})
-        Show(*section, false);
-    Show(Mobile, false);
+    Screen<PhoneScreen>(Mobile).Close();
 }
 
 // ---- Car buttons ------------------------------------------------------------------------------
@@ -551,86 +386,49 @@ void UiManagerObject_ZQ::OffNosBtn() {
 // ---- Rewards ----------------------------------------------------------------------------------
 
 void UiManagerObject_ZQ::ShowRandomButttons() {
-    Invoke("RewardButtonsOff", kRewardButtonSeconds);
-    RewardButtonsOff();
-    if (RewardButtons.empty())
-        return;
-    Show(RewardButtons[size_t(Random::Range(0, static_cast<int>(RewardButtons.size())))], true);
+    Screen<RewardButtonsOffer>(nullptr).ShowRandom();
 }
 
 void UiManagerObject_ZQ::RewardButtonsOff() {
-    for (const Ref<GameObject>& button : RewardButtons)
-        Show(button, false);
-}
-
-void UiManagerObject_ZQ::AddCoins(int amount) {
-    PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + amount);
-    LevelManager_ZQ* level =
-        LevelManager.Get() ? LevelManager.Get() : LevelManager_ZQ::instace.Get();
-    if (Text* text = CoinText(level ? level->coinBar.Get() : nullptr))
-        text->SetText(std::to_string(PrefsManager::GetCoinsValue()));
+    Screen<RewardButtonsOffer>(nullptr).HideAll();
 }
 
 void UiManagerObject_ZQ::Reward2x() {
-    AddCoins(100);
+    Screen<RewardButtonsOffer>(nullptr).Pay(0);
 }
 void UiManagerObject_ZQ::Reward3x() {
-    AddCoins(150);
+    Screen<RewardButtonsOffer>(nullptr).Pay(1);
 }
 void UiManagerObject_ZQ::Reward4x() {
-    AddCoins(200);
+    Screen<RewardButtonsOffer>(nullptr).Pay(2);
 }
 void UiManagerObject_ZQ::Reward5x() {
-    AddCoins(250);
+    Screen<RewardButtonsOffer>(nullptr).Pay(3);
 }
 void UiManagerObject_ZQ::Reward6x() {
-    AddCoins(300);
+    Screen<RewardButtonsOffer>(nullptr).Pay(4);
 }
 
 // ---- Fuel -------------------------------------------------------------------------------------
 
 void UiManagerObject_ZQ::FillFuelbar(float fillAmount) {
-    if (fuelBar)
-        fuelBar->SetFillAmount(fillAmount);
-    if (fillAmount <= 0.0f)
-        Show(OutOfFuel, true);
-}
-
-void UiManagerObject_ZQ::RefuelCurrentCar() {
-    GameManager* manager = Manager();
-    GameObject* car = manager ? manager->CurrentCar.Get() : nullptr;
-    if (!car)
-        return;
-    if (auto* controller = car->GetComponent<kit::CarController>())
-        controller->RefillFuel();
-    if (auto* body = car->GetComponent<Rigidbody>())
-        body->SetKinematic(false);
+    Screen<FuelScreen>(OutOfFuel).FillFuelbar(fillAmount);
 }
 
 void UiManagerObject_ZQ::FillFuelTank() {
-    const int coins = PrefsManager::GetCoinsValue();
-    if (coins > kRefuelPrice) {
-        AddCoins(-kRefuelPrice);
-        RefuelCurrentCar();
-        Show(OutOfFuel, false);
-    } else {
-        Show(error, true);
-        Show(FuelInner, false);
-    }
+    Screen<FuelScreen>(OutOfFuel).FillFuelTank();
 }
 
 void UiManagerObject_ZQ::FullTankWithVideo() {
-    RefuelCurrentCar();
-    Show(OutOfFuel, false);
+    Screen<FuelScreen>(OutOfFuel).FullTankWithVideo();
 }
 
 void UiManagerObject_ZQ::FuelPanelOff() {
-    Show(OutOfFuel, false);
+    Screen<FuelScreen>(OutOfFuel).Close();
 }
 
 void UiManagerObject_ZQ::OffError() {
-    Show(error, false);
-    Show(FuelInner, true);
+    Screen<FuelScreen>(OutOfFuel).CloseError();
 }
 
 // ---- Others -----------------------------------------------------------------------------------

@@ -2,12 +2,14 @@
 
 #include "engine/core/Claims.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/time/Async.h"
 #include "engine/time/Task.h"
 #include "engine/ui/UiEvent.h"
 #include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/PlayerStatus.h"
+#include "game/gameplay/ScreenPanels.h"
 
 #include <string>
 #include <vector>
@@ -37,9 +39,11 @@ struct OpenWorldUI {
 };
 
 // The gameplay screens: the on-screen layers of every mode, the enter and leave buttons, the
-// health and fuel bars, the phone, the pause, fail, death, level-complete, victory and
-// open-world mission panels, the random reward buttons, the objective panel and the timed ad
-// offer. It sets the game clock's time scale when panels stop and resume play.
+// health bars, the fade covers and the phone button, and the face of every panel over them.
+// The fields are the scene's wiring; the panels (pause, objective, fail, death, level
+// complete, victory, the mission offer and results, fuel, phone, the random reward buttons)
+// are behaviours of their own (ScreenPanels.h) that the operations here forward to. Coins and
+// fuel are the Wallet's: the coin labels and the fuel bar follow its events.
 class UiManagerObject_ZQ : public engine::Behaviour {
   public:
     static inline SceneInstance<UiManagerObject_ZQ, &GameplayContext::screens> instance;
@@ -206,8 +210,24 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     // opaque and touchable, or transparent and letting touches through.
     static void SetGroupVisible(engine::GameObject& layer, bool visible);
 
+    // The panel behaviour of type P on `face`, one of the panel fields above, attached to these
+    // screens. A panel object the scene set without its behaviour is given one; a panel the
+    // scene does not have is a behaviour on the screens' own object that shows nothing, so the
+    // operation's other steps still run.
+    template <typename P>
+    P& Screen(const engine::Ref<engine::GameObject>& face) {
+        engine::GameObject& host = face ? *face : gameObject();
+        P* panel = host.GetComponent<P>();
+        if (!panel)
+            panel = host.AddComponent<P>();
+        panel->Attach(*this, face);
+        return *panel;
+    }
+    // Loads `scene` behind the loading panel (or at once without one).
+    void LoadBehindLoading(const std::string& scene);
+
     static constexpr float kAdOfferDelaySeconds = 120.0f;
-    static constexpr int kRefuelPrice = 1000;
+    static constexpr int kRefuelPrice = FuelScreen::kRefuelPrice;
 
   protected:
     void Awake() override;
@@ -218,12 +238,8 @@ class UiManagerObject_ZQ : public engine::Behaviour {
 
   private:
     void Subscribe();
-    void AddCoins(int amount);
-    void RefuelCurrentCar();
-    void StopCurrentVehicle();
-    void StopMissionTimer();
-    void HideMissionTimer();
-    engine::Async DeathSequence();
+    // The balance on the coin labels: the level's coin bar and the screens' own.
+    void ShowCoins(int balance);
     static engine::Task LiftFadeAfter(engine::Ref<UiManagerObject_ZQ> screens, Fade fade,
                                       engine::Claim claim, float seconds);
     void LeaveScene(const std::string& scene, bool restart);

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/Wallet.h"
 #include "game/gameplay/CoinPickup.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/OpenWorldManager.h"
@@ -57,8 +58,8 @@ void VehicleProperties::Awake() {
     WireFuel();
 }
 
-// The car controller keeps the fuel; the game names it, pauses it during missions and shows
-// it on the screens' fuel bar.
+// The car controller keeps the fuel; the game names it, pauses it during missions and reports
+// it to the wallet (the screens' fuel bar follows the wallet).
 void VehicleProperties::WireFuel() {
     kit::CarController* car = controller.Get();
     if (!car)
@@ -70,10 +71,7 @@ void VehicleProperties::WireFuel() {
         const OpenWorldManager* world = OpenWorldManager::Instance.Get();
         return world && world->IsMissionOn;
     };
-    car->onFuelChanged = [](float fill) {
-        if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
-            screens->FillFuelbar(fill);
-    };
+    car->onFuelChanged = [e = &engine()](float fill) { Wallet::Of(*e).ReportFuel(fill); };
 }
 
 void VehicleProperties::Start() {
