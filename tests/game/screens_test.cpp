@@ -7,8 +7,10 @@
 #include "game/core/PrefsManager.h"
 #include "game/core/SceneRoutes.h"
 #include "game/core/SoundManagerZQ.h"
+#include "game/core/Wallet.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
+#include "game/gameplay/ScreenPanels.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/AnalyticsSink.h"
@@ -157,6 +159,103 @@ TEST_F(ScreensTest, PauseStopsTheClockAndResumeRestoresTheModesLayers) {
     manager->TpsStatus = PlayerStatus::CarDriving;
     screens->ShowGamePlay();
     EXPECT_EQ(screens->controls->GetComponent<CanvasGroup>()->alpha, 1.0f);
+}
+
+template <typename P>
+bool ShownBy(const GameObject& object) {
+    const P* panel = object.GetComponent<P>();
+    return panel && panel->shown();
+}
+
+// The operations are a face: each panel is a behaviour on the panel's own object, whose
+// buttons call it directly, and a panel the scene lacks skips only its own showing.
+TEST_F(ScreensTest, EachPanelIsABehaviourOfItsOwnThatTheOperationsForwardTo) {
+    struct Case {
+        const char* operation;
+        std::function<void()> run;
+        Ref<GameObject> UiManagerObject_ZQ::*panel;
+        bool (*shownBy)(const GameObject&);  // whether the panel's own behaviour shows it
+    };
+    UiManagerObject_ZQ* ui = screens;
+    const Case cases[] = {
+        {"ShowPause", [ui] { ui->ShowPause(); }, &UiManagerObject_ZQ::Pause, &ShownBy<PauseScreen>},
+        {"ShowLevelFailNow", [ui] { ui->ShowLevelFailNow(); }, &UiManagerObject_ZQ::Fail,
+         &ShownBy<LevelFailScreen>},
+        {"ShowDeadPanel", [ui] { ui->ShowDeadPanel(); }, &UiManagerObject_ZQ::DeadPanel,
+         &ShownBy<DeathScreen>},
+        {"LevelCompleteNow", [ui] { ui->LevelCompleteNow(); }, &UiManagerObject_ZQ::Complete,
+         &ShownBy<LevelCompleteScreen>},
+        {"FillFuelbar", [ui] { ui->FillFuelbar(0.0f); }, &UiManagerObject_ZQ::OutOfFuel,
+         &ShownBy<FuelScreen>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        c.run();
+        const GameObject& panel = *(screens->*c.panel);
+        EXPECT_TRUE(c.shownBy(panel));
+        EXPECT_TRUE(panel.activeSelf());
+        (screens->*c.panel)->SetActive(false);
+    }
+
+    // The pause panel's own Resume (its button) is the screens' Resume.
+    screens->ShowPause();
+    screens->Pause->GetComponent<PauseScreen>()->Resume();
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+    EXPECT_FALSE(Shown(screens->Pause));
+    EXPECT_TRUE(Shown(screens->MobileOnBtn));
+    EXPECT_TRUE(player->activeSelf());
+
+    // Without a pause panel the clock still stops, play still hides, the ad is still asked.
+    const int ads0 = ads->interstitials;
+    screens->Pause = nullptr;
+    screens->ShowPause();
+    EXPECT_EQ(engine->time().timeScale, 0.0f);
+    EXPECT_FALSE(Shown(screens->MiniMap));
+    EXPECT_EQ(ads->interstitials, ads0 + 1);
+    screens->Resume();
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+    EXPECT_TRUE(Shown(screens->MiniMap));
+}
+
+// Whoever pays or charges (a pickup, the reward dispatch, a shop), the coin bar shows the
+// wallet's balance, and whoever burns fuel, the fuel bar shows the tank.
+TEST_F(ScreensTest, TheCoinBarAndTheFuelBarFollowTheWallet) {
+    Wallet& wallet = Wallet::Of(*engine);
+    const Text* coins = level->coinBar->GetComponentInChildren<Text>();
+    PrefsManager::SetCoinsValue(0);
+    wallet.Earn(25);
+    EXPECT_EQ(coins->text(), "25");
+    ASSERT_TRUE(wallet.Spend(5));
+    EXPECT_EQ(coins->text(), "20");
+    // The reward buttons' offers, 2x to 6x.
+    const std::function<void()> rewards[] = {
+        [this] { screens->Reward2x(); }, [this] { screens->Reward3x(); },
+        [this] { screens->Reward4x(); }, [this] { screens->Reward5x(); },
+        [this] { screens->Reward6x(); }};
+    int balance = 20;
+    for (size_t i = 0; i < 5; ++i) {
+        rewards[i]();
+        balance += RewardButtonsOffer::kCoins[i];
+        EXPECT_EQ(PrefsManager::GetCoinsValue(), balance);
+        EXPECT_EQ(coins->text(), std::to_string(balance));
+    }
+    EXPECT_EQ(balance, 20 + 100 + 150 + 200 + 250 + 300);
+
+    wallet.ReportFuel(0.5f);
+    EXPECT_FLOAT_EQ(screens->fuelBar->fillAmount(), 0.5f);
+    EXPECT_FALSE(Shown(screens->OutOfFuel));
+    wallet.ReportFuel(0.0f);
+    EXPECT_FLOAT_EQ(screens->fuelBar->fillAmount(), 0.0f);
+    EXPECT_TRUE(Shown(screens->OutOfFuel));
+
+    // A new scene's screens listen in place of the old ones, not beside them.
+    const size_t listeners = wallet.coinsChanged.listenerCount();
+    engine->LoadSceneNow("LevelB");
+    StepFrame();
+    wallet.Earn(1);
+    EXPECT_EQ(wallet.coinsChanged.listenerCount(), listeners);
+    EXPECT_EQ(LevelManager_ZQ::instace->coinBar->GetComponentInChildren<Text>()->text(),
+              std::to_string(balance + 1));
 }
 
 TEST_F(ScreensTest, LevelCompletionUnlocksOnlyFromTheHighestLevelAndNotInFreeDrive) {
