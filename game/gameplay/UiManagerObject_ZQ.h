@@ -227,7 +227,6 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     void LoadBehindLoading(const std::string& scene);
 
     static constexpr float kAdOfferDelaySeconds = 120.0f;
-    static constexpr int kRefuelPrice = FuelScreen::kRefuelPrice;
 
   protected:
     void Awake() override;
