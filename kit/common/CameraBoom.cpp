@@ -15,6 +15,9 @@ namespace math = engine::math;
 
 namespace {
 
+constexpr float kSolidBodyMass = 100.0f;  // kilograms
+constexpr float kStillSpeed = 1.0f;       // metres per second
+
 bool IsOf(const engine::Transform* t, const engine::Transform* followed) {
     return t && followed && (t == followed || t->IsChildOf(*followed) || followed->IsChildOf(*t));
 }
@@ -26,8 +29,12 @@ bool Blocks(const engine::RaycastHit& hit, const engine::Transform* followed) {
     if (const engine::Rigidbody* body = hit.rigidbody()) {
         if (IsOf(&body->transform(), followed))
             return false;
-        if (!body->isKinematic())
-            return false;  // it moves on its own and will be gone in a moment
+        // A body that moves on its own (traffic driving past) will be gone in a moment, and a
+        // light one (a pickup, the dog, a bicycle) hides little; but a vehicle standing still,
+        // like the tank the player has just left, is as solid as a wall.
+        if (!body->isKinematic() &&
+            (body->mass() < kSolidBodyMass || glm::length(body->velocity()) > kStillSpeed))
+            return false;
     }
     return true;
 }

@@ -13,8 +13,9 @@ namespace kit {
 // What keeps a follow camera out of walls: a sphere swept from the point the camera looks at
 // back towards where it would stand. Solid scenery in the way (a building, a wall, a bridge)
 // pulls the camera in front of it at once; once the way is clear it eases back out. The
-// followed object's own colliders, and bodies that move on their own (traffic, pickups), never
-// push it in. Every follow camera keeps one.
+// followed object's own colliders, light bodies (pickups, the dog) and heavy ones on the move
+// (passing traffic) never push it in; a vehicle standing still does. Every follow camera keeps
+// one.
 class CameraBoom {
   public:
     float radius = 0.3f;       // of the swept sphere: the room the camera's near plane needs

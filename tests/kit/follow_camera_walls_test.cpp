@@ -78,12 +78,18 @@ class FollowCameraWalls : public engine::testing::EngineFixture,
                 return false;
         return true;
     }
-    GameObject* Building(Vec3 centre, bool moving = false) {
+    enum class Kind { Scenery, PassingBody, StandingBody, LightBody };
+    GameObject* Building(Vec3 centre, Kind kind = Kind::Scenery) {
         GameObject* b = Create("Building");
         b->transform().SetPosition(centre);
         b->AddComponent<engine::BoxCollider>()->SetSize(Vec3(60, 80, 1));
-        if (moving)
-            b->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+        if (kind != Kind::Scenery) {
+            auto* body = b->AddComponent<engine::Rigidbody>();
+            body->SetUseGravity(false);
+            body->SetMass(kind == Kind::LightBody ? 20.0f : 1500.0f);
+            if (kind == Kind::PassingBody)
+                body->SetVelocity(Vec3(8, 0, 0));
+        }
         return b;
     }
 };
@@ -96,21 +102,30 @@ TEST_P(FollowCameraWalls, ABuildingInTheWayPullsTheCameraInFrontOfItAndItEasesBa
         ASSERT_LT(r.rig->transform().position().z, -3.0f) << "the test wants the rig behind 3 m";
         ASSERT_TRUE(SeesTarget(r));
 
-        // Something moving on its own (a passing car) does not pull the camera in.
-        GameObject* passing = Building(Vec3(0, 0, -3.0f), /*moving=*/true);
-        StepFrames(2, 0.02);
-        EXPECT_NEAR(Reach(r), free, 0.05f);
-        engine->Destroy(passing);
-        StepFrames(2, 0.02);
+        // Something heavy on the move (a passing car) or light (a pickup) does not pull the
+        // camera in.
+        for (Kind kind : {Kind::PassingBody, Kind::LightBody}) {
+            GameObject* passing = Building(Vec3(0, 0, -3.0f), kind);
+            StepFrames(2, 0.02);
+            EXPECT_NEAR(Reach(r), free, 0.05f) << static_cast<int>(kind);
+            engine->Destroy(passing);
+            StepFrames(2, 0.02);
+        }
 
-        GameObject* building = Building(Vec3(0, 0, -3.0f));
-        StepFrames(2, 0.02);
-        EXPECT_TRUE(SeesTarget(r)) << "the camera is inside or behind the building";
-        EXPECT_GT(r.rig->transform().position().z, -2.5f);
-        const float pulledIn = Reach(r);
-        EXPECT_LT(pulledIn, free - 0.5f);
-
-        engine->Destroy(building);
+        // Scenery does, and so does a vehicle standing still (the tank just left behind).
+        float pulledIn = 0.0f;
+        for (Kind kind : {Kind::StandingBody, Kind::Scenery}) {
+            GameObject* building = Building(Vec3(0, 0, -3.0f), kind);
+            StepFrames(2, 0.02);
+            EXPECT_TRUE(SeesTarget(r))
+                << "the camera is inside or behind " << static_cast<int>(kind);
+            EXPECT_GT(r.rig->transform().position().z, -2.5f);
+            pulledIn = Reach(r);
+            EXPECT_LT(pulledIn, free - 0.5f);
+            engine->Destroy(building);
+            if (kind == Kind::StandingBody)
+                RunFor(6.0, 0.02);
+        }
         StepFrames(2, 0.02);
         EXPECT_GT(Reach(r), pulledIn);
         EXPECT_LT(Reach(r), free - 0.2f) << "out gently, not at once";
