@@ -10,12 +10,14 @@
 #include "content/ContentData.h"
 #include "content/Scenes.h"
 #include "content/Traffic.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/io/TextFile.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/ads/SolarEngineInit.h"
+#include "game/core/GameSounds.h"
 #include "game/core/PrefsManager.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/Attribution.h"
@@ -345,6 +347,7 @@ int RunProgram(const Options& options) {
     });
     if (options.trafficCars)
         content::SetTrafficCarCount(*options.trafficCars);
+    RegisterSounds(ClipLibrary::Default());
     content::RegisterScenes(engine);
     engine.LoadSceneNow(content::kSplashScene);
     frameTimes.FrameDone(true);  // nor is the time start-up took

@@ -19,6 +19,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameSounds.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/LevelManager_ZQ.h"

@@ -13,6 +13,7 @@
 #include "game/ads/MyFirebase.h"
 #include "game/ads/SolarEngineInit.h"
 #include "game/core/BuildIdView.h"
+#include "game/core/GameSounds.h"
 #include "game/core/Logger.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/core/Splash_ZQ.h"

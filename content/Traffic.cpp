@@ -9,6 +9,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/WheelCollider.h"
+#include "game/core/GameSounds.h"
 #include "game/vehicles/CarDestroyManager.h"
 #include "game/vehicles/ChangeTag.h"
 #include "game/vehicles/ChangeWheelTrafficToPlayer.h"
@@ -41,6 +42,7 @@ kit::CarBlueprint Look(std::string name, Color color, Vec3 body = Vec3(1.8f, 0.7
     bp.name = std::move(name);
     bp.color = color;
     bp.bodySize = body;
+    GiveCarSounds(bp);
     return bp;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
+#include "game/core/GameSounds.h"
 #include "game/vehicles/BikeComponents.h"
 #include "game/vehicles/BikeControl.h"
 #include "game/vehicles/CarDestroyManager.h"
@@ -127,7 +128,8 @@ void MapMarker(GameObject& vehicle, std::string icon, Color color) {
 
 GameObject* ParkedCar(Engine& engine, const CarTuning& look, const CityPlacement& spot,
                       kit::CarCamera& camera) {
-    const kit::CarBlueprint& bp = look.blueprint;
+    kit::CarBlueprint bp = look.blueprint;
+    GiveCarSounds(bp);
     GameObject* car = kit::CreateCar(engine, bp, spot.position, spot.rotation);
     // Parked: a disabled controller holds every wheel with the hand brake until the game
     // manager hands the car to the player.

@@ -2,9 +2,11 @@
 // with its loading, "Screen Selection" and its button, then the menu.
 
 #include "content/Scenes.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UiDriver.h"
+#include "game/core/GameSounds.h"
 #include "game/core/PrefsManager.h"
 #include "kit/common/ServiceSetup.h"
 
@@ -24,6 +26,7 @@ void BM_StartToMenu(benchmark::State& state) {
         Engine engine(std::move(options));
         kit::services::InstallServices(engine, {});
         citydrive::PrefsManager::PublishState(engine.states());
+        citydrive::RegisterSounds(ClipLibrary::Default());
         citydrive::content::RegisterScenes(engine);
         engine.LoadSceneNow(citydrive::content::kSplashScene);
         bool clicked = false;

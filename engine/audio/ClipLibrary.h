@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Synth.h"
 
 #include <map>
 #include <string>
@@ -9,44 +10,38 @@
 
 namespace engine {
 
-// The names of the synthesised clips.
-namespace sounds {
-inline constexpr std::string_view kButtonClick = "ButtonClick";
-inline constexpr std::string_view kTimerTick = "TimerTick";
-inline constexpr std::string_view kCoin = "Coin";
-inline constexpr std::string_view kHorn = "Horn";
-inline constexpr std::string_view kEngineIdle = "EngineIdle";  // loops
-inline constexpr std::string_view kEngineLow = "EngineLow";    // loops
-inline constexpr std::string_view kEngineHigh = "EngineHigh";  // loops
-inline constexpr std::string_view kCrash = "Crash";
-inline constexpr std::string_view kGearChange = "GearChange";
-inline constexpr std::string_view kNitro = "Nitro";
-inline constexpr std::string_view kMenuMusic = "MenuMusic";          // loops
-inline constexpr std::string_view kGameplayMusic = "GameplayMusic";  // loops
-inline constexpr std::string_view kLevelComplete = "LevelComplete";
-inline constexpr std::string_view kLevelFail = "LevelFail";
-}  // namespace sounds
-
-// Every sound the game needs, made from oscillators and noise when first asked for (each on
-// its own first use, so start-up makes only what it plays), so the game ships no sound files. Mono,
-// 22050 Hz. The loops join without a click. The noise is a fixed sequence of its own, so the game's
-// random sequence is not disturbed.
+// The registry of synthesised clips. The game registers each of its sounds by name with a
+// recipe (made with engine/audio/Synth.h) at start-up; the library makes a clip's samples only
+// when it is first played or measured, so start-up pays only for what it plays and the game
+// ships no sound files. Mono, 22050 Hz. Main thread only; the clips themselves are shared freely.
 class ClipLibrary {
   public:
-    static constexpr int kFrequency = 22050;
+    static constexpr int kFrequency = synth::kRate;
+    using Recipe = std::vector<float> (*)();
 
-    static const ClipLibrary& Default();
+    // The program's library.
+    static ClipLibrary& Default();
 
-    // Null, with a warning, for a name that is not in the library.
+    ClipLibrary() = default;
+    ClipLibrary(const ClipLibrary&) = delete;
+    ClipLibrary& operator=(const ClipLibrary&) = delete;
+
+    // Adds a recipe under `name`. Registering a name again with the same recipe does nothing;
+    // a different recipe under a taken name is refused (false, with an error), so a clip
+    // already handed out never changes.
+    bool Register(std::string_view name, Recipe make);
+    bool Has(std::string_view name) const;
+    // The clip of a registered name (the same one on every call). An unregistered name is
+    // refused: null, with an error naming the registered ones.
     ClipRef Get(std::string_view name) const;
+    // The registered names, sorted.
     std::vector<std::string> names() const;
     // Makes the samples of every clip handed out so far: a scene calls it at the end of its
     // load, so no sound is synthesised on its first play mid-game.
     void Prepare() const;
 
   private:
-    ClipLibrary();
-    // Made on first use (main thread only); the clips themselves are shared freely.
+    std::map<std::string, Recipe, std::less<>> recipes_;
     mutable std::map<std::string, ClipRef, std::less<>> clips_;
 };
 

@@ -60,8 +60,8 @@ class Transform final : public Component {
     Transform& root();
     size_t childCount() const { return children_.size(); }
     Transform* GetChild(size_t index) const;
-    // A child by name, or a path of names joined by '/'. "Coin#3" is the third child named
-    // "Coin" (1-based), for objects that share a name.
+    // A child by name, or a path of names joined by '/'. "Lamp#3" is the third child named
+    // "Lamp" (1-based), for objects that share a name.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
     size_t GetSiblingIndex() const;
@@ -93,7 +93,7 @@ class Transform final : public Component {
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// One step of an object path: "Coin#3" is the name "Coin" and the 3rd of that name; a plain
+// One step of an object path: "Lamp#3" is the name "Lamp" and the 3rd of that name; a plain
 // name (or a '#' not followed by a number from 1) is the first.
 struct PathStep {
     std::string_view name;

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// A drag area (the garage's orbit camera): reports when a drag starts and stops, and how
+// A drag area (an orbit camera, say): reports when a drag starts and stops, and how
 // far the finger moved this frame in screen pixels. The camera's "Mouse X"/"Mouse Y" axes
 // come from the same movement through Input.
 class TouchPad : public Behaviour,

@@ -36,8 +36,8 @@ struct UiResult {
 using ClickResult = UiResult;
 
 // The object at a path of names from a scene root ("Canvas/Pause/Resume"), inactive ones
-// included; an active match is preferred over an inactive one of the same path. "Coin#3"
-// names the third of several objects called "Coin" at that step.
+// included; an active match is preferred over an inactive one of the same path. "Lamp#3"
+// names the third of several objects called "Lamp" at that step.
 GameObject* FindUiObject(Engine& engine, std::string_view path);
 
 // Whether a player could tap the element now, and where (the centre of its rect).

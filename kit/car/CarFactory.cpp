@@ -1,7 +1,6 @@
 #include "kit/car/CarFactory.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -103,13 +102,13 @@ CarWheel* Wheel(engine::Engine& engine, engine::Transform& parent, std::string n
 }
 
 engine::AudioSource* Sound(engine::Engine& engine, engine::Transform& parent, std::string name,
-                           std::string_view clip, float volume) {
+                           engine::ClipRef clip, float volume) {
     GameObject* go = engine.CreateGameObject(std::move(name), &parent);
     auto* source = go->AddComponent<engine::AudioSource>();
     source->playOnAwake = false;
     source->loop = true;
     source->volume = volume;
-    source->SetClip(engine::ClipLibrary::Default().Get(clip));
+    source->SetClip(std::move(clip));
     return source;
 }
 
@@ -154,9 +153,9 @@ GameObject* CreateCar(engine::Engine& engine, const CarBlueprint& bp, Vec3 posit
     // Sounds.
     GameObject* audio = engine.CreateGameObject("All Audio Sources", &root->transform());
     engine::AudioSource* engineSound =
-        Sound(engine, audio->transform(), "EngineSound", engine::sounds::kEngineIdle, 0.6f);
+        Sound(engine, audio->transform(), "EngineSound", bp.engineSound, 0.6f);
     engine::AudioSource* nitroSound =
-        Sound(engine, audio->transform(), "NitroSound", engine::sounds::kNitro, 0.8f);
+        Sound(engine, audio->transform(), "NitroSound", bp.nitroSound, 0.8f);
 
     auto* controller = root->AddComponent<CarController>();
     controller->frontLeftWheel = fl;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Types.h"
 #include "engine/ui/Color.h"
 
@@ -26,6 +27,9 @@ struct CarBlueprint {
     float wheelRadius = 0.36f;
     float wheelWidth = 0.25f;
     float mass = 1350.0f;
+    // The looping engine sound and the nitro's roar; without them the car is silent.
+    engine::ClipRef engineSound = nullptr;
+    engine::ClipRef nitroSound = nullptr;
 };
 
 // A drivable car: a rigid body with CarController and CarCameraConfig on the root, the

@@ -1,7 +1,6 @@
 #include "kit/helicopter/HeliController.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
@@ -32,8 +31,8 @@ void HeliController::Awake() {
     if (!engineSound)
         engineSound = GetComponent<engine::AudioSource>();
     if (!engineSound) {
+        // Its clip is the owner's to give: the kit names no sound.
         auto* sound = gameObject().AddComponent<engine::AudioSource>();
-        sound->SetClip(engine::ClipLibrary::Default().Get(engine::sounds::kEngineLow));
         sound->loop = true;
         sound->SetEnabled(false);
         engineSound = sound;

@@ -32,7 +32,8 @@ class HeliController : public engine::Behaviour {
   public:
     engine::Ref<engine::Rigidbody> body;  // this object's, when unset
     // The engine's sound: switched on and off with SetEngineSound (or its enabled flag). One
-    // is made, switched off, when the helicopter has none.
+    // is made, switched off and silent until its owner gives it a clip, when the helicopter
+    // has none.
     engine::Ref<engine::AudioSource> engineSound;
     engine::Ref<RotorController> mainRotor;  // the first rotor controller in the children
     engine::Ref<RotorController> tailRotor;  // the second

@@ -4,6 +4,7 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "game/core/GameSounds.h"
 #include "game/core/SoundManagerZQ.h"
 
 namespace citydrive::testing {

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/graphics/Light.h"
+#include "game/core/GameSounds.h"
 #include "game/vehicles/BikeControl.h"
 #include "game/vehicles/Padel.h"
 #include "tests/game/PlayerModesFixture.h"
@@ -31,7 +32,7 @@ class BikeMountTest : public testing::PlayerModesFixture {
              {&BikeControl::BikeSounds::IdleEngine, &BikeControl::BikeSounds::LowEngine,
               &BikeControl::BikeSounds::HighEngine}) {
             auto* source = Child(*bike, "Sound")->AddComponent<AudioSource>();
-            source->SetClip(engine::ClipLibrary::Default().Get(engine::sounds::kEngineIdle));
+            source->SetClip(engine::ClipLibrary::Default().Get(sounds::kEngineIdle));
             source->loop = true;
             source->playOnAwake = false;
             drive->bikeSounds.*field = source;

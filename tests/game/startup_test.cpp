@@ -7,6 +7,7 @@
 #include "game/core/AdRequests.h"
 #include "game/core/BuidRuntimeInfo.h"
 #include "game/core/BuildIdView.h"
+#include "game/core/GameSounds.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/core/Splash_ZQ.h"

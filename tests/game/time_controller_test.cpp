@@ -1,5 +1,4 @@
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipLibrary.h"
 #include "engine/graphics/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"

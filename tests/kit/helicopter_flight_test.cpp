@@ -198,6 +198,8 @@ TEST_F(HelicopterFlight, RotorsSpinOnlyWhileEnabled) {
 TEST_F(HelicopterFlight, TheEngineSoundItMakesStaysOffUntilSwitchedOn) {
     engine::AudioSource* sound = controller->engineSound.Get();
     ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->clip(), nullptr) << "the owner gives it its clip";
+    sound->SetClip(engine::MakeClip("Rotor", 1, 100, std::vector<float>(100, 0.1f)));
     EXPECT_FALSE(sound->enabled());
     EXPECT_FALSE(sound->isPlaying());
     controller->SetEngineSound(true);

@@ -163,45 +163,55 @@ TEST_F(AudioTest, DisablingStopsAndEnablingWithPlayOnAwakeStartsAgain) {
     EXPECT_TRUE(Playing().empty());
 }
 
-TEST(ClipLibraryTest, EverySoundIsThereAudibleAndTheLoopsJoinCleanly) {
-    const ClipLibrary& library = ClipLibrary::Default();
-    struct Case {
-        std::string_view name;
-        float minSeconds, maxSeconds;
-        bool loops;
-    };
-    const Case cases[] = {
-        {sounds::kButtonClick, 0.01f, 0.1f, false},  {sounds::kTimerTick, 0.01f, 0.2f, false},
-        {sounds::kCoin, 0.1f, 1.0f, false},          {sounds::kHorn, 0.2f, 2.0f, false},
-        {sounds::kEngineIdle, 1.0f, 1.0f, true},     {sounds::kEngineLow, 1.0f, 1.0f, true},
-        {sounds::kEngineHigh, 1.0f, 1.0f, true},     {sounds::kCrash, 0.5f, 3.0f, false},
-        {sounds::kGearChange, 0.1f, 1.0f, false},    {sounds::kNitro, 0.5f, 3.0f, false},
-        {sounds::kMenuMusic, 8.0f, 8.0f, true},      {sounds::kGameplayMusic, 8.0f, 8.0f, true},
-        {sounds::kLevelComplete, 1.0f, 4.0f, false}, {sounds::kLevelFail, 1.0f, 4.0f, false},
-    };
-    EXPECT_EQ(library.names().size(), std::size(cases));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name));
-        ClipRef clip = library.Get(c.name);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->frequency(), ClipLibrary::kFrequency);
-        EXPECT_GE(clip->length(), c.minSeconds - 1e-3f);
-        EXPECT_LE(clip->length(), c.maxSeconds + 1e-3f);
-        float peak = 0.0f, steepest = 0.0f;
-        const auto& s = clip->samples();
-        for (size_t i = 0; i < s.size(); ++i) {
-            peak = std::max(peak, std::abs(s[i]));
-            if (i > 0)
-                steepest = std::max(steepest, std::abs(s[i] - s[i - 1]));
-        }
-        EXPECT_GT(peak, 0.3f);
-        EXPECT_LE(peak, 0.8f + 1e-4f);
-        if (c.loops)  // from the last sample to the first is no bigger a step than any other
-            EXPECT_LE(std::abs(s.front() - s.back()), steepest);
-        else  // one-off sounds die away instead of stopping with a click
-            EXPECT_LT(std::abs(s.back()), 0.05f);
-    }
+// Two small recipes that count their runs, to see when the library makes the samples.
+int gRuns = 0;
+std::vector<float> Beep() {
+    ++gRuns;
+    synth::Buffer b(0.1);
+    b.Note(0.0, 0.1, 440.0, 0.5, {});
+    return std::move(b).Normalized(0.8f);
+}
+std::vector<float> Thud() {
+    ++gRuns;
+    return std::vector<float>(100, 0.25f);
+}
+
+TEST(ClipLibraryTest, MakesARegisteredClipOnceWhenFirstMeasuredAndRefusesOthers) {
+    ClipLibrary library;
+    gRuns = 0;
+    log::ClearCaptured();
+    EXPECT_EQ(library.Get("Beep"), nullptr);
+    EXPECT_TRUE(log::Contains("no sound is registered as 'Beep' (none is registered yet"));
+
+    EXPECT_TRUE(library.Register("Thud", Thud));
+    EXPECT_TRUE(library.Register("Beep", Beep));
+    EXPECT_TRUE(library.Register("Beep", Beep)) << "the same recipe again is no change";
+    EXPECT_THAT(library.names(), ElementsAre("Beep", "Thud"));
+    EXPECT_TRUE(library.Has("Beep"));
+
+    ClipRef beep = library.Get("Beep");
+    ASSERT_NE(beep, nullptr);
+    EXPECT_EQ(library.Get("Beep"), beep) << "one clip per name";
+    EXPECT_EQ(gRuns, 0) << "nothing is made before it is played or measured";
+    EXPECT_EQ(beep->frequency(), ClipLibrary::kFrequency);
+    EXPECT_NEAR(beep->length(), 0.1f, 1e-3f);
+    EXPECT_EQ(gRuns, 1);
+    library.Prepare();  // makes what was handed out and not made yet: nothing here
+    EXPECT_EQ(gRuns, 1);
+    ClipRef thud = library.Get("Thud");
+    library.Prepare();
+    EXPECT_EQ(gRuns, 2);
+
+    log::ClearCaptured();
+    EXPECT_FALSE(library.Register("Beep", Thud)) << "a clip handed out never changes";
+    EXPECT_TRUE(log::Contains("the sound 'Beep' is registered already with another recipe"));
+    EXPECT_EQ(library.Get("Beep")->samples().size(), beep->samples().size());
+    EXPECT_FALSE(library.Register("", Thud));
+    EXPECT_FALSE(library.Register("Silence", nullptr));
+
+    log::ClearCaptured();
     EXPECT_EQ(library.Get("Trumpet"), nullptr);
+    EXPECT_TRUE(log::Contains("no sound is registered as 'Trumpet' (registered: Beep, Thud)"));
 }
 
 }  // namespace
