@@ -61,6 +61,10 @@ class Object {
     bool pendingDestroy_ = false;
 };
 
+// What dereferencing an empty Ref says; code that checks for the object first reports the
+// same words, so a failure reads alike however it was found.
+inline constexpr const char* kEmptyReference = "dereferenced an empty or destroyed reference";
+
 // Weak reference to an object or component. Reads empty once the target is destroyed.
 template <typename T>
 class Ref {
@@ -76,7 +80,7 @@ class Ref {
     T* operator->() const {
         T* target = Get();
         if (!target)
-            throw std::logic_error("dereferenced an empty or destroyed reference");
+            throw std::logic_error(kEmptyReference);
         return target;
     }
     T& operator*() const { return *operator->(); }

@@ -5,10 +5,12 @@
 #include "engine/core/StateValues.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
+#include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/vehicles/BikeComponents.h"
@@ -31,6 +33,7 @@
 #include "kit/weapons/Damage.h"
 #include "kit/weapons/WeaponLauncher.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -67,23 +70,9 @@ void Show(const Ref<GameObject>& object, bool show) {
     object->SetActive(show);
 }
 
-GameObject& Child(GameObject& vehicle, std::string_view name) {
-    Transform* child = vehicle.transform().Find(name);
-    if (!child)
-        throw std::logic_error(std::string(vehicle.name()) + " has no " + std::string(name));
-    return child->gameObject();
-}
-
 bool IsTraffic(const GameObject& vehicle) {
     const auto* properties = vehicle.GetComponent<VehicleProperties>();
     return properties && properties->TrafficVehicle;
-}
-
-void SetMarker(GameObject& vehicle, bool on) {
-    if (IsTraffic(vehicle))
-        return;  // traffic cars keep their own markers
-    if (auto* item = vehicle.GetComponent<kit::MinimapItem>())
-        item->SetMarkerOn(on);
 }
 
 void MakeDynamic(GameObject& vehicle) {
@@ -193,11 +182,6 @@ void GameManager::FadeImageForTpsOff() {
     Screens().HideFade(Fade::Leaving);
 }
 
-void GameManager::LiftFadeLater(Fade fade, Claim claim) {
-    if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())
-        ui->LiftFadeLater(fade, claim, kFadeSeconds);
-}
-
 void GameManager::ShowRandomEffects() {
     for (const Ref<GameObject>& effect : StuntEffect)
         if (effect)
@@ -215,57 +199,235 @@ void GameManager::SpecialCarDestroy() {
         engine().Destroy(SpecialCar.Get());
 }
 
-// ---- Common pieces ---------------------------------------------------------------------------
+// ---- The steps every switch shares ------------------------------------------------------------
+
+namespace {
+
+// The fades, markers, cameras, controls, health bar and dog that every switch works on, each
+// step checking for the objects it needs instead of dereferencing them. In a step whose
+// failures the switch reports (Reporting), an absent object is reported as an analytics error
+// event under the step's text, and the switch skips the rest of that step. Elsewhere an absent
+// object skips only the action that needed it. Either way a warning naming what was missing
+// goes to the log, once per switch and object.
+class SwitchSteps {
+  public:
+    using UI = UiManagerObject_ZQ;
+
+    SwitchSteps(GameManager& manager, std::string_view operation)
+        : manager_(manager), operation_(operation) {}
+
+    void Reporting(std::string_view failure) {
+        failure_ = failure;
+        failed_ = false;
+    }
+    void Unreported() { Reporting({}); }
+    // The current reported step has met an absent object.
+    bool failed() const { return failed_; }
+
+    // Whether `present`; if not, the current step fails with `text`, or the action is skipped.
+    bool Need(bool present, std::string_view what, std::string_view text = kEmptyReference) {
+        if (present)
+            return true;
+        if (warned_.insert(std::string(what)).second)
+            log::Warn("{}: {} is missing; {}", operation_, what,
+                      failure_.empty() ? "skipped what needs it" : "the rest of the step skipped");
+        if (!failure_.empty() && !failed_) {
+            failed_ = true;
+            kit::analytics::GameAnalytics::Of(manager_.engine())
+                .NewErrorEvent(kit::analytics::ErrorSeverity::Error,
+                               std::string(failure_) + std::string(text));
+        }
+        return false;
+    }
+    template <typename T>
+    T* Need(const Ref<T>& object, std::string_view what) {
+        T* target = object.Get();
+        return Need(target != nullptr, what) ? target : nullptr;
+    }
+
+    UI* Screens() {
+        UI* ui = UI::instance.Get();
+        return Need(ui != nullptr, "the gameplay screens", "the gameplay screens are missing")
+                   ? ui
+                   : nullptr;
+    }
+    // Shows or hides one of the screens' layers.
+    bool Show(Ref<GameObject> UI::*layer, bool show, std::string_view what) {
+        UI* ui = Screens();
+        if (!ui)
+            return false;
+        GameObject* object = Need(ui->*layer, what);
+        if (object)
+            object->SetActive(show);
+        return object != nullptr;
+    }
+    bool Show(const Ref<GameObject>& object, bool show, std::string_view what) {
+        GameObject* target = Need(object, what);
+        if (target)
+            target->SetActive(show);
+        return target != nullptr;
+    }
+    // The two-wheelers' gauges, opaque and touchable or not.
+    bool Meter(bool visible) {
+        UI* ui = Screens();
+        GameObject* layer = ui ? Need(ui->MetterForBike, "MetterForBike") : nullptr;
+        if (!layer || !Need(layer->GetComponent<CanvasGroup>() != nullptr,
+                            "MetterForBike's canvas group", layer->name() + " has no canvas group"))
+            return false;
+        UI::SetGroupVisible(*layer, visible);
+        return true;
+    }
+
+    // The vehicle's health on screen instead of the character's. In a reported step the first
+    // absent layer ends it; elsewhere each layer is its own action.
+    bool BindHealthBar(GameObject& vehicle) {
+        const bool shown = Show(&UI::CarHealthBar, true, "CarHealthBar");
+        if (failed_)
+            return false;
+        if (shown)
+            if (auto* bar = UI::instance.Get()->CarHealthBar.Get()->GetComponent<CarHealthUI>())
+                bar->carHealthController = vehicle.GetComponent<kit::Damage>();
+        return Show(&UI::CharacterHelathBar, false, "CharacterHelathBar") && shown;
+    }
+    // The character's health back on screen, and the dog back beside it.
+    bool UnbindHealthBar() {
+        const bool hidden = Show(&UI::CarHealthBar, false, "CarHealthBar");
+        if (failed_)
+            return false;
+        const bool shown = Show(&UI::CharacterHelathBar, true, "CharacterHelathBar");
+        if (failed_)
+            return false;
+        ShowDog(true);
+        return hidden && shown;
+    }
+
+    // The dog is optional: a scene without one has nothing to hide or move.
+    void ShowDog(bool show) {
+        if (GameObject* dog = Dog())
+            dog->SetActive(show);
+    }
+    // The character steps out at `point`, the dog beside it.
+    bool PlaceCharacterAndDog(const Transform& point) {
+        GameObject* player = Need(manager_.TPSPlayer, "TPSPlayer");
+        if (!player)
+            return false;
+        PlaceAt(*player, point);
+        if (GameObject* dog = Dog())
+            PlaceAt(*dog, point);
+        return true;
+    }
+
+    // Getting on a two-wheeler: its gauges shown, its get-in buttons and the character hidden,
+    // the entering cover shown. False, with the cover's claim empty, when a step fails.
+    bool Mount(Ref<GameObject> UI::*getIn, Ref<GameObject> UI::*getInOnVideo,
+               std::string_view getInName, std::string_view getInOnVideoName, Claim& entering) {
+        if (!Meter(true) || !Show(getIn, false, getInName) ||
+            !Show(getInOnVideo, false, getInOnVideoName) ||
+            !Show(manager_.TPSPlayer, false, "TPSPlayer"))
+            return false;
+        entering = ShowFade(Fade::Entering);
+        return !failed_;
+    }
+    // The two-wheelers' follow camera in use and their controls on screen.
+    bool RideCamera(kit::BikeCamera& follow, Ref<GameObject> UI::*controls,
+                    std::string_view controlsName) {
+        if (!Screens())
+            return false;
+        follow.gameObject().SetActive(true);
+        if (!Show(manager_.TpsCamera, false, "TpsCamera"))
+            return false;
+        manager_.DefaultCamera = &follow.gameObject();
+        return Show(controls, true, controlsName) &&
+               Show(&UI::ThirdPersonControls, false, "ThirdPersonControls");
+    }
+    // A two-wheeler taken: its rider seat and grounding on, its entry trigger hidden.
+    static void TakeSeat(GameObject& bike) {
+        if (auto* seat = bike.GetComponent<BikeComponents>())
+            seat->SetEnabled(true);
+        if (auto* parking = bike.GetComponent<BikeCheckonGround>()) {
+            parking->SetEnabled(true);
+            if (parking->BikeEnterTrigger)
+                parking->BikeEnterTrigger->SetActive(false);
+        }
+    }
+    static void HideCone(GameObject& bike) {
+        auto* parking = bike.GetComponent<BikeCheckonGround>();
+        if (parking && parking->ConeEffect)
+            parking->ConeEffect->SetActive(false);
+    }
+
+    // Traffic cars keep their own markers.
+    static void SetMarker(GameObject& vehicle, bool on) {
+        if (IsTraffic(vehicle))
+            return;
+        if (auto* item = vehicle.GetComponent<kit::MinimapItem>())
+            item->SetMarkerOn(on);
+    }
+
+    // Shows a fade cover; the claim lets its lift find whether a later write took it.
+    Claim ShowFade(Fade fade) {
+        UI* ui = Screens();
+        if (!ui ||
+            !Need(ui->FadeCover(fade), fade == Fade::Entering ? "FadeImage" : "FadeImageForTPS"))
+            return Claim{};
+        return ui->ShowFade(fade);
+    }
+    // Lifts it 1.5 s of game time later, unless a later write has taken the cover by then.
+    static void LiftFadeLater(Fade fade, Claim claim) {
+        if (UI* ui = UI::instance.Get())
+            ui->LiftFadeLater(fade, claim, kFadeSeconds);
+    }
+
+    // The minimap and the HUD navigation follow `player`, seen through `camera`.
+    bool Retarget(Transform& player, Camera* camera) {
+        kit::MinimapCanvas* minimap = Need(manager_.canvasController, "canvasController");
+        if (minimap)
+            minimap->SetPlayer(&player);
+        if (failed_)
+            return false;
+        kit::HUDNavigationSystem* hud = Need(manager_.System, "System");
+        if (hud) {
+            hud->ChangePlayerController(&player);
+            hud->ChangePlayerCamera(camera);
+        }
+        return minimap && hud;
+    }
+    bool RetargetToCharacter() {
+        GameObject* player = Need(manager_.TPSPlayer, "TPSPlayer");
+        GameObject* camera = player ? Need(manager_.TpsCamera, "TpsCamera") : nullptr;
+        return camera && Retarget(player->transform(), CameraOf(*camera));
+    }
+
+    static Camera* CameraOf(const GameObject& rig) {
+        if (auto* camera = rig.GetComponent<Camera>())
+            return camera;
+        return rig.GetComponentInChildren<Camera>(true);
+    }
+    GameObject* Child(GameObject& vehicle, std::string_view name) {
+        Transform* child = vehicle.transform().Find(name);
+        return Need(child != nullptr, name,
+                    std::string(vehicle.name()) + " has no " + std::string(name))
+                   ? &child->gameObject()
+                   : nullptr;
+    }
+
+  private:
+    static GameObject* Dog() {
+        LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
+        return level ? level->Dog.Get() : nullptr;
+    }
+
+    GameManager& manager_;
+    std::string_view operation_;
+    std::string_view failure_;
+    bool failed_ = false;
+    std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace
 
 void GameManager::Run(Async task) {
     engine().async().Start(std::move(task), handle());
-}
-
-void GameManager::ReportFailure(std::string_view prefix, std::string_view what) {
-    kit::analytics::GameAnalytics::Of(engine()).NewErrorEvent(
-        kit::analytics::ErrorSeverity::Error, std::string(prefix) + std::string(what));
-}
-
-void GameManager::BindVehicleHealthBar(GameObject& vehicle) {
-    UiManagerObject_ZQ& ui = Screens();
-    Show(ui.CarHealthBar, true);
-    if (auto* bar = ui.CarHealthBar->GetComponent<CarHealthUI>())
-        bar->carHealthController = vehicle.GetComponent<kit::Damage>();
-    Show(ui.CharacterHelathBar, false);
-}
-
-void GameManager::UnbindVehicleHealthBar() {
-    UiManagerObject_ZQ& ui = Screens();
-    Show(ui.CarHealthBar, false);
-    Show(ui.CharacterHelathBar, true);
-    ShowDog(true);
-}
-
-void GameManager::Retarget(Transform& player, Camera* camera) {
-    canvasController->SetPlayer(&player);
-    System->ChangePlayerController(&player);
-    System->ChangePlayerCamera(camera);
-}
-
-void GameManager::RetargetToCharacter() {
-    Retarget(TPSPlayer->transform(), CameraOf(*TpsCamera));
-}
-
-void GameManager::ShowDog(bool show) {
-    if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get(); level && level->Dog)
-        level->Dog->SetActive(show);
-}
-
-void GameManager::PlaceCharacterAndDog(const Transform& point) {
-    PlaceAt(*TPSPlayer, point);
-    if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get(); level && level->Dog)
-        PlaceAt(*level->Dog, point);
-}
-
-Camera* GameManager::CameraOf(const GameObject& rig) const {
-    if (auto* camera = rig.GetComponent<Camera>())
-        return camera;
-    return rig.GetComponentInChildren<Camera>(true);
 }
 
 // ---- Car and tank -----------------------------------------------------------------------------
@@ -275,19 +437,20 @@ void GameManager::GetInVehicle() {
 }
 
 Async GameManager::GetInVehicleTask() {
+    using UI = UiManagerObject_ZQ;
     Ref<GameObject> car = CurrentCar;
     if (!car)
         co_return;
-    UiManagerObject_ZQ& ui = Screens();
+    SwitchSteps steps(*this, "GetInVehicle");
     if (car->GetComponent<kit::Damage>())
-        BindVehicleHealthBar(*car);
+        steps.BindHealthBar(*car);
 
-    ShowDog(false);
-    Show(ui.GetInCar, false);
-    Show(ui.GetInCarOnVideo, false);
-    Show(ui.GetOutCar, true);
-    LiftFadeLater(Fade::Entering, ui.ShowFade(Fade::Entering));
-    UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, false);
+    steps.ShowDog(false);
+    steps.Show(&UI::GetInCar, false, "GetInCar");
+    steps.Show(&UI::GetInCarOnVideo, false, "GetInCarOnVideo");
+    steps.Show(&UI::GetOutCar, true, "GetOutCar");
+    SwitchSteps::LiftFadeLater(Fade::Entering, steps.ShowFade(Fade::Entering));
+    steps.Meter(false);
 
     auto* properties = car->GetComponent<VehicleProperties>();
     if (properties) {
@@ -297,31 +460,39 @@ Async GameManager::GetInVehicleTask() {
         properties->VehicleReadyForDrive();
     }
 
-    auto* rig = VehicleCamera->GetComponent<kit::CarCamera>();
+    GameObject* rigObject = steps.Need(VehicleCamera, "VehicleCamera");
+    auto* rig = rigObject ? rigObject->GetComponent<kit::CarCamera>() : nullptr;
+    UI* ui = steps.Screens();
     if (kit::WeaponLauncher* launcher = properties ? properties->_WeaponLauncher.Get() : nullptr) {
-        ui.TankActive();
+        if (ui)
+            ui->TankActive();
         launcher->SetEnabled(true);
         launcher->aimCamera = rig ? rig->cam() : nullptr;
         if (auto* skids = engine().FindObjectOfType<kit::CarSkidMarks>())
             skids->SetEnabled(false);
-        Show(ui.TankFireBtn, true);
+        steps.Show(&UI::TankFireBtn, true, "TankFireBtn");
     } else {
-        Show(ui.TankFireBtn, false);
-        ui.CarActive();
+        steps.Show(&UI::TankFireBtn, false, "TankFireBtn");
+        if (ui)
+            ui->CarActive();
     }
-    SetMarker(*car, false);
+    SwitchSteps::SetMarker(*car, false);
 
-    Show(TPSPlayer, false);
-    Show(TpsCamera, false);
-    Show(VehicleCamera, true);
+    steps.Show(TPSPlayer, false, "TPSPlayer");
+    steps.Show(TpsCamera, false, "TpsCamera");
+    steps.Show(VehicleCamera, true, "VehicleCamera");
     DefaultCamera = VehicleCamera;
 
     OnVehicleInteraction.Invoke(PlayerStatus::CarDriving);
     co_await Delay{kSwitchWaitMs};
 
     TpsStatus = PlayerStatus::CarDriving;
+    rigObject = VehicleCamera.Get();
+    rig = rigObject ? rigObject->GetComponent<kit::CarCamera>() : nullptr;
     if (car)
-        Retarget(car->transform(), rig ? rig->cam() : CameraOf(*VehicleCamera));
+        steps.Retarget(car->transform(), rig         ? rig->cam()
+                                         : rigObject ? SwitchSteps::CameraOf(*rigObject)
+                                                     : nullptr);
 }
 
 void GameManager::GetOutVehicle() {
@@ -329,13 +500,16 @@ void GameManager::GetOutVehicle() {
 }
 
 Async GameManager::GetOutVehicleTask() {
+    using UI = UiManagerObject_ZQ;
+    SwitchSteps steps(*this, "GetOutVehicle");
     Ref<GameObject> car = CurrentCar;
-    if (!car)
-        throw std::logic_error("no vehicle to get out of");
-    UnbindVehicleHealthBar();
-    SetMarker(*car, true);
+    // Without the car the player still gets back on foot; only the car's own steps are skipped.
+    steps.Need(car, "the car");
+    steps.UnbindHealthBar();
+    if (car)
+        SwitchSteps::SetMarker(*car, true);
 
-    Ref<VehicleProperties> properties = car->GetComponent<VehicleProperties>();
+    Ref<VehicleProperties> properties = car ? car->GetComponent<VehicleProperties>() : nullptr;
     if (properties && properties->IsOneTimeTrile) {
         // The trial is over: the car cannot be entered again and goes away shortly.
         co_await Delay{kSwitchWaitMs};
@@ -345,16 +519,13 @@ Async GameManager::GetOutVehicleTask() {
     } else if (properties && properties->CarEnterTrigger) {
         properties->CarEnterTrigger->SetActive(true);
     }
-    if (!car)
-        co_return;  // removed during the wait
 
-    UiManagerObject_ZQ& ui = Screens();
-    Show(ui.GetOutCar, false);
-    LiftFadeLater(Fade::Leaving, ui.ShowFade(Fade::Leaving));
-    Show(TPSPlayer, true);
-    Show(TpsCamera, true);
-    Show(VehicleCamera, false);
-    ShowDog(true);
+    steps.Show(&UI::GetOutCar, false, "GetOutCar");
+    SwitchSteps::LiftFadeLater(Fade::Leaving, steps.ShowFade(Fade::Leaving));
+    steps.Show(TPSPlayer, true, "TPSPlayer");
+    steps.Show(TpsCamera, true, "TpsCamera");
+    steps.Show(VehicleCamera, false, "VehicleCamera");
+    steps.ShowDog(true);
     DefaultCamera = TpsCamera;
 
     if (kit::WeaponLauncher* launcher = properties ? properties->_WeaponLauncher.Get() : nullptr) {
@@ -366,15 +537,15 @@ Async GameManager::GetOutVehicleTask() {
     if (properties) {
         properties->GetOutVehicle();
         if (properties->TpsPosition)
-            PlaceCharacterAndDog(*properties->TpsPosition);
+            steps.PlaceCharacterAndDog(*properties->TpsPosition);
     }
 
     OnVehicleInteraction.Invoke(PlayerStatus::ThirdPerson);
     co_await Delay{kSwitchWaitMs};
 
     TpsStatus = PlayerStatus::ThirdPerson;
-    Show(Screens().MobileOnBtn, true);
-    RetargetToCharacter();
+    steps.Show(&UI::MobileOnBtn, true, "MobileOnBtn");
+    steps.RetargetToCharacter();
 }
 
 // ---- Motorbike and bicycle -------------------------------------------------------------------
@@ -384,64 +555,54 @@ void GameManager::GetInForBike() {
 }
 
 Async GameManager::GetInForBikeTask() {
+    using UI = UiManagerObject_ZQ;
+    SwitchSteps steps(*this, "GetInForBike");
     Ref<GameObject> bike = CurrentCar;
     if (bike) {
-        BindVehicleHealthBar(*bike);
-        SetMarker(*bike, false);
+        steps.BindHealthBar(*bike);
+        SwitchSteps::SetMarker(*bike, false);
     }
-    ShowDog(false);
+    steps.ShowDog(false);
     if (!bike)
         co_return;
 
     Claim entering;
-    try {
-        UiManagerObject_ZQ& ui = Screens();
-        UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, true);
-        Show(ui.GetInBike, false);
-        Show(ui.GetInBikeOnVideo, false);
-        Show(TPSPlayer, false);
-        entering = ui.ShowFade(Fade::Entering);
+    steps.Reporting("Exception at GetInBike ");
+    [&] {
+        if (!steps.Mount(&UI::GetInBike, &UI::GetInBikeOnVideo, "GetInBike", "GetInBikeOnVideo",
+                         entering))
+            return;
         if (auto* drive = bike->GetComponent<BikeControl>()) {
             drive->SetEnabled(true);
             drive->PlayEngineSounds(true);
         }
         MakeDynamic(*bike);
-        auto* parking = bike->GetComponent<BikeCheckonGround>();
-        if (parking && parking->ConeEffect)
-            parking->ConeEffect->SetActive(false);
-        if (auto* seat = bike->GetComponent<BikeComponents>())
-            seat->SetEnabled(true);
-        if (parking) {
-            parking->SetEnabled(true);
-            if (parking->BikeEnterTrigger)
-                parking->BikeEnterTrigger->SetActive(false);
-        }
+        SwitchSteps::HideCone(*bike);
+        SwitchSteps::TakeSeat(*bike);
         OnVehicleInteraction.Invoke(PlayerStatus::BikeDriving);
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at GetInBike ", e.what());
-    }
+    }();
+    steps.Unreported();
 
     co_await Delay{kSwitchWaitMs};
     TpsStatus = PlayerStatus::BikeDriving;
 
-    try {
-        bikeCamera->target = &bike->transform();
-        if (auto* drive = bike->GetComponent<BikeControl>()) {
+    steps.Reporting("Exception at GetInBike 2 ");
+    [&] {
+        GameObject* ridden = steps.Need(bike, "the motorbike");
+        kit::BikeCamera* follow = ridden ? steps.Need(bikeCamera, "bikeCamera") : nullptr;
+        if (!follow)
+            return;
+        follow->target = &ridden->transform();
+        if (auto* drive = ridden->GetComponent<BikeControl>()) {
             drive->ShowRider(true);
             drive->ShowFirstBrakeLight(true);
             drive->PlayWheelEffects();
         }
-        UiManagerObject_ZQ& ui = Screens();
-        bikeCamera->gameObject().SetActive(true);
-        Show(TpsCamera, false);
-        DefaultCamera = &bikeCamera->gameObject();
-        Show(ui.BikeControl, true);
-        Show(ui.ThirdPersonControls, false);
-        Retarget(bike->transform(), CameraOf(bikeCamera->gameObject()));
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at GetInBike 2 ", e.what());
-    }
-    LiftFadeLater(Fade::Entering, entering);
+        if (steps.RideCamera(*follow, &UI::BikeControl, "BikeControl"))
+            steps.Retarget(ridden->transform(), SwitchSteps::CameraOf(follow->gameObject()));
+    }();
+    steps.Unreported();
+    SwitchSteps::LiftFadeLater(Fade::Entering, entering);
 }
 
 void GameManager::GetOutForBike() {
@@ -457,92 +618,83 @@ void GameManager::GetInForBiCycle() {
 }
 
 Async GameManager::GetInForBiCycleTask() {
+    using UI = UiManagerObject_ZQ;
+    SwitchSteps steps(*this, "GetInForBiCycle");
     Ref<GameObject> bicycle = CurrentCar;
     if (bicycle)
-        BindVehicleHealthBar(*bicycle);
-    ShowDog(false);
+        steps.BindHealthBar(*bicycle);
+    steps.ShowDog(false);
     if (bicycle)
-        SetMarker(*bicycle, false);
+        SwitchSteps::SetMarker(*bicycle, false);
     if (!bicycle)
         co_return;
 
     Claim entering;
-    try {
+    steps.Reporting("Exception at GetInForBicycle ");
+    [&] {
         // Level, facing the manager's own heading.
         const float heading = transform().eulerAngles().y;
         bicycle->transform().SetRotation(math::Euler(0.0f, heading, 0.0f));
-        UiManagerObject_ZQ& ui = Screens();
-        UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, true);
-        Show(ui.GetInBiCycle, false);
-        Show(ui.GetInBiCycleOnVideo, false);
-        Show(TPSPlayer, false);
-        entering = ui.ShowFade(Fade::Entering);
+        if (!steps.Mount(&UI::GetInBiCycle, &UI::GetInBiCycleOnVideo, "GetInBiCycle",
+                         "GetInBiCycleOnVideo", entering))
+            return;
         MakeDynamic(*bicycle);
         auto* drive = bicycle->GetComponent<BikeControl>();
         if (drive)
             if (auto* pedals = drive->GetComponentInChildren<Padel>(true))
                 pedals->SetEnabled(true);
-        auto* parking = bicycle->GetComponent<BikeCheckonGround>();
-        if (parking && parking->ConeEffect)
-            parking->ConeEffect->SetActive(false);
+        SwitchSteps::HideCone(*bicycle);
         if (drive) {
             drive->SetEnabled(true);
             drive->PlayEngineSounds(false);  // a bicycle is silent
         }
-        if (auto* seat = bicycle->GetComponent<BikeComponents>())
-            seat->SetEnabled(true);
-        if (parking) {
-            parking->SetEnabled(true);
-            if (parking->BikeEnterTrigger)
-                parking->BikeEnterTrigger->SetActive(false);
-        }
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at GetInForBicycle ", e.what());
-    }
+        SwitchSteps::TakeSeat(*bicycle);
+    }();
+    steps.Unreported();
 
     OnVehicleInteraction.Invoke(PlayerStatus::BiCycleDriving);
     co_await Delay{kSwitchWaitMs};
 
     TpsStatus = PlayerStatus::BiCycleDriving;
-    try {
-        bikeCamera->target = &bicycle->transform();
-        auto* drive = bicycle->GetComponent<BikeControl>();
+    steps.Reporting("Exception at GetInForBicycle 2 ");
+    [&] {
+        GameObject* ridden = steps.Need(bicycle, "the bicycle");
+        kit::BikeCamera* follow = ridden ? steps.Need(bikeCamera, "bikeCamera") : nullptr;
+        if (!follow)
+            return;
+        follow->target = &ridden->transform();
+        auto* drive = ridden->GetComponent<BikeControl>();
         if (drive) {
             drive->ShowRider(true);
             drive->ShowFirstBrakeLight(false);
         }
-        UiManagerObject_ZQ& ui = Screens();
-        bikeCamera->gameObject().SetActive(true);
-        Show(TpsCamera, false);
-        DefaultCamera = &bikeCamera->gameObject();
-        Show(ui.BiCycleControls, true);
-        Show(ui.ThirdPersonControls, false);
+        if (!steps.RideCamera(*follow, &UI::BiCycleControls, "BiCycleControls"))
+            return;
         if (drive)
             drive->PlayWheelEffects();
-        canvasController->SetPlayer(&bicycle->transform());
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at GetInForBicycle 2 ", e.what());
-    }
+        if (kit::MinimapCanvas* minimap = steps.Need(canvasController, "canvasController"))
+            minimap->SetPlayer(&ridden->transform());
+    }();
+    steps.Unreported();
     if (bicycle && System && bikeCamera) {
         System->ChangePlayerController(&bicycle->transform());
-        System->ChangePlayerCamera(CameraOf(bikeCamera->gameObject()));
+        System->ChangePlayerCamera(SwitchSteps::CameraOf(bikeCamera->gameObject()));
     }
-    LiftFadeLater(Fade::Entering, entering);
+    SwitchSteps::LiftFadeLater(Fade::Entering, entering);
 }
 
 Async GameManager::GetOffTwoWheeler(bool bicycle) {
-    const char* failure =
-        bicycle ? "Exception at GetOutForBicycle " : "Exception at GetOutForBike ";
-    const char* lateFailure =
-        bicycle ? "Exception at GetOutForBicycle2 " : "Exception at GetOutForBike2 ";
+    using UI = UiManagerObject_ZQ;
+    SwitchSteps steps(*this, bicycle ? "GetOutForBiCycle" : "GetOutForBike");
     Ref<GameObject> bike = CurrentCar;
-    try {
-        if (!bike)
-            throw std::logic_error("no two-wheeler to get off");
-        UnbindVehicleHealthBar();
-        SetMarker(*bike, true);
-        UiManagerObject_ZQ& ui = Screens();
-        UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, false);
+    steps.Reporting(bicycle ? "Exception at GetOutForBicycle " : "Exception at GetOutForBike ");
+    [&] {
+        if (!steps.Need(bool(bike), "the two-wheeler", "no two-wheeler to get off") ||
+            !steps.UnbindHealthBar())
+            return;
+        SwitchSteps::SetMarker(*bike, true);
+        if (!steps.Meter(false))
+            return;
         auto* drive = bike->GetComponent<BikeControl>();
         if (bicycle)
             if (auto* pedals = bike->GetComponentInChildren<Padel>(true))
@@ -563,33 +715,39 @@ Async GameManager::GetOffTwoWheeler(bool bicycle) {
         auto* seat = bike->GetComponent<BikeComponents>();
         if (seat)
             seat->SetEnabled(false);
-        LiftFadeLater(Fade::Leaving, ui.ShowFade(Fade::Leaving));
-        Show(TPSPlayer, true);
-        if (!seat || !seat->DriverTransform)
-            throw std::logic_error(bike->name() + " has no place to step off");
-        PlaceCharacterAndDog(*seat->DriverTransform);
+        SwitchSteps::LiftFadeLater(Fade::Leaving, steps.ShowFade(Fade::Leaving));
+        if (steps.failed() || !steps.Show(TPSPlayer, true, "TPSPlayer"))
+            return;
+        if (!steps.Need(seat && seat->DriverTransform, "DriverTransform",
+                        bike->name() + " has no place to step off") ||
+            !steps.PlaceCharacterAndDog(*seat->DriverTransform))
+            return;
         if (drive && !bicycle)
             drive->ShowFirstBrakeLight(false);
-    } catch (const std::exception& e) {
-        ReportFailure(failure, e.what());
-    }
+    }();
+    steps.Unreported();
 
     OnVehicleInteraction.Invoke(PlayerStatus::ThirdPerson);
     co_await Delay{kTwoWheelerOffWaitMs};
 
-    try {
-        TpsStatus = PlayerStatus::ThirdPerson;
-        UiManagerObject_ZQ& ui = Screens();
-        Show(ui.MobileOnBtn, true);
-        Show(bicycle ? ui.BiCycleControls : ui.BikeControl, false);
-        Show(ui.ThirdPersonControls, true);
-        bikeCamera->gameObject().SetActive(false);
-        Show(TpsCamera, true);
+    TpsStatus = PlayerStatus::ThirdPerson;
+    steps.Reporting(bicycle ? "Exception at GetOutForBicycle2 " : "Exception at GetOutForBike2 ");
+    [&] {
+        if (!steps.Show(&UI::MobileOnBtn, true, "MobileOnBtn") ||
+            !steps.Show(bicycle ? &UI::BiCycleControls : &UI::BikeControl, false,
+                        bicycle ? "BiCycleControls" : "BikeControl") ||
+            !steps.Show(&UI::ThirdPersonControls, true, "ThirdPersonControls"))
+            return;
+        kit::BikeCamera* follow = steps.Need(bikeCamera, "bikeCamera");
+        if (!follow)
+            return;
+        follow->gameObject().SetActive(false);
+        if (!steps.Show(TpsCamera, true, "TpsCamera"))
+            return;
         DefaultCamera = TpsCamera;
-        RetargetToCharacter();
-    } catch (const std::exception& e) {
-        ReportFailure(lateFailure, e.what());
-    }
+        steps.RetargetToCharacter();
+    }();
+    steps.Unreported();
 }
 
 // ---- Helicopter ------------------------------------------------------------------------------
@@ -599,80 +757,95 @@ void GameManager::GetInHeli() {
 }
 
 Async GameManager::GetInHeliTask() {
+    using UI = UiManagerObject_ZQ;
+    SwitchSteps steps(*this, "GetInHeli");
     Ref<GameObject> heli = CurrentCar;
     if (heli) {
-        BindVehicleHealthBar(*heli);
-        SetMarker(*heli, false);
+        steps.BindHealthBar(*heli);
+        SwitchSteps::SetMarker(*heli, false);
     }
-    ShowDog(false);
-    const Claim entering = Screens().ShowFade(Fade::Entering);
+    steps.ShowDog(false);
+    const Claim entering = steps.ShowFade(Fade::Entering);
+    // Whichever step ends the switch, the cover it showed is lifted as usual, never left over
+    // the screen.
+    struct LiftOnEnd {
+        Claim claim;
+        ~LiftOnEnd() { SwitchSteps::LiftFadeLater(Fade::Entering, claim); }
+    } lift{entering};
     if (!heli)
         co_return;
 
     Ref<kit::HeliController> flight;
-    try {
-        UiManagerObject_ZQ::SetGroupVisible(*Screens().MetterForBike, false);
+    steps.Reporting("Exception at current car First");
+    [&] {
+        if (!steps.Meter(false))
+            return;
         MakeDynamic(*heli);
-        Child(*heli, "ConeEffectForHeli").SetActive(false);
-        Child(*heli, "HeliEnterTrigger").SetActive(false);
+        GameObject* cone = steps.Child(*heli, "ConeEffectForHeli");
+        if (!cone)
+            return;
+        cone->SetActive(false);
+        GameObject* trigger = steps.Child(*heli, "HeliEnterTrigger");
+        if (!trigger)
+            return;
+        trigger->SetActive(false);
         flight = heli->GetComponent<kit::HeliController>();
-        flight->SetEngineSound(true);
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at current car First", e.what());
+        if (kit::HeliController* controller = steps.Need(flight, "HeliController"))
+            controller->SetEngineSound(true);
+    }();
+    if (steps.failed())
         co_return;
-    }
 
     Ref<kit::HeliCamera> follow;
-    try {
+    steps.Reporting("Exception at LevelManager  ");
+    [&] {
         LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
-        if (!level)
-            throw std::logic_error("the level manager is missing");
+        if (!steps.Need(level != nullptr, "the level manager", "the level manager is missing"))
+            return;
         follow = level->HeliCamera;
-        UiManagerObject_ZQ& ui = Screens();
-        follow->gameObject().SetActive(true);
-        Show(ui.HeliCanvas, true);
-        Show(ui.HeliGetIn, false);
-        Show(ui.HeliGetInOnVideo, false);
-        DefaultCamera = &follow->gameObject();
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at LevelManager  ", e.what());
+        kit::HeliCamera* camera = steps.Need(follow, "HeliCamera");
+        if (!camera || !steps.Screens())
+            return;
+        camera->gameObject().SetActive(true);
+        if (steps.Show(&UI::HeliCanvas, true, "HeliCanvas") &&
+            steps.Show(&UI::HeliGetIn, false, "HeliGetIn") &&
+            steps.Show(&UI::HeliGetInOnVideo, false, "HeliGetInOnVideo"))
+            DefaultCamera = &camera->gameObject();
+    }();
+    if (steps.failed())
         co_return;
-    }
 
-    try {
-        if (!TPSPlayer || !TpsCamera)
-            co_return;
-        Show(TPSPlayer, false);
-        Show(TpsCamera, false);
-        OnVehicleInteraction.Invoke(PlayerStatus::Heli);
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at TpsPlayercamera  ", e.what());
+    // Without the character or its camera there is no one to seat.
+    if (!TPSPlayer || !TpsCamera)
         co_return;
-    }
+    TPSPlayer->SetActive(false);
+    TpsCamera->SetActive(false);
+    OnVehicleInteraction.Invoke(PlayerStatus::Heli);
     co_await Delay{kSwitchWaitMs};
 
-    try {
+    steps.Reporting("Exception at CanvasController  ");
+    [&] {
         TpsStatus = PlayerStatus::Heli;
-        Retarget(heli->transform(), CameraOf(follow->gameObject()));
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at CanvasController  ", e.what());
+        GameObject* flown = steps.Need(heli, "the helicopter");
+        kit::HeliCamera* camera = flown ? steps.Need(follow, "HeliCamera") : nullptr;
+        if (camera)
+            steps.Retarget(flown->transform(), SwitchSteps::CameraOf(camera->gameObject()));
+    }();
+    if (steps.failed())
         co_return;
-    }
 
-    if (flight) {
-        flight->SetEnabled(true);
-        if (flight->mainRotor)
-            flight->mainRotor->SetEnabled(true);
-        if (flight->tailRotor)
-            flight->tailRotor->SetEnabled(true);
+    if (kit::HeliController* controller = flight.Get()) {
+        controller->SetEnabled(true);
+        if (controller->mainRotor)
+            controller->mainRotor->SetEnabled(true);
+        if (controller->tailRotor)
+            controller->tailRotor->SetEnabled(true);
     }
-    try {
-        follow->Target = &heli->transform();
-    } catch (const std::exception& e) {
-        ReportFailure("Exception at FollowTargetCamera target  ", e.what());
-        co_return;
-    }
-    LiftFadeLater(Fade::Entering, entering);
+    steps.Reporting("Exception at FollowTargetCamera target  ");
+    kit::HeliCamera* camera = steps.Need(follow, "HeliCamera");
+    GameObject* flown = camera ? steps.Need(heli, "the helicopter") : nullptr;
+    if (flown)
+        camera->Target = &flown->transform();
 }
 
 void GameManager::GetOutHeli() {
@@ -680,31 +853,38 @@ void GameManager::GetOutHeli() {
 }
 
 Async GameManager::GetOutHeliTask() {
+    using UI = UiManagerObject_ZQ;
+    SwitchSteps steps(*this, "GetOutHeli");
     Ref<GameObject> heli = CurrentCar;
-    if (!heli)
-        throw std::logic_error("no helicopter to get out of");
-    UnbindVehicleHealthBar();
-    SetMarker(*heli, true);
-    UiManagerObject_ZQ& ui = Screens();
-    LiftFadeLater(Fade::Leaving, ui.ShowFade(Fade::Leaving));
+    // Without the helicopter the player still gets back on foot.
+    steps.Need(heli, "the helicopter");
+    steps.UnbindHealthBar();
+    if (heli)
+        SwitchSteps::SetMarker(*heli, true);
+    SwitchSteps::LiftFadeLater(Fade::Leaving, steps.ShowFade(Fade::Leaving));
 
-    auto* flight = heli->GetComponent<kit::HeliController>();
+    kit::HeliController* flight = heli ? heli->GetComponent<kit::HeliController>() : nullptr;
     if (flight)
         flight->SetEngineSound(false);
-    Child(*heli, "HeliEnterTrigger").SetActive(true);
-    Child(*heli, "ConeEffectForHeli").SetActive(true);
+    if (heli) {
+        if (GameObject* trigger = steps.Child(*heli, "HeliEnterTrigger"))
+            trigger->SetActive(true);
+        if (GameObject* cone = steps.Child(*heli, "ConeEffectForHeli"))
+            cone->SetActive(true);
+    }
     if (flight)
         flight->HeliEngineOff();
     LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
     kit::HeliCamera* follow = level ? level->HeliCamera.Get() : nullptr;
     if (follow)
         follow->gameObject().SetActive(false);
-    Show(ui.HeliCanvas, false);
-    Show(TPSPlayer, true);
-    Show(TpsCamera, true);
+    steps.Show(&UI::HeliCanvas, false, "HeliCanvas");
+    steps.Show(TPSPlayer, true, "TPSPlayer");
+    steps.Show(TpsCamera, true, "TpsCamera");
 
-    if (auto* entry = heli->GetComponent<HeliTrigger>(); entry && entry->TPSPositionForHeli)
-        PlaceCharacterAndDog(*entry->TPSPositionForHeli);
+    if (auto* entry = heli ? heli->GetComponent<HeliTrigger>() : nullptr;
+        entry && entry->TPSPositionForHeli)
+        steps.PlaceCharacterAndDog(*entry->TPSPositionForHeli);
     DefaultCamera = TpsCamera;
 
     if (flight) {
@@ -722,8 +902,8 @@ Async GameManager::GetOutHeliTask() {
     co_await Delay{kSwitchWaitMs};
 
     TpsStatus = PlayerStatus::ThirdPerson;
-    Show(Screens().MobileOnBtn, true);
-    RetargetToCharacter();
+    steps.Show(&UI::MobileOnBtn, true, "MobileOnBtn");
+    steps.RetargetToCharacter();
 }
 
 }  // namespace citydrive

@@ -118,19 +118,6 @@ class GameManager : public engine::Behaviour {
     void Run(engine::Async task);
     // The mode, the vehicle, the camera and the player's position, for scripts and the dump.
     void PublishState();
-
-    // Reports a failed step as an analytics error event.
-    void ReportFailure(std::string_view prefix, std::string_view what);
-    void BindVehicleHealthBar(engine::GameObject& vehicle);
-    void UnbindVehicleHealthBar();
-    void Retarget(engine::Transform& player, engine::Camera* camera);
-    void RetargetToCharacter();
-    void ShowDog(bool show);
-    // Lifts a fade cover the switch showed, 1.5 s of game time later, unless a later write has
-    // taken the cover by then.
-    void LiftFadeLater(UiManagerObject_ZQ::Fade fade, engine::Claim claim);
-    void PlaceCharacterAndDog(const engine::Transform& point);
-    engine::Camera* CameraOf(const engine::GameObject& rig) const;
 };
 
 }  // namespace citydrive

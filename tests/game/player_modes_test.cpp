@@ -226,6 +226,45 @@ TEST_F(PlayerModesTest, AFailedHelicopterStepEndsTheSwitch) {
     EXPECT_FALSE(heli->GetComponent<kit::HeliController>()->enabled());
 }
 
+TEST_F(PlayerModesTest, AHelicopterSwitchThatEndsEarlyStillLiftsItsCover) {
+    // Nothing in reach, then a helicopter without its cone: either way the entering cover the
+    // switch showed goes away as usual instead of staying over the screen.
+    manager->GetInHeli();
+    EXPECT_TRUE(Shown(screens->FadeImage));
+    Wait(1.6);
+    EXPECT_FALSE(Shown(screens->FadeImage));
+
+    engine->Destroy(&heli->transform().Find("ConeEffectForHeli")->gameObject());
+    WalkInto(*heli);
+    manager->GetInHeli();
+    Wait(0.2);
+    EXPECT_TRUE(Shown(screens->FadeImage));
+    Wait(1.4);
+    EXPECT_FALSE(Shown(screens->FadeImage));
+    EXPECT_EQ(manager->TpsStatus, PlayerStatus::ThirdPerson);
+}
+
+TEST_F(PlayerModesTest, AMissingObjectIsNamedOnTheLogAndOnlyItsStepIsSkipped) {
+    engine::log::ClearCaptured();
+    manager->TpsCamera = nullptr;
+    WalkInto(*car);
+    manager->GetInVehicle();
+    Wait(0.1);
+    EXPECT_TRUE(engine::log::Contains("GetInVehicle: TpsCamera is missing"));
+    EXPECT_EQ(manager->TpsStatus, PlayerStatus::CarDriving);
+    EXPECT_EQ(manager->DefaultCamera.Get(), carRig);
+    EXPECT_THAT(Errors(), IsEmpty()) << "the car's switch reports no failures";
+    // Out again, with the car gone meanwhile: the player is back on foot all the same.
+    engine->Destroy(car);
+    StepFrame();
+    manager->GetOutVehicle();
+    Wait(0.1);
+    EXPECT_TRUE(engine::log::Contains("GetOutVehicle: the car is missing"));
+    EXPECT_EQ(manager->TpsStatus, PlayerStatus::ThirdPerson);
+    EXPECT_TRUE(player->activeSelf());
+    EXPECT_FALSE(carRig->activeSelf());
+}
+
 TEST_F(PlayerModesTest, TrafficAnchorFollowsTheCameraOfTheMode) {
     tpsCamera->transform().SetPosition(Vec3(1.0f, 2.0f, 3.0f));
     StepFrame();
