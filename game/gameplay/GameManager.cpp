@@ -57,8 +57,8 @@ constexpr float kFadeSeconds = 1.5f;
 constexpr float kFirstFadeSeconds = 2.0f;
 constexpr float kTrialCarRemovalSeconds = 10.0f;
 
-// The screens must exist for a switch to show its buttons; their absence is a failure of the
-// step that needed them, reported like any other.
+// The start and the named fade calls need the screens: without them they fail, and the engine
+// logs the failure with the behaviour's name. (The switches check for them instead.)
 UiManagerObject_ZQ& Screens() {
     UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
     if (!screens)
