@@ -28,6 +28,7 @@
 #include "kit/character/StickRecenter.h"
 #include "kit/character/ThirdPersonCamera.h"
 #include "kit/character/ThirdPersonController.h"
+#include "kit/driving/PlayerDriver.h"
 #include "kit/helicopter/HeliControls.h"
 #include "kit/motorbike/BikeCamera.h"
 
@@ -222,6 +223,13 @@ GameObject* BuildCarControls(Transform& canvas, UiManagerObject_ZQ& screens) {
                           l.steeringWheel.anchor, l.steeringWheel.at);
     controls->steeringWheel = wheel->gameObject().AddComponent<kit::SteeringWheel>();
     controls->SetControlScheme(PrefsManager::GetControlls());
+    // A panel taking the screen lets go of the pedals.
+    UiManagerObject_ZQ::OnPanelAppear.AddListener(
+        [self = Ref<PlayerCarControls>(controls)] {
+            if (self)
+                self->ReleasePedals();
+        },
+        controls);
 
     // Over the bottom banner.
     Text* speed = Label(t, "CarMetter", "0 km/h", l.carSpeed);
@@ -287,6 +295,15 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
     screens.BiCycleControls = BuildTwoWheelerControls(canvas, "BiCycleControls", "GetOutBiCycle",
                                                       &GameManager::GetOutForBiCycle);
     screens.HeliCanvas = BuildHeliControls(canvas);
+    // The player's driver: keys, gamepad and whichever of these layers is up write the
+    // player's record, which it hands to the vehicle being driven.
+    auto* driver = canvasObject->AddComponent<kit::PlayerDriver>();
+    driver->record = &GameManager::playerControls;
+    for (GameObject* layer :
+         {screens.controls.Get(), screens.BikeControl.Get(), screens.BiCycleControls.Get(),
+          screens.HeliCanvas.Get()})
+        if (layer)
+            driver->AddSources(*layer);
     screens.MetterForBike = BuildBikeGauges(canvas, inputs.bikeCamera);
 
     Image* characterFill = HealthBar(canvas, "CharacterHelathBar", Color(0.2f, 0.8f, 0.3f, 1));

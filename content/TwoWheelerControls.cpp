@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/RectTransform.h"
@@ -13,9 +12,8 @@
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "kit/driving/DriveControls.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace citydrive::content {
 
@@ -36,11 +34,11 @@ HoldButton* Hold(Transform& parent, std::string name, std::string label, Vec2 an
                   anchor, position);
 }
 
-// Writes the held buttons into the game manager's shared input each frame, before the drive
-// model's next physics step reads it, and lets go of everything when the layer goes away or a
-// panel takes the screen. On the desktop the keyboard and the gamepad write the same input
-// (the furthest of screen and keys wins), so the drive model has one input whatever drives.
-class TwoWheelerInputs : public Behaviour {
+// A source of the player's record while the layer is up: the held buttons add to what the
+// keyboard and the gamepad wrote (the larger pedal, the steering turned further), and a panel
+// taking the screen lets go of them all. The back pedal is the record's brake, which the
+// game manager's shared inputs give as `accelBack` = -1.
+class TwoWheelerInputs : public Behaviour, public kit::DriveControlSource {
   public:
     Ref<HoldButton> throttle;
     Ref<HoldButton> brakePedal;
@@ -48,6 +46,16 @@ class TwoWheelerInputs : public Behaviour {
     Ref<HoldButton> right;
     Ref<HoldButton> boost;
     Ref<HoldButton> handBrake;
+
+    void AddTo(kit::DriveControls& record) override {
+        kit::DriveControls screen;
+        screen.throttle = Held(throttle) ? 1.0f : 0.0f;
+        screen.brake = Held(brakePedal) ? 1.0f : 0.0f;
+        screen.steer = (Held(right) ? 1.0f : 0.0f) - (Held(left) ? 1.0f : 0.0f);
+        screen.handBrake = Held(handBrake);
+        screen.boost = Held(boost);
+        record.Add(screen);
+    }
 
   protected:
     void OnEnable() override {
@@ -60,27 +68,7 @@ class TwoWheelerInputs : public Behaviour {
             },
             this);
     }
-    void Update() override {
-        const Input& keys = engine().input();
-        const float vertical = keys.GetAxis("Vertical");
-        const float onScreenSteer = (Held(right) ? 1.0f : 0.0f) - (Held(left) ? 1.0f : 0.0f);
-        const float keySteer = keys.GetAxis("Horizontal");
-        GameManager::VehicleAccelForward(Held(throttle) ? 1.0f : std::max(0.0f, vertical));
-        GameManager::VehicleAccelBack(Held(brakePedal) ? -1.0f : std::min(0.0f, vertical));
-        GameManager::VehicleSteer(std::abs(keySteer) > std::abs(onScreenSteer) ? keySteer
-                                                                               : onScreenSteer);
-        GameManager::VehicleHandBrake(Held(handBrake) || keys.GetButton("Jump"));
-        GameManager::VehicleShift(Held(boost) || keys.GetKey(KeyCode::LeftShift) ||
-                                  keys.GetKey(KeyCode::RightShift));
-    }
-    void OnDisable() override {
-        UiManagerObject_ZQ::OnPanelAppear.RemoveListener(panelListener_);
-        GameManager::VehicleAccelForward(0.0f);
-        GameManager::VehicleAccelBack(0.0f);
-        GameManager::VehicleSteer(0.0f);
-        GameManager::VehicleHandBrake(false);
-        GameManager::VehicleShift(false);
-    }
+    void OnDisable() override { UiManagerObject_ZQ::OnPanelAppear.RemoveListener(panelListener_); }
 
   private:
     static bool Held(const Ref<HoldButton>& button) {

@@ -41,11 +41,6 @@ namespace citydrive {
 
 using namespace engine;
 
-float GameManager::accelFwd = 0.0f;
-float GameManager::accelBack = 0.0f;
-float GameManager::steerAmount = 0.0f;
-bool GameManager::brake = false;
-bool GameManager::shift = false;
 
 using Fade = UiManagerObject_ZQ::Fade;
 
@@ -92,6 +87,7 @@ void PlaceAt(GameObject& object, const Transform& point) {
 
 void GameManager::Awake() {
     Instance = this;
+    VehicleHost::Register(*this, vehicleHost_);
     if (canvasController && TPSPlayer)
         canvasController->SetPlayer(&TPSPlayer->transform());
     controlMode = ControlMode::touch;

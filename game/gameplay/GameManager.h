@@ -5,9 +5,11 @@
 #include "engine/core/Object.h"
 #include "engine/time/Async.h"
 #include "engine/ui/UiEvent.h"
+#include "game/core/PlayerStatus.h"
 #include "game/gameplay/GameplayContext.h"
-#include "game/gameplay/PlayerStatus.h"
+#include "game/gameplay/GameplayVehicleHost.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "kit/driving/DriveControls.h"
 
 #include <string>
 #include <string_view>
@@ -64,13 +66,23 @@ class GameManager : public engine::Behaviour {
     // The trial car a garage lends for one drive; removed 10 s after the player leaves it.
     engine::Ref<engine::GameObject> SpecialCar;
 
-    // The two-wheeler controls' shared input: the on-screen buttons write it, the drive
-    // model of the ridden two-wheeler reads it every physics step.
-    static float accelFwd;
-    static float accelBack;
-    static float steerAmount;
-    static bool brake;
-    static bool shift;
+    // The player's controls record: the player's driver writes it afresh every frame from the
+    // keyboard, the gamepad and the on-screen controls, and hands it to the vehicle the player
+    // drives. The shared driving inputs below are its fields under their own names.
+    static inline kit::DriveControls playerControls;
+    static inline float& accelFwd = playerControls.throttle;
+    // The back pedal as the two-wheeler controls give it, -1..0: the record's brake, negated.
+    struct BackPedal {
+        operator float() const { return -playerControls.brake; }
+        BackPedal& operator=(float amount) {
+            playerControls.brake = -amount;
+            return *this;
+        }
+    };
+    static inline BackPedal accelBack;
+    static inline float& steerAmount = playerControls.steer;
+    static inline bool& brake = playerControls.handBrake;  // the hand brake
+    static inline bool& shift = playerControls.boost;
     static void VehicleAccelForward(float amount) { accelFwd = amount; }
     static void VehicleAccelBack(float amount) { accelBack = amount; }
     static void VehicleSteer(float amount) { steerAmount = amount; }
@@ -118,6 +130,8 @@ class GameManager : public engine::Behaviour {
     void Run(engine::Async task);
     // The mode, the vehicle, the camera and the player's position, for scripts and the dump.
     void PublishState();
+
+    GameplayVehicleHost vehicleHost_{*this};
 };
 
 }  // namespace citydrive

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UiEvent.h"
-#include "game/gameplay/PlayerStatus.h"
+#include "game/core/PlayerStatus.h"
 
 #include <stdexcept>
 #include <utility>

@@ -3,8 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UiEvent.h"
+#include "game/core/PlayerStatus.h"
 #include "game/gameplay/GameplayContext.h"
-#include "game/gameplay/PlayerStatus.h"
 
 #include <vector>
 

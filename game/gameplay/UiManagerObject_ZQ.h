@@ -7,8 +7,8 @@
 #include "engine/time/Async.h"
 #include "engine/time/Task.h"
 #include "engine/ui/UiEvent.h"
+#include "game/core/PlayerStatus.h"
 #include "game/gameplay/GameplayContext.h"
-#include "game/gameplay/PlayerStatus.h"
 #include "game/gameplay/ScreenPanels.h"
 
 #include <string>

@@ -9,7 +9,7 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/gameplay/GameManager.h"
+#include "game/core/VehicleHost.h"
 #include "game/vehicles/BikeControl.h"
 #include "game/vehicles/GroundProbe.h"
 #include "kit/motorbike/BikeCamera.h"
@@ -28,9 +28,8 @@ constexpr int kAirborneHoldMs = 500;
 // ---- The seat ---------------------------------------------------------------------------------
 
 void BikeComponents::Start() {
-    GameManager* manager = GameManager::Instance.Get();
-    if (manager && manager->bikeCamera)
-        manager->bikeCamera->SetView(cameraViewSetting.distance, cameraViewSetting.height,
+    if (kit::BikeCamera* camera = VehicleHost::CurrentScreens().bikeCamera.Get())
+        camera->SetView(cameraViewSetting.distance, cameraViewSetting.height,
                                      cameraViewSetting.Angle);
 }
 
@@ -72,8 +71,9 @@ void BikeCheckonGround::Awake() {
 void BikeCheckonGround::OnEnable() {
     // BikeMainBody comes from the drive model of the bike being mounted; a two-wheeler without
     // one keeps whatever the scene set.
-    if (const GameManager* manager = GameManager::Instance.Get(); manager && manager->CurrentCar)
-        if (const auto* drive = manager->CurrentCar->GetComponent<BikeControl>())
+    const VehicleHost* host = VehicleHost::Current();
+    if (const GameObject* vehicle = host ? host->currentVehicle() : nullptr)
+        if (const auto* drive = vehicle->GetComponent<BikeControl>())
             BikeMainBody = drive->bikeSetting.MainBody;
     if (Rb)
         Rb->SetDrag(0.0f);

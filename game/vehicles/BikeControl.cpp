@@ -6,14 +6,13 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/DebugDraw.h"
 #include "engine/graphics/ParticleSystem.h"
-#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelHit.h"
 #include "engine/time/Time.h"
-#include "game/gameplay/GameManager.h"
+#include "game/core/VehicleHost.h"
 #include "kit/motorbike/BikeCamera.h"
 #include "kit/motorbike/BikeRider.h"
 #include "kit/motorbike/SkidMarks.h"
@@ -133,6 +132,15 @@ BikeControl::WheelComponent BikeControl::SetWheelComponent(Transform* wheel, Tra
     return record;
 }
 
+void BikeControl::OnEnable() {
+    kit::DrivenVehicles::Join(*this);
+}
+
+void BikeControl::OnDisable() {
+    kit::DrivenVehicles::Leave(*this);
+    controls = {};
+}
+
 void BikeControl::OnDestroy() {
     if (DebugDraw* draw = engine().FindSystem<DebugDraw>())
         draw->RemoveSource(gizmoSource_);
@@ -194,21 +202,8 @@ void BikeControl::FixedUpdate() {
     DriveStep(time().deltaTime);
 }
 
-void BikeControl::SimpleInput() {
-    ShiftFront = false;
-    accel = 0.0f;
-    brake = false;
-    if (crash) {
-        steer = 0.0f;
-        return;
-    }
-    const Input& input = engine().input();
-    steer = math::MoveTowards(steer, input.GetAxis("Horizontal"), 0.1f);
-    accel = input.GetAxis("Vertical");
-    brake = input.GetButton("Jump");
-    ShiftFront = input.GetKey(KeyCode::LeftShift) || input.GetKey(KeyCode::RightShift);
-}
-
+// The record is the same whatever wrote it; the control mode decides only how fast the
+// handlebar follows it and whether a crash cuts it off.
 void BikeControl::ReadInput() {
     if (!activeControl) {
         steer = 0.0f;
@@ -217,20 +212,23 @@ void BikeControl::ReadInput() {
         ShiftFront = false;
         return;
     }
-    const GameManager* manager = GameManager::Instance.Get();
-    // Without a game manager (a bare scene) the keyboard and the gamepad drive.
-    const ControlMode mode = manager ? manager->controlMode : ControlMode::simple;
+    const ControlMode mode = VehicleHost::CurrentControlMode();
+    if (mode != ControlMode::simple && mode != ControlMode::touch)
+        return;
     if (mode == ControlMode::simple) {
-        SimpleInput();
-        return;
+        ShiftFront = false;
+        accel = 0.0f;
+        brake = false;
+        if (crash) {
+            steer = 0.0f;
+            return;
+        }
     }
-    if (mode != ControlMode::touch)
-        return;
-    // The shared input: the on-screen controls write it, and on the desktop the keyboard too.
-    accel = GameManager::accelFwd != 0.0f ? GameManager::accelFwd : GameManager::accelBack;
-    steer = math::MoveTowards(steer, GameManager::steerAmount, 0.07f);
-    brake = GameManager::brake;
-    ShiftFront = GameManager::shift;
+    // Forward, or the back pedal (negative) when no forward is held at all.
+    accel = controls.throttle != 0.0f ? controls.throttle : -controls.brake;
+    steer = math::MoveTowards(steer, controls.steer, mode == ControlMode::simple ? 0.1f : 0.07f);
+    brake = controls.handBrake;
+    ShiftFront = controls.boost;
 }
 
 void BikeControl::AutomaticGearbox() {

@@ -9,6 +9,7 @@
 #include "engine/math/Math.h"
 #include "engine/time/Async.h"
 #include "engine/ui/Color.h"
+#include "kit/driving/DriveControls.h"
 #include "kit/motorbike/FollowedBike.h"
 
 #include <array>
@@ -32,12 +33,12 @@ namespace citydrive {
 
 // The drive model of every rideable two-wheeler, motorbikes and the bicycle alike. It builds
 // its own two wheel colliders and, every physics step while it is enabled (the player is on),
-// turns the rider's input into drive and brake torque, steering and rear-wheel grip through a
+// turns its controls record (written by the player's driver while it is ridden) into drive and brake torque, steering and rear-wheel grip through a
 // small engine with gears, RPM and a torque curve. Every frame it leans the visual body into
 // turns, raises wheelies under boost, turns the handlebar, keeps the body upright and runs the
 // nitro. It also drives the presentation: brake lights, wheel particles and skid sounds per
 // surface, and the three-layer engine sound.
-class BikeControl : public engine::Behaviour, public kit::FollowedBike {
+class BikeControl : public engine::Behaviour, public kit::FollowedBike, public kit::DrivenVehicle {
   public:
     // ---- Setting groups (scene values) -------------------------------------------------------
     struct ConnectWheel {
@@ -125,6 +126,10 @@ class BikeControl : public engine::Behaviour, public kit::FollowedBike {
     // ---- Fields, in the order the game's tuning lists them -----------------------------------
     engine::Ref<engine::Component> mapPath;  // the route display's; not read here
     bool activeControl = false;
+    // The record it is driven by: the player's, handed over every frame while it is ridden.
+    kit::DriveControls controls;
+    bool playerDriven() const override { return isActiveAndEnabled() && activeControl; }
+    kit::DriveControls& driveControls() override { return controls; }
     float nitroSpeed = 200.0f;
     BikeWheels bikeWheels;
     BikeLights bikeLights;
@@ -214,6 +219,8 @@ class BikeControl : public engine::Behaviour, public kit::FollowedBike {
     float targetRotation = 0.0f;
     float zerospeed = 0.0f;
     float nitroDuration = 3.0f;
+    // The keyboard's nitro key. The bike reads no keys: the player's driver maps N to the
+    // record's nitro, which the bike fires on.
     engine::KeyCode nitroKey = engine::KeyCode::N;
 
   private:
@@ -276,6 +283,8 @@ class BikeControl : public engine::Behaviour, public kit::FollowedBike {
   protected:
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
@@ -283,7 +292,6 @@ class BikeControl : public engine::Behaviour, public kit::FollowedBike {
   private:
     float LevelTime() const;
     void ReadInput();
-    void SimpleInput();
     void BrakeLights();
     void AutomaticGearbox();
     void WheelPass(WheelComponent& w, bool rear, float dt, float& rpmSum, int& counted);
@@ -296,6 +304,9 @@ class BikeControl : public engine::Behaviour, public kit::FollowedBike {
     void DrawGizmos(engine::DebugDraw& draw) const;
 
     uint64_t gizmoSource_ = 0;
+    // The record's buttons as the last frame step saw them: the gears and the nitro act on
+    // the press.
+    kit::DriveControls pressed_;
 };
 
 }  // namespace citydrive

@@ -8,14 +8,12 @@
 #include "engine/graphics/DebugDraw.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/ParticleSystem.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
-#include "game/gameplay/GameManager.h"
-#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/core/VehicleHost.h"
 #include "game/vehicles/BikeControl.h"
 #include "kit/motorbike/BikeCamera.h"
 #include "kit/motorbike/BikeRider.h"
@@ -54,8 +52,7 @@ void BlendEmission(ParticleSystem* particles, float target, float factor) {
 }
 
 GameObject* NitroScreenEffect() {
-    const GameManager* manager = GameManager::Instance.Get();
-    const kit::BikeCamera* camera = manager ? manager->bikeCamera.Get() : nullptr;
+    const kit::BikeCamera* camera = VehicleHost::CurrentScreens().bikeCamera.Get();
     return camera ? camera->nitroEffect() : nullptr;
 }
 
@@ -70,10 +67,9 @@ kit::BikeRider* RiderOf(const Ref<Transform>& bikerMan) {
 
 void BikeControl::Start() {
     currentNitroAmount = nitroDuration;
-    if (const GameManager* manager = GameManager::Instance.Get())
-        if (kit::BikeCamera* rig = manager->bikeCamera.Get())
-            camobject =
-                rig->cam ? rig->cam.Get() : rig->gameObject().GetComponentInChildren<Camera>(true);
+    if (kit::BikeCamera* rig = VehicleHost::CurrentScreens().bikeCamera.Get())
+        camobject =
+            rig->cam ? rig->cam.Get() : rig->gameObject().GetComponentInChildren<Camera>(true);
 }
 
 void BikeControl::Update() {
@@ -84,14 +80,14 @@ void BikeControl::FrameStep(float dt) {
     BikeSetting& s = bikeSetting;
     if (activeControl) {
         if (!s.automaticGear) {
-            const Input& input = engine().input();
-            if (input.GetKeyDown(KeyCode::PageUp))
+            if (controls.gearUp && !pressed_.gearUp)
                 ShiftUp();
-            if (input.GetKeyDown(KeyCode::PageDown))
+            if (controls.gearDown && !pressed_.gearDown)
                 ShiftDown();
         }
         setnitro();
     }
+    pressed_ = controls;
 
     steer2 = math::LerpAngle(steer2, -steer * s.maxSteerAngle, 10.0f * dt);
     MotorRotation = math::LerpAngle(MotorRotation,
@@ -148,7 +144,7 @@ void BikeControl::ActivateNitro() {
 
 void BikeControl::setnitro() {
     const float dt = time().deltaTime;
-    if (engine().input().GetKeyDown(nitroKey) && currentNitroAmount > 0.0f)
+    if (controls.nitro && !pressed_.nitro && currentNitroAmount > 0.0f)
         ActivateNitro();
     UpdateNitroFillBar();
     if (isNitroActive) {
@@ -156,9 +152,8 @@ void BikeControl::setnitro() {
         if (Rigidbody* rb = myRigidbody.Get())
             rb->AddForce(transform().forward() * kNitroPush, ForceMode::Acceleration);
         if (currentNitroAmount <= 0.0f) {
-            if (const UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
-                if (screens->NosBtn_B)
-                    screens->NosBtn_B->SetActive(true);
+            if (GameObject* button = VehicleHost::CurrentScreens().bikeNitroButton.Get())
+                button->SetActive(true);
             DeactivateNitro();
         }
     }
@@ -180,8 +175,7 @@ void BikeControl::CameraZoom(float dt) {
 }
 
 void BikeControl::UpdateNitroFillBar() {
-    const UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
-    Image* fill = screens ? screens->NosFill_B.Get() : nullptr;
+    Image* fill = VehicleHost::CurrentScreens().bikeNitroFill.Get();
     if (fill)
         fill->SetFillAmount(nitroDuration > 0.0f ? currentNitroAmount / nitroDuration : 0.0f);
 }

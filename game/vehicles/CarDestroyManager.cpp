@@ -8,7 +8,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
-#include "game/gameplay/GameManager.h"
+#include "game/core/VehicleHost.h"
 #include "kit/car/CarController.h"
 #include "kit/weapons/Damage.h"
 
@@ -76,10 +76,10 @@ void ItsTank::Update() {
     if (!car || !car->enabled())
         return;
     const float step = car->speed() * time().deltaTime;
-    if (car->throttleInput > 0.0f) {
+    if (car->controls.throttle > 0.0f) {
         offset_ -= step;
         RotateTires(-5.0f * step, 0.0f, 0.0f);
-    } else if (car->brakeInput > 0.0f) {
+    } else if (car->controls.brake > 0.0f) {
         offset_ += step;
         RotateTires(5.0f * step, 0.0f, 0.0f);
     } else {
@@ -101,8 +101,7 @@ void ItsTank::RotateTires(float x, float y, float z) {
 }
 
 void ItsTank::OnCollisionEnter(const Collision& collision) {
-    const GameManager* manager = GameManager::Instance.Get();
-    if (!manager || manager->TpsStatus == PlayerStatus::ThirdPerson)
+    if (VehicleHost::CurrentPlayerMode() == PlayerStatus::ThirdPerson)
         return;
     GameObject* other = collision.gameObject.Get();
     if (!other)

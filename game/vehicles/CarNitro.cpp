@@ -11,8 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/AdRequests.h"
 #include "game/core/PrefsManager.h"
-#include "game/gameplay/LevelManager_ZQ.h"
-#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/core/VehicleHost.h"
 #include "kit/analytics/GameAnalytics.h"
 #include "kit/car/CarCamera.h"
 #include "kit/car/CarController.h"
@@ -31,14 +30,13 @@ void PlayerCarControls::Start() {
     kit::CarControls::Start();
     SetControlScheme(PrefsManager::GetControlls());
     GetVehicles();
-    if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get()) {
-        if (!NosFiller)
-            NosFiller = screens->NosFiller;
-        if (!NosButton)
-            NosButton = screens->NosButton;
-        if (!NosCountText)
-            NosCountText = screens->NosCountText;
-    }
+    const VehicleScreens screens = VehicleHost::CurrentScreens();
+    if (!NosFiller)
+        NosFiller = screens.carNitroFill;
+    if (!NosButton)
+        NosButton = screens.carNitroButton;
+    if (!NosCountText)
+        NosCountText = screens.carNitroCount;
     ShowCount();
     if (PrefsManager::GetNosCounter() <= 0) {
         if (NosCountText)
@@ -46,16 +44,6 @@ void PlayerCarControls::Start() {
         if (NosButton)
             NosButton->SetActive(true);
     }
-}
-
-void PlayerCarControls::OnEnable() {
-    panelListener_ =
-        UiManagerObject_ZQ::OnPanelAppear.AddListener([this] { ReleasePedals(); }, this);
-}
-
-void PlayerCarControls::OnDisable() {
-    UiManagerObject_ZQ::OnPanelAppear.RemoveListener(panelListener_);
-    panelListener_ = 0;
 }
 
 void PlayerCarControls::GetVehicles() {
@@ -77,8 +65,8 @@ void PlayerCarControls::RefillPlayerCars() {
 
 void PlayerCarControls::AfterInputMapping(kit::CarController& car) {
     if (const HoldButton* drift = driftButton.Get(); drift && drift->pressed())
-        car.handbrakeInput = 1.0f;
-    if (!car.useFuelConsumption && car.throttleInput > 0.0f)
+        car.controls.handBrake = true;
+    if (!car.useFuelConsumption && car.controls.throttle > 0.0f)
         car.useFuelConsumption = true;  // a dry tank shows its panel again
     if (!Nos)
         return;
@@ -86,8 +74,8 @@ void PlayerCarControls::AfterInputMapping(kit::CarController& car) {
     if (fill > kNitroEndFill)
         return;
     Nos = false;
-    car.boostInput = 1.0f;
-    car.throttleInput = 0.0f;
+    car.controls.boost = false;
+    car.controls.throttle = 0.0f;
     log::Info("Nos Refilled");
     RefillPlayerCars();
     const int counter = PrefsManager::GetNosCounter();
@@ -117,7 +105,8 @@ void PlayerCarControls::GiveNos() {
 }
 
 void PlayerCarControls::GiveNosNow() {
-    UiManagerObject_ZQ::OnAnyPannelAppear();
+    if (VehicleHost* host = VehicleHost::Current())
+        host->PanelShown();
     PrefsManager::SetNosCounter(2);
     FillNos();
     kit::analytics::GameAnalytics::Of(engine()).NewAdEvent(kit::analytics::AdAction::RewardReceived,
@@ -132,18 +121,16 @@ void CarNitro::FixedUpdate() {
     auto* car = GetComponent<kit::CarController>();
     if (!car || !car->useNOS || !car->playerDriven())
         return;
-    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
+    const VehicleScreens screens = VehicleHost::CurrentScreens();
     const float dt = time().fixedDeltaTime;
-    const bool firing = car->boostInput > 1.5f && car->throttleInput >= 0.2f && car->NoS > 2.0f;
-    if (!firing && car->NoS <= 2.0f && PrefsManager::GetNosCounter() <= 0 && screens &&
-        screens->NosButton)
-        screens->NosButton->SetActive(true);
+    const bool firing = car->controls.boost && car->controls.throttle >= 0.2f && car->NoS > 2.0f;
+    if (!firing && car->NoS <= 2.0f && PrefsManager::GetNosCounter() <= 0 && screens.carNitroButton)
+        screens.carNitroButton->SetActive(true);
 
     if (!searched_) {
         searched_ = true;
-        if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
-            level && level->VehicleCameraOld) {
-            cameraRig_ = level->VehicleCameraOld;
+        if (screens.carCameraRig) {
+            cameraRig_ = screens.carCameraRig;
             const auto children = cameraRig_->transform().children();
             if (!children.empty())
                 effect_ = &children.front()->gameObject();
@@ -166,8 +153,8 @@ void CarNitro::FixedUpdate() {
             }
         }
     }
-    if (screens && screens->NosFiller)
-        screens->NosFiller->SetFillAmount(car->NoS / 100.0f);
+    if (screens.carNitroFill)
+        screens.carNitroFill->SetFillAmount(car->NoS / 100.0f);
 }
 
 }  // namespace citydrive

@@ -41,14 +41,10 @@ class PlayerCarControls : public kit::CarControls {
 
   protected:
     void Start() override;
-    // While enabled, a panel taking the screen lets go of the pedals.
-    void OnEnable() override;
-    void OnDisable() override;
     void AfterInputMapping(kit::CarController& car) override;
 
   private:
     void RefillPlayerCars();
-    uint64_t panelListener_ = 0;
     void ShowCount();
     std::vector<engine::Ref<kit::CarController>> vehicles_;
 };

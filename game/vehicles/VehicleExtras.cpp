@@ -8,8 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/gameplay/GameManager.h"
-#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/core/VehicleHost.h"
 #include "kit/car/CarController.h"
 
 #include <cmath>
@@ -70,7 +69,7 @@ void BrakeEmissionController::Awake() {
 
 void BrakeEmissionController::Update() {
     const kit::CarController* car = carController.Get();
-    const bool braking = car && (car->brakeInput > 0.0f || car->handbrakeInput > 0.0f);
+    const bool braking = car && (car->controls.brake > 0.0f || car->controls.handBrake);
     if (braking) {
         isBraking_ = true;
         SetEmission(true);
@@ -107,11 +106,9 @@ void KeepUpright::LateUpdate() {
 void WaterTrigger::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag(PlayerTag))
         return;
-    const GameManager* manager = GameManager::Instance.Get();
-    if (manager && manager->TpsStatus == PlayerStatus::CarDriving)
-        return;
-    if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
-        screens->ShowFail();
+    VehicleHost* host = VehicleHost::Current();
+    if (host && host->playerMode() != PlayerStatus::CarDriving)
+        host->Failed();
 }
 
 void PlayWater::Awake() {

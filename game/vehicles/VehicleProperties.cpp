@@ -9,11 +9,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/VehicleHost.h"
 #include "game/core/Wallet.h"
-#include "game/gameplay/CoinPickup.h"
-#include "game/gameplay/GameManager.h"
-#include "game/gameplay/OpenWorldManager.h"
-#include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/vehicles/CarDestroyManager.h"
 #include "game/vehicles/ChangeTag.h"
 #include "game/vehicles/ChangeWheelTrafficToPlayer.h"
@@ -68,8 +65,8 @@ void VehicleProperties::WireFuel() {
         return self ? std::string(ToString(self->CurrentcarName)) : std::string();
     };
     car->fuelConsumptionPaused = [] {
-        const OpenWorldManager* world = OpenWorldManager::Instance.Get();
-        return world && world->IsMissionOn;
+        const VehicleHost* host = VehicleHost::Current();
+        return host && host->missionRunning();
     };
     car->onFuelChanged = [e = &engine()](float fill) { Wallet::Of(*e).ReportFuel(fill); };
 }
@@ -80,11 +77,10 @@ void VehicleProperties::Start() {
         car->VehicleName = std::string(ToString(CurrentcarName));
         car->RestoreFuel();
     }
-    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
-    if (GameManager* manager = engine().FindObjectOfType<GameManager>(); manager && screens)
-        manager->StuntEffect = screens->StuntEffects;
-    if (screens)
-        TriggerEffect = screens->Triggereffect;
+    if (VehicleHost* host = VehicleHost::Current()) {
+        host->VehicleStarted();
+        TriggerEffect = host->screens().pickupEffect;
+    }
     if (Transform* sounds = transform().Find(kAudioSourcesName))
         AllAudioSource = &sounds->gameObject();
 }
@@ -159,8 +155,8 @@ void VehicleProperties::SetTrafficDriving(bool traffic) {
 
 // The blob shadow of the game manager's current car (the one being entered or left).
 void VehicleProperties::SetShadow(bool on) {
-    const GameManager* manager = GameManager::Instance.Get();
-    GameObject* car = manager ? manager->CurrentCar.Get() : nullptr;
+    const VehicleHost* host = VehicleHost::Current();
+    GameObject* car = host ? host->currentVehicle() : nullptr;
     auto* shadow = car ? car->GetComponent<CarShadow>() : nullptr;
     if (!shadow)
         return;
@@ -328,33 +324,33 @@ Task VehicleProperties::TriggerContact(Ref<GameObject> other) {
         }
     } else if (other->CompareTag("Stunt")) {
         try {
-            GameManager* manager = GameManager::Instance.Get();
-            if (!manager)
+            VehicleHost* host = VehicleHost::Current();
+            if (!host)
                 throw std::logic_error("the game manager is missing");
-            manager->ShowRandomEffects();
+            host->Stunt();
         } catch (const std::exception& e) {
             ReportAndRethrow(engine(), "Exception at ShowRendomEffect ", e);
             throw;
         }
     } else if (other->CompareTag("Fail")) {
         try {
-            if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
-                screens->ShowFail();
+            if (VehicleHost* host = VehicleHost::Current())
+                host->Failed();
         } catch (const std::exception& e) {
             ReportAndRethrow(engine(), "Exception at Level Fail  ", e);
             throw;
         }
     } else if (other->CompareTag("Call")) {
         try {
-            UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
-            if (screens && screens->OpenWoldData.CallManager)
-                screens->OpenWoldData.CallManager->SetActive(true);
+            if (VehicleHost* host = VehicleHost::Current())
+                host->CallReached();
         } catch (const std::exception& e) {
             ReportAndRethrow(engine(), "Exception at CallManager ", e);
             throw;
         }
     } else if (other->CompareTag("Coin")) {
-        co_await CoinPickup::Collect(*this, other, TriggerEffect, "OffCoinsEffect");
+        if (VehicleHost* host = VehicleHost::Current())
+            co_await host->CollectCoin(*this, other, TriggerEffect, "OffCoinsEffect");
     }
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelHit.h"
@@ -31,7 +30,6 @@ constexpr float kPedalDown = 0.1f;
 constexpr float kRevResponse = 10.0f;
 // ABS lets the brake off to this share for a step once the tyre starts to lock.
 constexpr float kAbsRelease = 0.3f;
-constexpr float kNitroBoost = 2.5f;
 constexpr float kSpeedLimiterBand = 5.0f;  // km/h
 
 // The enabled controllers of one engine, for the on-screen controls.
@@ -117,6 +115,7 @@ void CarController::Awake() {
 
 void CarController::OnEnable() {
     engine().GetOrCreateSystem<CarRegistry>().enabled.push_back(this);
+    DrivenVehicles::Join(*this);
     RefreshVehicleName();
 }
 
@@ -131,6 +130,8 @@ void CarController::OnDisable() {
         std::erase_if(registry->enabled, [this](const engine::Ref<CarController>& c) {
             return !c || c.Get() == this;
         });
+    DrivenVehicles::Leave(*this);
+    controls = {};
     // Parked: nothing drives, every wheel is held.
     for (CarWheel* w : AllWheels()) {
         if (engine::WheelCollider* wc = w->wheelCollider()) {
@@ -157,28 +158,9 @@ void CarController::RefreshVehicleName() {
 void CarController::Update() {
     for (CarWheel* w : AllWheels())
         w->camber = IsFront(w) ? frontCamber : rearCamber;
-    if (!externalController) {
-        if (canControl) {
-            ReadDeviceInput();
-        } else {
-            throttleInput = brakeInput = steerInput = handbrakeInput = 0.0f;
-            boostInput = 1.0f;
-        }
-    }
+    if (!externalController && !canControl)
+        controls = {};
     UpdateSounds();
-}
-
-void CarController::ReadDeviceInput() {
-    const engine::Input& in = engine().input();
-    const float vertical = in.GetAxis("Vertical");
-    throttleInput =
-        std::max(std::max(vertical, 0.0f), in.GetGamepadAxis(engine::GamepadAxis::RightTrigger));
-    brakeInput =
-        std::max(std::max(-vertical, 0.0f), in.GetGamepadAxis(engine::GamepadAxis::LeftTrigger));
-    steerInput = std::clamp(in.GetAxis("Horizontal"), -1.0f, 1.0f);
-    handbrakeInput = in.GetButton("Jump") ? 1.0f : 0.0f;
-    const bool nitro = in.GetKey("LeftShift") || in.GetKey("JoystickButton5");
-    boostInput = nitro ? kNitroBoost : 1.0f;
 }
 
 void CarController::UpdateSounds() {
@@ -215,14 +197,14 @@ void CarController::FixedUpdate() {
         }
     }
     if (fuel <= 0.0f) {
-        throttleInput = 0.0f;
+        controls.throttle = 0.0f;
         if (engineRunning_ || engineStarting_)
             KillEngine();
     }
 
-    const float throttle = math::Clamp01(throttleInput);
-    const float brake = math::Clamp01(brakeInput);
-    const float handbrake = math::Clamp01(handbrakeInput);
+    const float throttle = math::Clamp01(controls.throttle);
+    const float brake = math::Clamp01(controls.brake);
+    const float handbrake = controls.handBrake ? 1.0f : 0.0f;
     if (engineRunning_) {
         if (gear_ > 0 && brake > kPedalDown && throttle < kPedalDown &&
             forwardSpeed_ < kReverseSwitchSpeed) {
@@ -255,7 +237,7 @@ void CarController::FixedUpdate() {
 }
 
 void CarController::StepNitro(float dt, float throttle) {
-    const bool firing = useNOS && boostInput > 1.5f && throttle >= 0.2f && NoS > 2.0f;
+    const bool firing = useNOS && controls.boost && throttle >= 0.2f && NoS > 2.0f;
     engine::AudioSource* sound = nitroSound.Get();
     if (firing) {
         NoS = std::max(0.0f, NoS - nosConsumption * dt);
@@ -372,7 +354,7 @@ void CarController::ApplyWheels(float drive, float braking, float handbrake) {
 void CarController::StepSteering(float dt) {
     const float lock = math::Lerp(steerAngle, highspeedsteerAngle,
                                   speed_ / std::max(highspeedsteerAngleAtspeed, 1.0f));
-    const float target = std::clamp(steerInput, -1.0f, 1.0f) * lock;
+    const float target = std::clamp(controls.steer, -1.0f, 1.0f) * lock;
     currentSteer_ = math::MoveTowards(currentSteer_, target, steeringSpeed * dt);
     for (const auto* ref : {&frontLeftWheel, &frontRightWheel})
         if (CarWheel* w = ref->Get())
@@ -481,7 +463,7 @@ const engine::InspectableType* CarController::inspectable() const {
          engine::Field<CarController>("currentGear",
                                       [](const CarController& c) { return c.currentGear(); }),
          engine::Field<CarController>("throttleInput",
-                                      [](const CarController& c) { return c.throttleInput; }),
+                                      [](const CarController& c) { return c.controls.throttle; }),
          engine::Field<CarController>("fuel", [](const CarController& c) { return c.fuel; }),
          engine::Field<CarController>("NoS", [](const CarController& c) { return c.NoS; }),
          engine::Field<CarController>("nosActive",

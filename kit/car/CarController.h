@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
+#include "kit/driving/DriveControls.h"
 
 #include <functional>
 #include <span>
@@ -25,17 +26,16 @@ enum class CarDriveTrain { FrontWheels, RearWheels, AllWheels };
 // The car: an engine with an automatic gearbox driving four (or more) wheel colliders, with
 // brakes, hand brake, speed-sensitive steering, a fuel tank and a nitro tank.
 //
-// Input arrives in the five input fields. Each frame, while the car is controllable and not
-// driven from outside, they are mapped from the keyboard and gamepad ("Vertical" or the
-// triggers for throttle and brake, "Horizontal" for steering, "Jump" for the hand brake, left
-// shift or the right shoulder for nitro); the on-screen CarControls then add theirs in
-// LateUpdate. An AI or a script sets `externalController` and writes the inputs itself.
+// Input arrives in the controls record and only there: the car reads no device. While the
+// player drives it (controllable, not driven from outside) the player's driver writes the
+// record each frame; an AI or a script sets `externalController` and writes it itself. The
+// boost fires the nitro.
 //
 // Pedals in reverse: once the car has nearly stopped, holding the brake engages reverse and
 // the brake pedal drives backwards (the throttle then brakes), the way arcade cars do.
 //
 // Disabling the component parks the car: no drive, every wheel held by the hand brake.
-class CarController : public engine::Behaviour {
+class CarController : public engine::Behaviour, public DrivenVehicle {
   public:
     const engine::InspectableType* inspectable() const override;
     // The saved fuel of a car lives under VehicleName + this.
@@ -54,18 +54,17 @@ class CarController : public engine::Behaviour {
     engine::Ref<engine::AudioSource> nitroSound;
 
     // ---- Who drives -------------------------------------------------------------------------
-    bool canControl = true;           // false: the inputs read zero
-    bool externalController = false;  // an AI or a script writes the inputs
+    bool canControl = true;           // false: the record reads released
+    bool externalController = false;  // an AI or a script writes the record
     // Driven by the player now: enabled (not parked), controllable, not driven from outside.
-    bool playerDriven() const { return isActiveAndEnabled() && canControl && !externalController; }
+    bool playerDriven() const override {
+        return isActiveAndEnabled() && canControl && !externalController;
+    }
 
-    // ---- Inputs: throttle, brake and hand brake 0..1, steering -1 (left) .. 1 (right) -------
-    float throttleInput = 0.0f;
-    float brakeInput = 0.0f;
-    float steerInput = 0.0f;
-    float handbrakeInput = 0.0f;
-    // 1 normally; above 1.5 fires the nitro while the throttle is at least 0.2.
-    float boostInput = 1.0f;
+    // ---- Input: the record its driver writes; the boost fires the nitro while the throttle
+    // is at least 0.2 ------------------------------------------------------------------------
+    DriveControls controls;
+    DriveControls& driveControls() override { return controls; }
 
     // ---- Engine -----------------------------------------------------------------------------
     float maxEngineTorque = 260.0f;  // newton metres at the peak of the torque curve
@@ -174,7 +173,6 @@ class CarController : public engine::Behaviour {
 
   private:
     void RefreshVehicleName();
-    void ReadDeviceInput();
     void StepEngine(float dt, float drive);
     void StepGearbox(float dt);
     void ApplyWheels(float drive, float braking, float handbrake);

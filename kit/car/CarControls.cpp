@@ -15,7 +15,6 @@ namespace kit {
 
 namespace {
 
-constexpr float kNitroBoost = 2.5f;
 // A car with this much nitro or less cannot fire it any more.
 constexpr float kNitroEmpty = 2.0f;
 
@@ -81,29 +80,29 @@ float CarControls::SchemeSteer() const {
     return 0.0f;
 }
 
-void CarControls::Apply(CarController& car) const {
-    car.throttleInput = std::max(car.throttleInput, Held(gasPedal));
-    car.brakeInput = std::max(car.brakeInput, Held(brakePedal));
-    car.handbrakeInput = std::max(car.handbrakeInput, Held(handbrakeButton));
-    const float steer = SchemeSteer();
-    if (std::abs(steer) > std::abs(car.steerInput))
-        car.steerInput = steer;
+void CarControls::AddTo(DriveControls& record) {
+    DriveControls screen;
+    screen.throttle = Held(gasPedal);
+    screen.brake = Held(brakePedal);
+    screen.handBrake = Held(handbrakeButton) > 0.0f;
+    screen.nitro = Held(nitroButton) > 0.0f;
+    screen.steer = SchemeSteer();
+    record.Add(screen);
 }
 
-void CarControls::LateUpdate() {
+void CarControls::Delivered(const DriveControls& record) {
     // Polled rather than listened to: a tap is down for at least one frame, and polling needs
     // no wiring that could miss a button assigned after the controls woke.
-    if (Held(nitroButton) > 0.0f)
+    if (record.nitro)
         setNos(true);
     bool nitroLeft = false;
     CarController::EnabledControllers(engine(), cars_);
     for (CarController* car : cars_) {
-        if (!car->canControl || car->externalController)
+        if (!car->playerDriven())
             continue;
-        Apply(*car);
         if (Nos) {
-            car->boostInput = kNitroBoost;
-            car->throttleInput = 1.0f;
+            car->controls.boost = true;
+            car->controls.throttle = 1.0f;
         }
         AfterInputMapping(*car);
         nitroLeft = nitroLeft || (car->useNOS && car->NoS > kNitroEmpty);

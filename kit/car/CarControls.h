@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
+#include "kit/driving/DriveControls.h"
 
 #include <string>
 #include <vector>
@@ -22,17 +23,17 @@ enum class CarControlScheme { Arrows = 0, SteeringWheel = 1, Tilt = 2 };
 
 // The on-screen car controls: gas and brake pedals, hand brake and nitro buttons, and the
 // steering of the chosen scheme (two arrow buttons, a steering wheel, or tilting the device,
-// read from the `tiltAxis` input axis that the platform writes). Every frame, after the cars
-// have mapped the keyboard and gamepad, they add what is pressed here to every enabled car
-// that the player controls: pedals and buttons as the larger value, steering when it is
-// turned further than the keys turn it.
+// read from the `tiltAxis` input axis that the platform writes). A source of the player's
+// record (PlayerDriver): what is pressed here adds to what the keyboard and gamepad wrote,
+// pedals and buttons as the larger value, steering when it is turned further.
 //
-// The nitro flag `Nos`, once set (the nitro button, or a caller such as a finishing shot),
-// holds full throttle with boost on the player's cars until none of them has nitro left.
+// The nitro flag `Nos`, once set (the record's nitro, from the button or the N key, or a
+// caller such as a finishing shot), holds full throttle with boost on the player's cars until
+// none of them has nitro left.
 //
-// Extension point: AfterInputMapping runs for each of those cars right after that, so a
-// game can add its own rules on top of the package's mapping.
-class CarControls : public engine::Behaviour {
+// Extension point: AfterInputMapping runs for each car the player drives once the record has
+// reached it, so a game can add its own rules on top of the package's mapping.
+class CarControls : public engine::Behaviour, public DriveControlSource {
   public:
     engine::Ref<engine::HoldButton> gasPedal;
     engine::Ref<engine::HoldButton> brakePedal;
@@ -58,13 +59,14 @@ class CarControls : public engine::Behaviour {
     // The steering of the current scheme, -1..1.
     float SchemeSteer() const;
 
+    void AddTo(DriveControls& record) override;
+    void Delivered(const DriveControls& record) override;
+
   protected:
     void Start() override;
-    void LateUpdate() override;
     virtual void AfterInputMapping(CarController& /*car*/) {}
 
   private:
-    void Apply(CarController& car) const;
     void ShowSchemeWidgets();
 
     CarControlScheme scheme_ = CarControlScheme::Arrows;

@@ -17,15 +17,6 @@ namespace kit {
 using engine::Vec3;
 namespace math = engine::math;
 
-namespace {
-
-// The input furthest from 0 wins, so keys, sticks and on-screen buttons can all fly it.
-float Strongest(float a, float b) {
-    return std::abs(a) >= std::abs(b) ? a : b;
-}
-
-}  // namespace
-
 void HeliController::Awake() {
     Body();
     if (!engineSound)
@@ -53,6 +44,7 @@ engine::Rigidbody* HeliController::Body() {
 }
 
 void HeliController::OnEnable() {
+    DrivenVehicles::Join(*this);
     engineOn_ = true;
     if (settleTask_) {
         StopCoroutine(settleTask_);
@@ -63,6 +55,8 @@ void HeliController::OnEnable() {
 }
 
 void HeliController::OnDisable() {
+    DrivenVehicles::Leave(*this);
+    controls = {};
     // Switched off in the air without the engine being cut: it still comes down gently.
     if (engineOn_ && gameObject().activeInHierarchy() && !gameObject().IsPendingDestroy())
         HeliEngineOff();
@@ -84,19 +78,10 @@ void HeliController::SetEngineSound(bool on) {
 }
 
 HeliController::Controls HeliController::ReadControls() const {
-    const engine::Input& in = engine().input();
     Controls c;
-    c.lift = float(in.GetKey("Space") || in.GetKey("PageUp")) -
-             float(in.GetKey("LeftShift") || in.GetKey("PageDown"));
-    c.lift = Strongest(c.lift, liftInput);
-    c.forward = Strongest(in.GetAxis("Vertical"), forwardInput);
-    float turn = float(in.GetKey("E")) - float(in.GetKey("Q"));
-    if (turn == 0.0f)
-        turn = in.GetAxis("Horizontal");
-    c.turn = Strongest(turn, turnInput);
-    c.lift = math::Clamp(c.lift, -1.0f, 1.0f);
-    c.forward = math::Clamp(c.forward, -1.0f, 1.0f);
-    c.turn = math::Clamp(c.turn, -1.0f, 1.0f);
+    c.lift = math::Clamp(controls.lift, -1.0f, 1.0f);
+    c.forward = math::Clamp(controls.forward, -1.0f, 1.0f);
+    c.turn = math::Clamp(controls.turn, -1.0f, 1.0f);
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Types.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Task.h"
+#include "kit/driving/DriveControls.h"
 
 namespace engine {
 class AudioSource;
@@ -21,14 +22,13 @@ class RotorController;
 // the way it goes and brakes by leaning back), and a yaw rate. With no input it holds a level
 // hover where it is.
 //
-// Controls: lift with Space or PageUp, down with LeftShift or PageDown; forward and back with
-// the "Vertical" axis (W/S, the arrows, the stick); turn with Q/E or the "Horizontal" axis
-// (A/D, the arrows, the stick); at speed the tilt banks it into the turn. On-screen controls write
-// liftInput, forwardInput and turnInput; whichever source is further from 0 wins.
+// It reads only its controls record's three axes (lift, forward, turn, each -1..1), which the
+// player's driver writes while it is enabled (keys, sticks and the on-screen controls add up
+// there); at speed the tilt banks it into the turn.
 //
 // HeliEngineOff lets it come down level at settleSpeed and rest on the ground, even once the
 // controller is disabled (the descent is a task of its own); enabling starts the engine again.
-class HeliController : public engine::Behaviour {
+class HeliController : public engine::Behaviour, public DrivenVehicle {
   public:
     engine::Ref<engine::Rigidbody> body;  // this object's, when unset
     // The engine's sound: switched on and off with SetEngineSound (or its enabled flag). One
@@ -52,10 +52,10 @@ class HeliController : public engine::Behaviour {
     float groundCheckDistance = 2.0f;
     uint32_t groundLayers = engine::PhysicsWorld::kDefaultRaycastLayers;
 
-    // Written by on-screen controls, -1 .. 1.
-    float liftInput = 0.0f;
-    float forwardInput = 0.0f;
-    float turnInput = 0.0f;
+    // The record it flies by; an enabled helicopter is the player's.
+    DriveControls controls;
+    bool playerDriven() const override { return isActiveAndEnabled(); }
+    DriveControls& driveControls() override { return controls; }
 
     // Cuts the engine: the helicopter comes down level and settles on the ground.
     void HeliEngineOff();

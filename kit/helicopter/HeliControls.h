@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "kit/driving/DriveControls.h"
 
-#include <vector>
 
 namespace engine {
 class HoldButton;
@@ -15,12 +15,10 @@ namespace kit {
 class HeliController;
 
 // The helicopter's on-screen controls: an up and a down button for the lift, and a stick
-// whose x turns and whose y flies forward and back. Every frame they are written into every
-// enabled HeliController (the helicopter's keys still work: it takes whichever input is
-// further from 0). When the controls are disabled or their panel is hidden, every
-// helicopter's on-screen inputs go back to 0 once, so a hidden panel never leaves a held
-// input behind.
-class HeliControls : public engine::Behaviour {
+// whose x turns and whose y flies forward and back. A source of the player's record
+// (PlayerDriver): while the panel is up they add to what the keys wrote, whichever is further
+// from 0; a hidden panel adds nothing, so it never leaves a held input behind.
+class HeliControls : public engine::Behaviour, public DriveControlSource {
   public:
     engine::Ref<engine::HoldButton> upButton;
     engine::Ref<engine::HoldButton> downButton;
@@ -31,14 +29,7 @@ class HeliControls : public engine::Behaviour {
     float forward() const;
     float turn() const;
 
-  protected:
-    // The scene's helicopters are looked up when the panel is shown, not every frame.
-    void OnEnable() override;
-    void LateUpdate() override;
-    void OnDisable() override;
-
-  private:
-    std::vector<engine::Ref<HeliController>> helis_;
+    void AddTo(DriveControls& record) override;
 };
 
 }  // namespace kit

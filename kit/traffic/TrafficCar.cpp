@@ -50,8 +50,7 @@ void TrafficCar::OnEnable() {
         controller_ = GetComponent<CarController>();
     if (CarController* car = controller_.Get()) {
         car->externalController = true;
-        car->throttleInput = car->brakeInput = car->steerInput = car->handbrakeInput = 0.0f;
-        car->boostInput = 1.0f;
+        car->controls = {};
         // Traffic never runs dry, and never touches a driver's saved fuel.
         fuelUse_ = car->useFuelConsumption;
         car->useFuelConsumption = false;
@@ -67,8 +66,7 @@ void TrafficCar::OnEnable() {
 void TrafficCar::OnDisable() {
     if (CarController* car = controller_.Get()) {
         car->externalController = false;
-        car->throttleInput = car->brakeInput = car->steerInput = car->handbrakeInput = 0.0f;
-        car->boostInput = 1.0f;
+        car->controls = {};
         car->useFuelConsumption = fuelUse_;
     }
 }
@@ -284,7 +282,7 @@ void TrafficCar::Steer(CarController& car, Vec3 target) const {
     }
     const float lock = math::Lerp(car.steerAngle, car.highspeedsteerAngle,
                                   car.speed() / std::max(car.highspeedsteerAngleAtspeed, 1.0f));
-    car.steerInput = lock > 0.0f ? std::clamp(angle * math::kRad2Deg / lock, -1.0f, 1.0f) : 0.0f;
+    car.controls.steer = lock > 0.0f ? std::clamp(angle * math::kRad2Deg / lock, -1.0f, 1.0f) : 0.0f;
 }
 
 void TrafficCar::Pedals(CarController& car, float wanted) const {
@@ -303,10 +301,11 @@ void TrafficCar::Pedals(CarController& car, float wanted) const {
         else if (v > kStanding)
             brake = math::Clamp01((-error - 0.3f) * 0.6f);
     }
-    car.throttleInput = throttle;
-    car.brakeInput = brake;
-    car.handbrakeInput = handbrake;
-    car.boostInput = 1.0f;
+    // The AI writes the pedals of the car's record; it never boosts.
+    car.controls.throttle = throttle;
+    car.controls.brake = brake;
+    car.controls.handBrake = handbrake > 0.0f;
+    car.controls.boost = false;
 }
 
 void TrafficCar::FixedUpdate() {
@@ -326,7 +325,7 @@ void TrafficCar::FixedUpdate() {
     }
     if (route_.size() < 2) {
         targetSpeed_ = 0.0f;
-        car->steerInput = 0.0f;
+        car->controls.steer = 0.0f;
         Pedals(*car, 0.0f);
         return;
     }

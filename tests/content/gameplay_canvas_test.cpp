@@ -212,9 +212,9 @@ TEST_F(GameplayCanvasTest, HoldButtonsWorkTheInputsTheKitsRead) {
         StepFrames(2);
     };
     hold(screens->CarDriftBtn, true);
-    EXPECT_EQ(car->handbrakeInput, 1.0f);
+    EXPECT_TRUE(car->controls.handBrake);
     hold(screens->CarDriftBtn, false);
-    EXPECT_EQ(car->handbrakeInput, 0.0f);
+    EXPECT_FALSE(car->controls.handBrake);
 
     hold(screens->TankFireBtn, true);
     EXPECT_TRUE(manager->IsUseUnlimited);

@@ -3,6 +3,7 @@
 #include "kit/car/CarControls.h"
 #include "kit/car/CarFactory.h"
 #include "kit/car/SteeringWheel.h"
+#include "kit/driving/PlayerDriver.h"
 #include "tests/ui/UiTestScene.h"
 
 #include <string>
@@ -27,6 +28,8 @@ class CarControlsTest : public engine::testing::UiFixture {
     CarControlsTest() {
         car = CreateCar(*engine, {}, Vec3(0, 0.5f, 0))->GetComponent<CarController>();
         controls = CreateCarControls(root());
+        driver = engine::CreateContainer(root(), "Driver")->AddComponent<PlayerDriver>();
+        driver->AddSources(controls->gameObject());
     }
     // Where a widget sits on the screen (canvas units are pixels here).
     static Vec2 At(engine::Component* widget) {
@@ -38,6 +41,7 @@ class CarControlsTest : public engine::testing::UiFixture {
 
     CarController* car = nullptr;
     CarControls* controls = nullptr;
+    PlayerDriver* driver = nullptr;
 };
 
 TEST_F(CarControlsTest, EachSchemeShowsItsWidgetsAndSteersTheCar) {
@@ -58,12 +62,12 @@ TEST_F(CarControlsTest, EachSchemeShowsItsWidgetsAndSteersTheCar) {
 
     controls->SetControlScheme(0);
     Press(At(controls->rightButton.Get()));
-    EXPECT_EQ(car->steerInput, 1.0f);
+    EXPECT_EQ(car->controls.steer, 1.0f);
     Lift(At(controls->rightButton.Get()));
     Press(At(controls->leftButton.Get()));
-    EXPECT_EQ(car->steerInput, -1.0f);
+    EXPECT_EQ(car->controls.steer, -1.0f);
     Lift(At(controls->leftButton.Get()));
-    EXPECT_EQ(car->steerInput, 0.0f);
+    EXPECT_EQ(car->controls.steer, 0.0f);
 
     controls->SetControlScheme(1);
     SteeringWheel* wheel = controls->steeringWheel.Get();
@@ -71,24 +75,24 @@ TEST_F(CarControlsTest, EachSchemeShowsItsWidgetsAndSteersTheCar) {
     Press(hub + Vec2(150, 0));
     MoveTo(hub + Vec2(0, -150));  // a quarter turn clockwise
     EXPECT_NEAR(wheel->angle(), 90.0f, 0.5f);
-    EXPECT_NEAR(car->steerInput, 90.0f / wheel->maximumSteeringAngle, 0.01f);
+    EXPECT_NEAR(car->controls.steer, 90.0f / wheel->maximumSteeringAngle, 0.01f);
     MoveTo(hub + Vec2(-150, 0));
     MoveTo(hub + Vec2(0, 150));
     MoveTo(hub + Vec2(150, 0));  // once round and on: held at full lock
     EXPECT_EQ(wheel->angle(), wheel->maximumSteeringAngle);
-    EXPECT_EQ(car->steerInput, 1.0f);
+    EXPECT_EQ(car->controls.steer, 1.0f);
     Lift(hub + Vec2(150, 0));
     RunFor(1.0);
     EXPECT_EQ(wheel->angle(), 0.0f) << "springs back when let go";
-    EXPECT_EQ(car->steerInput, 0.0f);
+    EXPECT_EQ(car->controls.steer, 0.0f);
 
     controls->SetControlScheme(2);
     SetAxis("Tilt", -0.4f);
     StepFrame();
-    EXPECT_FLOAT_EQ(car->steerInput, -0.4f * controls->tiltSensitivity);
+    EXPECT_FLOAT_EQ(car->controls.steer, -0.4f * controls->tiltSensitivity);
     SetAxis("Tilt", 0.02f);  // inside the dead zone
     StepFrame();
-    EXPECT_EQ(car->steerInput, 0.0f);
+    EXPECT_EQ(car->controls.steer, 0.0f);
 
     controls->SetControlScheme(7);  // not a scheme: kept
     EXPECT_EQ(controls->controlScheme(), CarControlScheme::Tilt);
@@ -97,22 +101,22 @@ TEST_F(CarControlsTest, EachSchemeShowsItsWidgetsAndSteersTheCar) {
 TEST_F(CarControlsTest, PedalsAddToTheKeyboardAndLetGoWhenAPanelAppears) {
     SetAxis("Vertical", 0.5f);
     StepFrame();
-    EXPECT_EQ(car->throttleInput, 0.5f) << "the keys still drive";
+    EXPECT_EQ(car->controls.throttle, 0.5f) << "the keys still drive";
     SetAxis("Vertical", 0.0f);
 
     Press(At(controls->gasPedal.Get()), 1);
     Press(At(controls->handbrakeButton.Get()), 2);
-    EXPECT_EQ(car->throttleInput, 1.0f);
-    EXPECT_EQ(car->handbrakeInput, 1.0f);
-    EXPECT_EQ(car->brakeInput, 0.0f);
+    EXPECT_EQ(car->controls.throttle, 1.0f);
+    EXPECT_TRUE(car->controls.handBrake);
+    EXPECT_EQ(car->controls.brake, 0.0f);
     Press(At(controls->brakePedal.Get()), 3);
-    EXPECT_EQ(car->brakeInput, 1.0f);
+    EXPECT_EQ(car->controls.brake, 1.0f);
 
     controls->ReleasePedals();
     StepFrame();  // the fingers are still down
-    EXPECT_EQ(car->throttleInput, 0.0f);
-    EXPECT_EQ(car->brakeInput, 0.0f);
-    EXPECT_EQ(car->handbrakeInput, 0.0f);
+    EXPECT_EQ(car->controls.throttle, 0.0f);
+    EXPECT_EQ(car->controls.brake, 0.0f);
+    EXPECT_FALSE(car->controls.handBrake);
 }
 
 TEST_F(CarControlsTest, TheNitroButtonHoldsFullThrottleWithBoostUntilTheTankIsSpent) {
@@ -120,24 +124,25 @@ TEST_F(CarControlsTest, TheNitroButtonHoldsFullThrottleWithBoostUntilTheTankIsSp
     Press(At(controls->nitroButton.Get()));
     Lift(At(controls->nitroButton.Get()));
     EXPECT_TRUE(controls->Nos) << "one tap fires it";
-    EXPECT_EQ(car->throttleInput, 1.0f);
-    EXPECT_EQ(car->boostInput, 2.5f);
+    EXPECT_EQ(car->controls.throttle, 1.0f);
+    EXPECT_TRUE(car->controls.boost);
     RunFor(1.5);
     EXPECT_LE(car->NoS, 2.0f);
     EXPECT_FALSE(controls->Nos) << "spent";
     StepFrame();
-    EXPECT_EQ(car->throttleInput, 0.0f);
-    EXPECT_EQ(car->boostInput, 1.0f);
+    EXPECT_EQ(car->controls.throttle, 0.0f);
+    EXPECT_FALSE(car->controls.boost);
 
     car->NoS = 100.0f;
     controls->setNos(true);  // a caller such as a finishing shot
     StepFrame();
-    EXPECT_EQ(car->boostInput, 2.5f);
+    EXPECT_TRUE(car->controls.boost);
 }
 
 TEST_F(CarControlsTest, OnlyCarsThePlayerControlsAreDriven) {
     auto* counting = engine::CreateContainer(root(), "Counting")->AddComponent<CountingControls>();
     counting->gasPedal = controls->gasPedal;
+    driver->AddSources(counting->gameObject());
     CarController* ai = CreateCar(*engine, {}, Vec3(10, 0.5f, 0))->GetComponent<CarController>();
     ai->externalController = true;
     CarController* locked =
@@ -149,12 +154,12 @@ TEST_F(CarControlsTest, OnlyCarsThePlayerControlsAreDriven) {
     StepFrame();
     counting->mapped = 0;
 
-    ai->throttleInput = 0.3f;
+    ai->controls.throttle = 0.3f;
     Press(At(controls->gasPedal.Get()));
-    EXPECT_EQ(car->throttleInput, 1.0f);
-    EXPECT_EQ(ai->throttleInput, 0.3f) << "its own driver's value";
-    EXPECT_EQ(locked->throttleInput, 0.0f);
-    EXPECT_EQ(parked->throttleInput, 0.0f);
+    EXPECT_EQ(car->controls.throttle, 1.0f);
+    EXPECT_EQ(ai->controls.throttle, 0.3f) << "its own driver's value";
+    EXPECT_EQ(locked->controls.throttle, 0.0f);
+    EXPECT_EQ(parked->controls.throttle, 0.0f);
     EXPECT_EQ(counting->mapped, 1) << "the player's car only, once a frame";
 }
 

@@ -255,10 +255,10 @@ TEST_F(CarDrive, ResetPutsACarThatLiesOnItsRoofBackOnItsWheels) {
 TEST_F(CarDrive, NitroFiresOnlyWithBoostAndThrottleAndPushesTheCar) {
     struct Case {
         float throttle;
-        float boost;
+        bool boost;
         bool fires;
     };
-    const Case cases[] = {{1.0f, 2.5f, true}, {0.1f, 2.5f, false}, {1.0f, 1.0f, false}};
+    const Case cases[] = {{1.0f, true, true}, {0.1f, true, false}, {1.0f, false, false}};
     std::vector<float> speeds;
     for (const Case& c : cases) {
         SCOPED_TRACE("throttle " + std::to_string(c.throttle) + " boost " +
@@ -266,8 +266,8 @@ TEST_F(CarDrive, NitroFiresOnlyWithBoostAndThrottleAndPushesTheCar) {
         Ground();
         CarController* car = RunningCar();
         car->externalController = true;
-        car->throttleInput = c.throttle;
-        car->boostInput = c.boost;
+        car->controls.throttle = c.throttle;
+        car->controls.boost = c.boost;
         Seconds(2.0);
         EXPECT_EQ(car->nosActive(), c.fires);
         if (c.fires) {
@@ -288,14 +288,14 @@ TEST_F(CarDrive, NitroFiresOnlyWithBoostAndThrottleAndPushesTheCar) {
     Ground();
     CarController* car = RunningCar();
     car->externalController = true;
-    car->throttleInput = 1.0f;
-    car->boostInput = 2.5f;
+    car->controls.throttle = 1.0f;
+    car->controls.boost = true;
     car->NoS = 10.0f;
     Seconds(1.0);
     EXPECT_FALSE(car->nosActive());
     EXPECT_LE(car->NoS, 2.0f);
     const float left = car->NoS;
-    car->boostInput = 1.0f;
+    car->controls.boost = false;
     Seconds(2.0);
     EXPECT_EQ(car->NoS, left);
 }

@@ -2,6 +2,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/OnScreenStick.h"
+#include "kit/driving/PlayerDriver.h"
 #include "kit/helicopter/HeliController.h"
 #include "kit/helicopter/HeliControls.h"
 #include "tests/ui/UiTestScene.h"
@@ -28,6 +29,8 @@ class HeliControlsTest : public engine::testing::UiFixture {
         controls->upButton = engine::CreateHoldButton(t, "Up", "UP", {800, 0});
         controls->downButton = engine::CreateHoldButton(t, "Down", "DOWN", {800, -300});
         controls->stick = engine::CreateStick(t, "Stick", {-700, -300}, 150.0f);
+        driver = engine::CreateContainer(root(), "Driver")->AddComponent<PlayerDriver>();
+        driver->AddSources(*panel);
         StepFrame();
     }
 
@@ -44,12 +47,13 @@ class HeliControlsTest : public engine::testing::UiFixture {
         return widget->GetComponent<engine::RectTransform>()->ScreenRect().center();
     }
     static Vec3 Inputs(const HeliController& h) {
-        return Vec3(h.liftInput, h.forwardInput, h.turnInput);
+        return Vec3(h.controls.lift, h.controls.forward, h.controls.turn);
     }
 
     engine::GameObject* panel = nullptr;
     HeliControls* controls = nullptr;
     HeliController* heli = nullptr;
+    PlayerDriver* driver = nullptr;
 };
 
 TEST_F(HeliControlsTest, ButtonsAndStickBecomeTheHelicoptersInputs) {
@@ -101,7 +105,7 @@ TEST_F(HeliControlsTest, HoldingUpFliesARealHelicopterAndParkedOnesAreLeftAlone)
     Press(At(controls->upButton.Get()));
     RunFor(2.0);
     EXPECT_GT(heli->transform().position().y, start + 3.0f);
-    EXPECT_EQ(parked->liftInput, 0.0f);
+    EXPECT_EQ(parked->controls.lift, 0.0f);
 }
 
 TEST_F(HeliControlsTest, HidingThePanelLetsGoOfEveryHeldInput) {
@@ -120,6 +124,10 @@ TEST_F(HeliControlsTest, HidingThePanelLetsGoOfEveryHeldInput) {
         if (disableHeliFirst)
             heli->SetEnabled(false);  // getting out switches the flight off, then hides the panel
         panel->SetActive(false);
+        if (disableHeliFirst) {
+            EXPECT_EQ(Inputs(*heli), Vec3(0.0f)) << "a switched-off helicopter keeps nothing";
+        }
+        StepFrame();
         EXPECT_EQ(Inputs(*heli), Vec3(0.0f));
         heli->SetEnabled(true);
         StepFrames(3);

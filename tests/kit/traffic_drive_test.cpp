@@ -244,10 +244,10 @@ TEST_F(TrafficDrive, DisablingHandsTheCarToThePlayerAndEnablingTakesItBackOntoTh
     ai->SetEnabled(false);
     antiRoll->SetEnabled(false);
     EXPECT_FALSE(controller->externalController);
-    EXPECT_EQ(controller->throttleInput, 0.0f);
-    EXPECT_EQ(controller->brakeInput, 0.0f);
-    EXPECT_EQ(controller->steerInput, 0.0f);
-    EXPECT_EQ(controller->handbrakeInput, 0.0f);
+    EXPECT_EQ(controller->controls.throttle, 0.0f);
+    EXPECT_EQ(controller->controls.brake, 0.0f);
+    EXPECT_EQ(controller->controls.steer, 0.0f);
+    EXPECT_FALSE(controller->controls.handBrake);
     EXPECT_TRUE(controller->useFuelConsumption) << "the driver's fuel rules are back";
     // The player steers it off the lane, to the left into the loop.
     SetAxis("Vertical", 1.0f);

@@ -15,7 +15,8 @@ enum class PlayerStatus : int32_t {
     Heli = 4,
 };
 
-// How the two-wheelers read their driving input.
+// How the player drives: keyboard and controller (simple) or the on-screen controls (touch);
+// the two-wheelers steer at a different rate in each.
 enum class ControlMode : int32_t { simple = 1, touch = 2 };
 
 // The member's own name ("CarDriving"), as the logs print it.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "kit/driving/DriveControls.h"
+
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace kit {
+
+// The player at the wheel. Each frame (LateUpdate, so the vehicles' next physics step reads
+// it) it writes the player's record afresh: the keyboard and the gamepad, then every on-screen
+// source that is active (pedals, buttons, the stick, tilt), added up. It then hands the record
+// to every enabled vehicle the player drives, and lets the sources apply their per-vehicle
+// rules. A vehicle the player does not drive (parked, traffic) never sees the player's keys.
+class PlayerDriver : public engine::Behaviour {
+  public:
+    // Behaviours implementing DriveControlSource; inactive ones are skipped.
+    std::vector<engine::Ref<engine::Behaviour>> sources;
+    // Where the player's record is kept; the game points it at its own shared inputs. Never
+    // null.
+    DriveControls* record = &own_;
+
+    const DriveControls& controls() const { return *record; }
+    // Adds every source among `object`'s behaviours.
+    void AddSources(engine::GameObject& object);
+    // Writes and hands out the record now (LateUpdate does it every frame).
+    void Drive();
+
+  protected:
+    void LateUpdate() override { Drive(); }
+    void OnDisable() override;
+
+  private:
+    DriveControls own_;
+    std::vector<DrivenVehicle*> vehicles_;  // reused each frame
+};
+
+}  // namespace kit
