@@ -299,9 +299,8 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
     // player's record, which it hands to the vehicle being driven.
     auto* driver = canvasObject->AddComponent<kit::PlayerDriver>();
     driver->record = &GameManager::playerControls;
-    for (GameObject* layer :
-         {screens.controls.Get(), screens.BikeControl.Get(), screens.BiCycleControls.Get(),
-          screens.HeliCanvas.Get()})
+    for (GameObject* layer : {screens.controls.Get(), screens.BikeControl.Get(),
+                              screens.BiCycleControls.Get(), screens.HeliCanvas.Get()})
         if (layer)
             driver->AddSources(*layer);
     screens.MetterForBike = BuildBikeGauges(canvas, inputs.bikeCamera);

@@ -14,7 +14,6 @@
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/driving/DriveControls.h"
 
-
 namespace citydrive::content {
 
 using namespace engine;

@@ -18,7 +18,8 @@ namespace citydrive {
 
 // The screen pieces and cameras the vehicles show their state on; any may be absent.
 struct VehicleScreens {
-    engine::Ref<engine::GameObject> carCameraRig;  // the car camera, its first child the nitro effect
+    engine::Ref<engine::GameObject>
+        carCameraRig;  // the car camera, its first child the nitro effect
     engine::Ref<kit::BikeCamera> bikeCamera;
     engine::Ref<engine::Image> carNitroFill;
     engine::Ref<engine::GameObject> carNitroButton;  // the refill by video

@@ -30,7 +30,7 @@ constexpr int kAirborneHoldMs = 500;
 void BikeComponents::Start() {
     if (kit::BikeCamera* camera = VehicleHost::CurrentScreens().bikeCamera.Get())
         camera->SetView(cameraViewSetting.distance, cameraViewSetting.height,
-                                     cameraViewSetting.Angle);
+                        cameraViewSetting.Angle);
 }
 
 void BikeComponents::Update() {

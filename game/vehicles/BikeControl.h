@@ -33,11 +33,11 @@ namespace citydrive {
 
 // The drive model of every rideable two-wheeler, motorbikes and the bicycle alike. It builds
 // its own two wheel colliders and, every physics step while it is enabled (the player is on),
-// turns its controls record (written by the player's driver while it is ridden) into drive and brake torque, steering and rear-wheel grip through a
-// small engine with gears, RPM and a torque curve. Every frame it leans the visual body into
-// turns, raises wheelies under boost, turns the handlebar, keeps the body upright and runs the
-// nitro. It also drives the presentation: brake lights, wheel particles and skid sounds per
-// surface, and the three-layer engine sound.
+// turns its controls record (written by the player's driver while it is ridden) into drive and
+// brake torque, steering and rear-wheel grip through a small engine with gears, RPM and a torque
+// curve. Every frame it leans the visual body into turns, raises wheelies under boost, turns the
+// handlebar, keeps the body upright and runs the nitro. It also drives the presentation: brake
+// lights, wheel particles and skid sounds per surface, and the three-layer engine sound.
 class BikeControl : public engine::Behaviour, public kit::FollowedBike, public kit::DrivenVehicle {
   public:
     // ---- Setting groups (scene values) -------------------------------------------------------

@@ -22,9 +22,9 @@ struct DriveControls {
     float brake = 0.0f;     // 0..1, the back pedal (it reverses a stopped vehicle)
     float steer = 0.0f;     // -1 left .. 1 right
     bool handBrake = false;
-    bool boost = false;     // held: a car's boost (its nitro), a two-wheeler's boost
-    bool nitro = false;     // held: the nitro button or key; vehicles act on the press
-    bool gearUp = false;    // held: a manual gearbox shifts on the press
+    bool boost = false;   // held: a car's boost (its nitro), a two-wheeler's boost
+    bool nitro = false;   // held: the nitro button or key; vehicles act on the press
+    bool gearUp = false;  // held: a manual gearbox shifts on the press
     bool gearDown = false;
     // The helicopter's axes, -1..1: climb, fly forward, turn right.
     float lift = 0.0f;

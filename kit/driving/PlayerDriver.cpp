@@ -7,6 +7,24 @@ namespace kit {
 
 namespace {
 
+// Runs the enabled drivers once a frame, after every LateUpdate: the frame's input and the
+// on-screen controls are final then, and the next frame's physics steps read the record.
+class PlayerDriving final : public engine::EngineSystem {
+  public:
+    explicit PlayerDriving(engine::Engine& /*engine*/) {}
+    void Present() override {
+        std::erase_if(drivers, [](const engine::Ref<PlayerDriver>& d) { return !d; });
+        running_ = drivers;  // a driver may be disabled by what it drives
+        for (const engine::Ref<PlayerDriver>& d : running_)
+            if (PlayerDriver* driver = d.Get(); driver && driver->isActiveAndEnabled())
+                driver->Drive();
+    }
+    std::vector<engine::Ref<PlayerDriver>> drivers;
+
+  private:
+    std::vector<engine::Ref<PlayerDriver>> running_;
+};
+
 DriveControlSource* ActiveSource(const engine::Ref<engine::Behaviour>& ref) {
     engine::Behaviour* b = ref.Get();
     return b && b->isActiveAndEnabled() ? dynamic_cast<DriveControlSource*>(b) : nullptr;
@@ -35,8 +53,15 @@ void PlayerDriver::Drive() {
             source->Delivered(r);
 }
 
+void PlayerDriver::OnEnable() {
+    engine().GetOrCreateSystem<PlayerDriving>().drivers.push_back(this);
+}
+
 // No driver, no input: the player's vehicles let go rather than keep the last frame's.
 void PlayerDriver::OnDisable() {
+    if (auto* driving = engine().FindSystem<PlayerDriving>())
+        std::erase_if(driving->drivers,
+                      [this](const engine::Ref<PlayerDriver>& d) { return !d || d.Get() == this; });
     *record = {};
     DrivenVehicles::Enabled(engine(), vehicles_);
     for (DrivenVehicle* vehicle : vehicles_)

@@ -12,11 +12,12 @@ class GameObject;
 
 namespace kit {
 
-// The player at the wheel. Each frame (LateUpdate, so the vehicles' next physics step reads
-// it) it writes the player's record afresh: the keyboard and the gamepad, then every on-screen
-// source that is active (pedals, buttons, the stick, tilt), added up. It then hands the record
-// to every enabled vehicle the player drives, and lets the sources apply their per-vehicle
-// rules. A vehicle the player does not drive (parked, traffic) never sees the player's keys.
+// The player at the wheel. Once a frame, after every behaviour's LateUpdate (so the next
+// frame's physics steps read it), it writes the player's record afresh: the keyboard and the
+// gamepad, then every on-screen source that is active (pedals, buttons, the stick, tilt),
+// added up. It then hands the record to every enabled vehicle the player drives, and lets the
+// sources apply their per-vehicle rules. A vehicle the player does not drive (parked, traffic)
+// never sees the player's keys.
 class PlayerDriver : public engine::Behaviour {
   public:
     // Behaviours implementing DriveControlSource; inactive ones are skipped.
@@ -28,11 +29,11 @@ class PlayerDriver : public engine::Behaviour {
     const DriveControls& controls() const { return *record; }
     // Adds every source among `object`'s behaviours.
     void AddSources(engine::GameObject& object);
-    // Writes and hands out the record now (LateUpdate does it every frame).
+    // Writes and hands out the record now (the frame does it after LateUpdate).
     void Drive();
 
   protected:
-    void LateUpdate() override { Drive(); }
+    void OnEnable() override;
     void OnDisable() override;
 
   private:

@@ -4,7 +4,6 @@
 #include "engine/core/Object.h"
 #include "kit/driving/DriveControls.h"
 
-
 namespace engine {
 class HoldButton;
 class OnScreenStick;

@@ -282,7 +282,8 @@ void TrafficCar::Steer(CarController& car, Vec3 target) const {
     }
     const float lock = math::Lerp(car.steerAngle, car.highspeedsteerAngle,
                                   car.speed() / std::max(car.highspeedsteerAngleAtspeed, 1.0f));
-    car.controls.steer = lock > 0.0f ? std::clamp(angle * math::kRad2Deg / lock, -1.0f, 1.0f) : 0.0f;
+    car.controls.steer =
+        lock > 0.0f ? std::clamp(angle * math::kRad2Deg / lock, -1.0f, 1.0f) : 0.0f;
 }
 
 void TrafficCar::Pedals(CarController& car, float wanted) const {

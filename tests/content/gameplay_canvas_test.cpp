@@ -282,17 +282,22 @@ TEST_F(GameplayCanvasTest, TwoWheelerButtonsAndKeysWriteOneSharedInput) {
     StepFrame();
     EXPECT_EQ(GameManager::accelFwd, 0.0f);
     EXPECT_EQ(GameManager::accelBack, -1.0f);
-    // Leaving the two-wheeler lets go of everything.
-    layer->SetActive(false);
-    StepFrame();
-    EXPECT_EQ(GameManager::accelBack, 0.0f);
-    EXPECT_EQ(GameManager::steerAmount, 0.0f);
-    EXPECT_FALSE(GameManager::brake);
-    EXPECT_FALSE(GameManager::shift);
     SetAxis("Vertical", 0.0f);
     SetAxis("Horizontal", 0.0f);
     SetKey("Space", false);
     SetKey("LeftShift", false);
+    // Leaving the two-wheeler lets go of what is held on its layer.
+    touch("Throttle", true);
+    EXPECT_EQ(GameManager::accelFwd, 1.0f);
+    layer->SetActive(false);
+    StepFrame();
+    EXPECT_EQ(GameManager::accelFwd, 0.0f);
+    EXPECT_EQ(GameManager::accelBack, 0.0f);
+    EXPECT_EQ(GameManager::steerAmount, 0.0f);
+    EXPECT_FALSE(GameManager::brake);
+    EXPECT_FALSE(GameManager::shift);
+    engine->input().SetTouch(1, at("Throttle"), false);
+    StepFrame();
 
     // The nitro button fires the ridden motorbike's nitro and goes until it is spent.
     GameObject* bike = Create("Motorbike");

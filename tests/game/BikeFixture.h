@@ -11,15 +11,18 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/vehicles/BikeControl.h"
+#include "kit/driving/DriveControls.h"
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace citydrive::testing {
 
 // A flat street and one motorbike on it, built the way the city's are: a frame, a leaning
 // body, two axles with their wheels, brake light, engine layers and a wheel-dust template. No
-// game manager, so the keyboard axes drive it.
+// game manager (simple mode) and no input device: the tests write the bike's controls record
+// as the player's keys would, and the drive model reads nothing else.
 class BikeFixture : public engine::testing::EngineFixture {
   public:
     // The bike's origin sits this high over the ground, so the drive model's centre of mass
@@ -32,6 +35,36 @@ class BikeFixture : public engine::testing::EngineFixture {
         ground->SetTag("street");
         ground->transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
         ground->AddComponent<BoxCollider>()->SetSize(Vec3(2000.0f, 1.0f, 2000.0f));
+    }
+
+    // The keys' meaning in the record: "Vertical" the pedals, "Horizontal" the steering,
+    // Space the hand brake, Shift the boost, PageUp/PageDown the gears, N the nitro.
+    void SetAxis(const std::string& axis, float value) {
+        kit::DriveControls& c = drive->controls;
+        if (axis == "Vertical") {
+            c.throttle = std::max(value, 0.0f);
+            c.brake = std::max(-value, 0.0f);
+        } else if (axis == "Horizontal") {
+            c.steer = value;
+        }
+    }
+    void SetKey(const std::string& key, bool down) {
+        kit::DriveControls& c = drive->controls;
+        if (key == "Space")
+            c.handBrake = down;
+        else if (key == "LeftShift" || key == "RightShift")
+            c.boost = down;
+        else if (key == "PageUp")
+            c.gearUp = down;
+        else if (key == "PageDown")
+            c.gearDown = down;
+        else if (key == "N")
+            c.nitro = down;
+    }
+    void PressKey(const std::string& key) {
+        SetKey(key, true);
+        StepFrame();
+        SetKey(key, false);
     }
 
     // A bike at `at`, heading along +Z; `tune` may change its settings before it wakes.

@@ -26,6 +26,7 @@
 #include "kit/car/CarCamera.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarFactory.h"
+#include "kit/driving/PlayerDriver.h"
 #include "kit/helicopter/HeliCamera.h"
 #include "kit/helicopter/HeliController.h"
 #include "kit/helicopter/RotorController.h"
@@ -73,6 +74,8 @@ class PlayerModesFixture : public engine::testing::EngineFixture {
         minimap = maps->AddComponent<kit::MinimapCanvas>();
         hud = Create("HUDNavigationSystem")->AddComponent<kit::HUDNavigationSystem>();
         trafficAnchor = Create("TrafficSpawn");
+        driver = Create("Driver")->AddComponent<kit::PlayerDriver>();
+        driver->record = &GameManager::playerControls;
 
         car = BuildCar("Car", Vec3(10.0f, 0.0f, 0.0f));
         heli = BuildHeli(Vec3(-20.0f, 0.0f, 0.0f));
@@ -296,6 +299,7 @@ class PlayerModesFixture : public engine::testing::EngineFixture {
     kit::MinimapCanvas* minimap = nullptr;
     kit::HUDNavigationSystem* hud = nullptr;
     engine::GameObject* trafficAnchor = nullptr;
+    kit::PlayerDriver* driver = nullptr;
     engine::GameObject* car = nullptr;
     engine::GameObject* heli = nullptr;
     engine::GameObject* bike = nullptr;

@@ -41,14 +41,6 @@ class BikeMountTest : public testing::PlayerModesFixture {
         bike->SetActive(true);
         StepFrame();
     }
-    void TearDown() override {
-        for (auto set : {&GameManager::VehicleAccelForward, &GameManager::VehicleAccelBack,
-                         &GameManager::VehicleSteer})
-            set(0.0f);
-        GameManager::VehicleHandBrake(false);
-        GameManager::VehicleShift(false);
-        PlayerModesFixture::TearDown();
-    }
     bool EnginePlaying() const {
         return drive->bikeSounds.IdleEngine->isPlaying() &&
                drive->bikeSounds.LowEngine->isPlaying() &&
@@ -103,36 +95,33 @@ TEST_F(BikeMountTest, TheBicycleIsSilentAndPedalsWhileRidden) {
     EXPECT_THAT(Errors(), ::testing::IsEmpty());
 }
 
-TEST_F(BikeMountTest, InTouchModeOnlyTheSharedInputDrives) {
+TEST_F(BikeMountTest, ARecordWithNoDeviceDrivesItAtTheTouchRate) {
     WalkInto(*bike);
     manager->GetInForBike();
     Wait(0.1);
     ASSERT_EQ(manager->controlMode, ControlMode::touch);
-    GameManager::VehicleAccelBack(-0.5f);
+    driver->SetEnabled(false);  // no device at all: whatever writes the record drives
+    drive->controls.brake = 0.5f;
     StepFrame(0.02);
     // Pulled back at rest in reverse: the latch turns the pull into reverse throttle.
     EXPECT_EQ(drive->throttle(), 0.5f);
     EXPECT_TRUE(drive->Backward);
-    GameManager::VehicleAccelForward(0.8f);  // forward wins over back
-    GameManager::VehicleSteer(1.0f);
-    GameManager::VehicleHandBrake(true);
-    GameManager::VehicleShift(true);
+    drive->controls.throttle = 0.8f;  // forward wins over back
+    drive->controls.steer = 1.0f;
+    drive->controls.handBrake = true;
+    drive->controls.boost = true;
     StepFrame(0.02);
     EXPECT_EQ(drive->throttle(), 0.8f);
-    EXPECT_NEAR(drive->steer, 0.07f, 1e-6f);  // the on-screen steer glides in
+    EXPECT_NEAR(drive->steer, 0.07f, 1e-6f);  // the touch rate
     EXPECT_TRUE(drive->brake);
     EXPECT_TRUE(drive->ShiftFront);
 
     StepFrame(0.02);
     EXPECT_NEAR(drive->steer, 0.14f, 1e-6f);
 
-    // Let go: the keys are not read here (the on-screen layer writes them into the shared
-    // input), the steering glides back at the touch rate, and a fall does not cut it short.
-    for (auto set : {&GameManager::VehicleAccelForward, &GameManager::VehicleAccelBack,
-                     &GameManager::VehicleSteer})
-        set(0.0f);
-    GameManager::VehicleHandBrake(false);
-    GameManager::VehicleShift(false);
+    // Let go: the keys reach no vehicle without a driver, the steering glides back at the
+    // touch rate, and a fall does not cut it short.
+    drive->controls = {};
     SetAxis("Vertical", 1.0f);
     SetAxis("Horizontal", -1.0f);
     drive->crash = true;

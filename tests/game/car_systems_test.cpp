@@ -230,6 +230,7 @@ TEST_F(CarSystemsTest, NitroRefillsUseTheCounterThenOfferAVideo) {
     GameObject* controlsObject = Create("Controls");
     controlsObject->SetActive(false);
     auto* controls = controlsObject->AddComponent<PlayerCarControls>();
+    driver->AddSources(*controlsObject);
     controlsObject->SetActive(true);
     car->AddComponent<CarNitro>();
     Drive();
@@ -258,6 +259,7 @@ TEST_F(CarSystemsTest, NitroRefillsUseTheCounterThenOfferAVideo) {
 TEST_F(CarSystemsTest, OnlyTheDrivenCarsNitroWritesTheBarAndZooms) {
     GameObject* controlsObject = Create("Controls");
     auto* controls = controlsObject->AddComponent<PlayerCarControls>();
+    driver->AddSources(*controlsObject);
     car->AddComponent<CarNitro>();
     // Parked cars with their own full tanks, as in the open world.
     for (int i = 0; i < 3; ++i)
@@ -280,6 +282,7 @@ TEST_F(CarSystemsTest, OnlyTheDrivenCarsNitroWritesTheBarAndZooms) {
 TEST_F(CarSystemsTest, NitroZoomsTheCameraOutToAHundredDegreesAndBack) {
     GameObject* controlsObject = Create("Controls");
     auto* controls = controlsObject->AddComponent<PlayerCarControls>();
+    driver->AddSources(*controlsObject);
     car->AddComponent<CarNitro>();
     Drive();
     auto* rig = carRig->GetComponent<kit::CarCamera>();

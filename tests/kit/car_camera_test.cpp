@@ -6,6 +6,7 @@
 #include "kit/car/CarCameraConfig.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarFactory.h"
+#include "kit/driving/PlayerDriver.h"
 #include "tests/support/EngineFixture.h"
 
 #include <cmath>
@@ -19,6 +20,7 @@ namespace math = engine::math;
 class CarCameraRig : public engine::testing::EngineFixture {
   protected:
     CarCameraRig() {
+        Create("Driver")->AddComponent<PlayerDriver>();
         engine::GameObject* ground = Create("Ground");
         ground->transform().SetPosition(Vec3(0, -0.5f, 0));
         ground->AddComponent<engine::BoxCollider>()->SetSize(Vec3(2000, 1, 2000));

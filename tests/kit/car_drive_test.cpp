@@ -7,6 +7,7 @@
 #include "kit/car/CarFactory.h"
 #include "kit/car/CarSkidMarks.h"
 #include "kit/car/CarWheel.h"
+#include "kit/driving/PlayerDriver.h"
 #include "tests/support/EngineFixture.h"
 
 #include <cmath>
@@ -24,6 +25,8 @@ constexpr double kStep = 0.02;  // one physics step per frame
 
 class CarDrive : public engine::testing::EngineFixture {
   protected:
+    // The keys drive the player's cars through the player's driver.
+    CarDrive() { Create("Driver")->AddComponent<PlayerDriver>(); }
     void Steps(int count) { StepFrames(count, kStep); }
     void Seconds(double seconds) { Steps(int(std::lround(seconds / kStep))); }
 

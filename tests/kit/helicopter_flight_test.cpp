@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "kit/driving/PlayerDriver.h"
 #include "kit/helicopter/HeliController.h"
 #include "kit/helicopter/RotorController.h"
 #include "tests/support/EngineFixture.h"
@@ -20,6 +21,7 @@ constexpr float kRestHeight = 0.6f;  // the body's origin above the ground when 
 class HelicopterFlight : public engine::testing::EngineFixture {
   protected:
     void SetUp() override {
+        Create("Driver")->AddComponent<PlayerDriver>();  // the keys fly it
         engine::GameObject* ground = Create("Ground");
         ground->transform().SetPosition(Vec3(0, -0.5f, 0));
         ground->AddComponent<engine::BoxCollider>()->SetSize(Vec3(400, 1, 400));

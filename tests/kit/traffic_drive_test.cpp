@@ -8,6 +8,7 @@
 #include "kit/car/CarController.h"
 #include "kit/car/CarFactory.h"
 #include "kit/car/CarWheel.h"
+#include "kit/driving/PlayerDriver.h"
 #include "kit/traffic/AntiRoll.h"
 #include "kit/traffic/TrafficAI.h"
 #include "kit/traffic/TrafficCar.h"
@@ -59,6 +60,7 @@ class TrafficDrive : public engine::testing::EngineFixture {
         ground->transform().SetPosition(Vec3(0, -0.5f, 0));
         ground->AddComponent<engine::BoxCollider>()->SetSize(Vec3(400, 1, 400));
         network = SquareLoop();
+        Create("Driver")->AddComponent<PlayerDriver>();  // the player's keys, for a taken car
     }
     void Steps(int count) { StepFrames(count, kStep); }
     void Seconds(double s) { Steps(int(std::lround(s / kStep))); }
