@@ -298,7 +298,8 @@ GameObject* BuildGameplayCanvas(Engine& engine, UiManagerObject_ZQ& screens,
     // The player's driver: keys, gamepad and whichever of these layers is up write the
     // player's record, which it hands to the vehicle being driven.
     auto* driver = canvasObject->AddComponent<kit::PlayerDriver>();
-    driver->record = &GameManager::playerControls;
+    GameplayContext& context = GameplayContext::For(engine);
+    driver->WriteInto(context, context.playerControls);
     for (GameObject* layer : {screens.controls.Get(), screens.BikeControl.Get(),
                               screens.BiCycleControls.Get(), screens.HeliCanvas.Get()})
         if (layer)

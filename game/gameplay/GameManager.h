@@ -9,7 +9,6 @@
 #include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/GameplayVehicleHost.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
-#include "kit/driving/DriveControls.h"
 
 #include <string>
 #include <string_view>
@@ -66,23 +65,30 @@ class GameManager : public engine::Behaviour {
     // The trial car a garage lends for one drive; removed 10 s after the player leaves it.
     engine::Ref<engine::GameObject> SpecialCar;
 
-    // The player's controls record: the player's driver writes it afresh every frame from the
-    // keyboard, the gamepad and the on-screen controls, and hands it to the vehicle the player
-    // drives. The shared driving inputs below are its fields under their own names.
-    static inline kit::DriveControls playerControls;
-    static inline float& accelFwd = playerControls.throttle;
-    // The back pedal as the two-wheeler controls give it, -1..0: the record's brake, negated.
-    struct BackPedal {
-        operator float() const { return -playerControls.brake; }
-        BackPedal& operator=(float amount) {
-            playerControls.brake = -amount;
+    // The player's controls record lives in the scene's context (`playerControls`): the
+    // player's driver writes it afresh every frame from the keyboard, the gamepad and the
+    // on-screen controls, and hands it to the vehicle the player drives. The shared driving
+    // inputs are its fields under their own names; where there is no gameplay scene they read
+    // 0 and a write goes nowhere.
+    template <typename V, V kit::DriveControls::*Field, int Sign = 1>
+    class PlayerInput {
+      public:
+        operator V() const {
+            const GameplayContext* context = GameplayContext::Current();
+            return context ? V(Sign * (context->playerControls.*Field)) : V{};
+        }
+        PlayerInput& operator=(V value) {
+            if (GameplayContext* context = GameplayContext::Current())
+                context->playerControls.*Field = V(Sign * value);
             return *this;
         }
     };
-    static inline BackPedal accelBack;
-    static inline float& steerAmount = playerControls.steer;
-    static inline bool& brake = playerControls.handBrake;  // the hand brake
-    static inline bool& shift = playerControls.boost;
+    static inline PlayerInput<float, &kit::DriveControls::throttle> accelFwd;
+    // The back pedal as the two-wheeler controls give it, -1..0: the record's brake, negated.
+    static inline PlayerInput<float, &kit::DriveControls::brake, -1> accelBack;
+    static inline PlayerInput<float, &kit::DriveControls::steer> steerAmount;
+    static inline PlayerInput<bool, &kit::DriveControls::handBrake> brake;  // the hand brake
+    static inline PlayerInput<bool, &kit::DriveControls::boost> shift;
     static void VehicleAccelForward(float amount) { accelFwd = amount; }
     static void VehicleAccelBack(float amount) { accelBack = amount; }
     static void VehicleSteer(float amount) { steerAmount = amount; }

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/UiEvent.h"
 #include "game/core/PlayerStatus.h"
+#include "kit/driving/DriveControls.h"
 
 #include <stdexcept>
 #include <utility>
@@ -53,6 +54,8 @@ class GameplayContext : public engine::Behaviour {
     // The player changed mode; and a panel or popup took the screen.
     engine::UiEvent<PlayerStatus> OnVehicleInteraction;
     engine::UiEvent<> OnPanelAppear;
+    // The player's controls record (the game manager's shared driving inputs).
+    kit::DriveControls playerControls;
 
     const engine::InspectableType* inspectable() const override;
 

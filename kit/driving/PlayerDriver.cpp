@@ -38,8 +38,17 @@ void PlayerDriver::AddSources(engine::GameObject& object) {
             sources.push_back(b);
 }
 
+void PlayerDriver::WriteInto(engine::Object& owner, DriveControls& record) {
+    recordOwner_ = &owner;
+    record_ = &record;
+}
+
+DriveControls& PlayerDriver::Record() {
+    return record_ && recordOwner_ ? *record_ : own_;
+}
+
 void PlayerDriver::Drive() {
-    DriveControls& r = *record;
+    DriveControls& r = Record();
     r = ReadDriveKeys(engine().input());
     for (const engine::Ref<engine::Behaviour>& ref : sources)
         if (DriveControlSource* source = ActiveSource(ref))
@@ -62,7 +71,7 @@ void PlayerDriver::OnDisable() {
     if (auto* driving = engine().FindSystem<PlayerDriving>())
         std::erase_if(driving->drivers,
                       [this](const engine::Ref<PlayerDriver>& d) { return !d || d.Get() == this; });
-    *record = {};
+    Record() = {};
     DrivenVehicles::Enabled(engine(), vehicles_);
     for (DrivenVehicle* vehicle : vehicles_)
         if (vehicle->playerDriven())

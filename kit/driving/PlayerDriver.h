@@ -22,11 +22,12 @@ class PlayerDriver : public engine::Behaviour {
   public:
     // Behaviours implementing DriveControlSource; inactive ones are skipped.
     std::vector<engine::Ref<engine::Behaviour>> sources;
-    // Where the player's record is kept; the game points it at its own shared inputs. Never
-    // null.
-    DriveControls* record = &own_;
+    // Keeps the player's record in `record`, a field of `owner` (the game keeps it with its
+    // scene's shared state); while none is given, or once the owner is gone, the driver keeps
+    // its own.
+    void WriteInto(engine::Object& owner, DriveControls& record);
 
-    const DriveControls& controls() const { return *record; }
+    const DriveControls& controls() const { return const_cast<PlayerDriver*>(this)->Record(); }
     // Adds every source among `object`'s behaviours.
     void AddSources(engine::GameObject& object);
     // Writes and hands out the record now (the frame does it after LateUpdate).
@@ -37,7 +38,11 @@ class PlayerDriver : public engine::Behaviour {
     void OnDisable() override;
 
   private:
+    DriveControls& Record();
+
     DriveControls own_;
+    engine::Ref<engine::Object> recordOwner_;
+    DriveControls* record_ = nullptr;
     std::vector<DrivenVehicle*> vehicles_;  // reused each frame
 };
 

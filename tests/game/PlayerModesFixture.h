@@ -75,7 +75,8 @@ class PlayerModesFixture : public engine::testing::EngineFixture {
         hud = Create("HUDNavigationSystem")->AddComponent<kit::HUDNavigationSystem>();
         trafficAnchor = Create("TrafficSpawn");
         driver = Create("Driver")->AddComponent<kit::PlayerDriver>();
-        driver->record = &GameManager::playerControls;
+        GameplayContext& context = GameplayContext::For(*engine);
+        driver->WriteInto(context, context.playerControls);
 
         car = BuildCar("Car", Vec3(10.0f, 0.0f, 0.0f));
         heli = BuildHeli(Vec3(-20.0f, 0.0f, 0.0f));
