@@ -46,7 +46,7 @@ DriveControls ReadDriveKeys(const engine::Input& in) {
     c.nitro = in.GetKey(KeyCode::N);
     c.gearUp = in.GetKey(KeyCode::PageUp);
     c.gearDown = in.GetKey(KeyCode::PageDown);
-    c.lift = std::max(Key(in, KeyCode::Space), Key(in, KeyCode::PageUp)) -
+    c.lift = std::max(c.handBrake ? 1.0f : 0.0f, Key(in, KeyCode::PageUp)) -
              std::max(Key(in, KeyCode::LeftShift), Key(in, KeyCode::PageDown));
     c.forward = vertical;
     c.turn = Key(in, KeyCode::E) - Key(in, KeyCode::Q);

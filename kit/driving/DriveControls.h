@@ -40,7 +40,7 @@ struct DriveControls {
 // The keyboard's and the gamepad's record: throttle from "Vertical" (W, up, the left stick) or
 // the right trigger, brake from "Vertical" backwards or the left trigger, steering from
 // "Horizontal", the hand brake from "Jump" (Space), boost from either Shift or the right
-// shoulder, nitro from N, gears from PageUp and PageDown; the helicopter climbs with Space or
+// shoulder, nitro from N, gears from PageUp and PageDown; the helicopter climbs with "Jump" or
 // PageUp, comes down with the left Shift or PageDown, flies with "Vertical" and turns with
 // Q/E, else with "Horizontal".
 DriveControls ReadDriveKeys(const engine::Input& input);
