@@ -30,7 +30,8 @@ struct VehicleScreens {
 };
 
 // What a vehicle sees of the game around it: the player's mode and the vehicle in use, and
-// where it reports what happened to it (fuel, a fail or stunt volume, a mission call, a coin).
+// where it reports what happened to it (a fail or stunt volume, a mission call, a coin; the
+// fuel goes to the wallet).
 // The gameplay implements it and registers it when its game manager is created; with none
 // registered (a scene without the gameplay) the player reads as on foot with the keyboard, and
 // reports go nowhere, like any step whose object is absent.
@@ -45,7 +46,6 @@ class VehicleHost {
     virtual VehicleScreens screens() const = 0;
     virtual bool missionRunning() const = 0;
 
-    virtual void FuelChanged(float fill) = 0;
     virtual void Failed() = 0;
     // Shows a stunt celebration; throws when the game has nothing to show it with.
     virtual void Stunt() = 0;

@@ -48,11 +48,6 @@ bool GameplayVehicleHost::missionRunning() const {
     return world && world->IsMissionOn;
 }
 
-void GameplayVehicleHost::FuelChanged(float fill) {
-    if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())
-        ui->FillFuelbar(fill);
-}
-
 void GameplayVehicleHost::Failed() {
     if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())
         ui->ShowFail();

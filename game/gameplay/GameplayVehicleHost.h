@@ -20,7 +20,6 @@ class GameplayVehicleHost final : public VehicleHost {
     VehicleScreens screens() const override;
     bool missionRunning() const override;
 
-    void FuelChanged(float fill) override;
     void Failed() override;
     void Stunt() override;
     void CallReached() override;
