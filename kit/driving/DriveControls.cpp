@@ -28,6 +28,7 @@ void DriveControls::Add(const DriveControls& other) {
     nitro = nitro || other.nitro;
     gearUp = gearUp || other.gearUp;
     gearDown = gearDown || other.gearDown;
+    fire = fire || other.fire;
     lift = Further(lift, other.lift);
     forward = Further(forward, other.forward);
     turn = Further(turn, other.turn);
@@ -46,6 +47,7 @@ DriveControls ReadDriveKeys(const engine::Input& in) {
     c.nitro = in.GetKey(KeyCode::N);
     c.gearUp = in.GetKey(KeyCode::PageUp);
     c.gearDown = in.GetKey(KeyCode::PageDown);
+    c.fire = in.GetButton("Fire1");
     c.lift = std::max(c.handBrake ? 1.0f : 0.0f, Key(in, KeyCode::PageUp)) -
              std::max(Key(in, KeyCode::LeftShift), Key(in, KeyCode::PageDown));
     c.forward = vertical;

@@ -26,6 +26,7 @@ struct DriveControls {
     bool nitro = false;   // held: the nitro button or key; vehicles act on the press
     bool gearUp = false;  // held: a manual gearbox shifts on the press
     bool gearDown = false;
+    bool fire = false;  // held: a vehicle's weapon fires at its own rate
     // The helicopter's axes, -1..1: climb, fly forward, turn right.
     float lift = 0.0f;
     float forward = 0.0f;
@@ -40,9 +41,9 @@ struct DriveControls {
 // The keyboard's and the gamepad's record: throttle from "Vertical" (W, up, the left stick) or
 // the right trigger, brake from "Vertical" backwards or the left trigger, steering from
 // "Horizontal", the hand brake from "Jump" (Space), boost from either Shift or the right
-// shoulder, nitro from N, gears from PageUp and PageDown; the helicopter climbs with "Jump" or
-// PageUp, comes down with the left Shift or PageDown, flies with "Vertical" and turns with
-// Q/E, else with "Horizontal".
+// shoulder, nitro from N, gears from PageUp and PageDown, fire from "Fire1" (LeftControl); the
+// helicopter climbs with "Jump" or PageUp, comes down with the left Shift or PageDown, flies with
+// "Vertical" and turns with Q/E, else with "Horizontal".
 DriveControls ReadDriveKeys(const engine::Input& input);
 
 // An on-screen control that adds to the player's record (pedals, buttons, a stick, tilt).

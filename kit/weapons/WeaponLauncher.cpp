@@ -3,11 +3,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "kit/driving/DriveControls.h"
 #include "kit/weapons/Rocket.h"
 
 namespace kit {
@@ -78,7 +80,16 @@ Rocket* WeaponLauncher::Fire() {
 }
 
 void WeaponLauncher::Update() {
-    if (!fireButton.empty() && engine().input().GetButton(fireButton))
+    if (!vehicle) {
+        for (engine::Transform* t = &transform(); t && !vehicle; t = t->parent())
+            for (engine::Behaviour* b : t->gameObject().GetComponents<engine::Behaviour>())
+                if (dynamic_cast<DrivenVehicle*>(b)) {
+                    vehicle = b;
+                    break;
+                }
+    }
+    auto* driven = dynamic_cast<DrivenVehicle*>(vehicle.Get());
+    if (driven && driven->driveControls().fire)
         Fire();
 }
 

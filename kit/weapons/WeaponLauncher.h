@@ -7,7 +7,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <limits>
-#include <string>
 
 namespace engine {
 class AudioSource;
@@ -19,8 +18,9 @@ namespace kit {
 
 class Rocket;
 
-// The tank's rocket launcher. While enabled it fires when the fire button is held, at most
-// once per `coolDown` seconds of game time; Fire() does the same for on-screen buttons. Each
+// The tank's rocket launcher. While enabled it fires while its vehicle's controls record holds
+// fire (it reads no device), at most once per `coolDown` seconds of game time; Fire() does the
+// same for on-screen buttons. Each
 // shot builds `rocketPrefab` (a root with a Rigidbody, a collider and a Rocket) at the muzzle,
 // aimed at what the aim camera looks at, and launches it with the launcher's vehicle as owner.
 class WeaponLauncher : public engine::Behaviour {
@@ -29,8 +29,10 @@ class WeaponLauncher : public engine::Behaviour {
     engine::Ref<engine::Transform> muzzle;  // where rockets leave; this object when unset
     engine::Ref<engine::Camera> aimCamera;  // aims along its view; the muzzle's forward without
     float coolDown = 0.5f;                  // game seconds between shots
-    std::string fireButton = "Fire1";       // held: fires at the cool-down rate
-    float aimRange = 300.0f;                // the aim point when the view hits nothing, m
+    // The behaviour whose controls record it obeys (a DrivenVehicle); the first one up the
+    // parents when unset.
+    engine::Ref<engine::Behaviour> vehicle;
+    float aimRange = 300.0f;       // the aim point when the view hits nothing, m
     float minAimDistance = 20.0f;  // nearer than this to the muzzle, the view's hit is not aimed
                                    // at (the road a chase camera looks down on): the shot goes
                                    // level the way the camera faces

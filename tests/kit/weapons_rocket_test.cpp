@@ -2,6 +2,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "kit/driving/DriveControls.h"
 #include "kit/weapons/Damage.h"
 #include "kit/weapons/Rocket.h"
 #include "kit/weapons/WeaponLauncher.h"
@@ -133,10 +134,19 @@ TEST_F(WeaponsRocket, TheBlastSparesTheVehicleThatFiredIt) {
     EXPECT_FLOAT_EQ(HitPoints(bystander), 60.0f);
 }
 
+// A vehicle as the launcher sees it: a record that some driver writes.
+class RecordOnly : public engine::Behaviour, public DrivenVehicle {
+  public:
+    DriveControls controls;
+    bool playerDriven() const override { return true; }
+    DriveControls& driveControls() override { return controls; }
+};
+
 class WeaponsLauncher : public WeaponsRocket {
   protected:
     void SetUp() override {
         tank = Box("Tank", Vec3(0, 1, 0), Vec3(3, 2, 5));
+        record = tank->AddComponent<RecordOnly>();
         engine::GameObject* turret = Create("Launcher", &tank->transform());
         turret->transform().SetLocalPosition(Vec3(0, 0.5f, 3.0f));
         launcher = turret->AddComponent<WeaponLauncher>();
@@ -144,6 +154,7 @@ class WeaponsLauncher : public WeaponsRocket {
         launcher->coolDown = 0.5f;
     }
     engine::GameObject* tank = nullptr;
+    RecordOnly* record = nullptr;
     WeaponLauncher* launcher = nullptr;
 };
 
@@ -203,8 +214,11 @@ TEST_F(WeaponsLauncher, HoldingFireShootsAtTheCoolDownRateAndFireRespectsIt) {
     EXPECT_EQ(fired, 2u);
 
     Steps(26);
-    SetKey("LeftControl", true);  // the "Fire1" button
-    Steps(51);                    // about a second more: two more shots, not one per frame
+    SetKey("LeftControl", true);  // the "Fire1" button, which reaches no vehicle by itself
+    Steps(26);
+    EXPECT_EQ(engine->FindObjectsOfType<Rocket>().size(), fired);
+    record->controls.fire = true;  // the tank's record says fire
+    Steps(51);                     // about a second more: two more shots, not one per frame
     EXPECT_EQ(engine->FindObjectsOfType<Rocket>().size(), fired + 2);
 
     // Disabled (the player left the tank), it no longer fires.
