@@ -57,14 +57,15 @@ DriveControls ReadDriveKeys(const engine::Input& in) {
     return c;
 }
 
-void DrivenVehicles::Join(engine::Behaviour& vehicle) {
-    vehicle.engine().GetOrCreateSystem<DrivenVehicles>().enabled_.push_back(&vehicle);
+void DrivenVehicles::Join(engine::Behaviour& behaviour, DrivenVehicle& vehicle) {
+    behaviour.engine().GetOrCreateSystem<DrivenVehicles>().enabled_.push_back(
+        {&behaviour, &vehicle});
 }
 
 void DrivenVehicles::Leave(engine::Behaviour& vehicle) {
     if (auto* self = vehicle.engine().FindSystem<DrivenVehicles>())
-        std::erase_if(self->enabled_, [&vehicle](const engine::Ref<engine::Behaviour>& v) {
-            return !v || v.Get() == &vehicle;
+        std::erase_if(self->enabled_, [&vehicle](const Entry& e) {
+            return !e.behaviour || e.behaviour.Get() == &vehicle;
         });
 }
 
@@ -73,10 +74,9 @@ void DrivenVehicles::Enabled(engine::Engine& engine, std::vector<DrivenVehicle*>
     auto* self = engine.FindSystem<DrivenVehicles>();
     if (!self)
         return;
-    std::erase_if(self->enabled_, [](const engine::Ref<engine::Behaviour>& v) { return !v; });
-    for (const engine::Ref<engine::Behaviour>& v : self->enabled_)
-        if (auto* vehicle = dynamic_cast<DrivenVehicle*>(v.Get()))
-            out.push_back(vehicle);
+    std::erase_if(self->enabled_, [](const Entry& e) { return !e.behaviour; });
+    for (const Entry& e : self->enabled_)
+        out.push_back(e.vehicle);
 }
 
 }  // namespace kit

@@ -65,18 +65,26 @@ class DrivenVehicle {
     virtual DriveControls& driveControls() = 0;
 };
 
-// The vehicles of one engine that are enabled now, each a behaviour implementing
-// DrivenVehicle. Vehicles join when enabled and leave when disabled.
+// The vehicles of one engine that are enabled now. A vehicle (a behaviour that is a
+// DrivenVehicle) joins when enabled and leaves when disabled.
 class DrivenVehicles final : public engine::EngineSystem {
   public:
     explicit DrivenVehicles(engine::Engine& /*engine*/) {}
-    static void Join(engine::Behaviour& vehicle);
+    template <typename V>
+    static void Join(V& vehicle) {
+        Join(static_cast<engine::Behaviour&>(vehicle), static_cast<DrivenVehicle&>(vehicle));
+    }
     static void Leave(engine::Behaviour& vehicle);
     // The live ones into `out` (reused by callers that poll every frame).
     static void Enabled(engine::Engine& engine, std::vector<DrivenVehicle*>& out);
 
   private:
-    std::vector<engine::Ref<engine::Behaviour>> enabled_;
+    struct Entry {
+        engine::Ref<engine::Behaviour> behaviour;  // reads empty once the vehicle is gone
+        DrivenVehicle* vehicle;
+    };
+    static void Join(engine::Behaviour& behaviour, DrivenVehicle& vehicle);
+    std::vector<Entry> enabled_;
 };
 
 }  // namespace kit
