@@ -41,7 +41,6 @@ namespace citydrive {
 
 using namespace engine;
 
-
 using Fade = UiManagerObject_ZQ::Fade;
 
 namespace {
