@@ -6,6 +6,7 @@
 #include "game/core/PlayerStatus.h"
 
 namespace engine {
+class Engine;
 class GameObject;
 class Image;
 class Text;
@@ -32,9 +33,9 @@ struct VehicleScreens {
 // What a vehicle sees of the game around it: the player's mode and the vehicle in use, and
 // where it reports what happened to it (a fail or stunt volume, a mission call, a coin; the
 // fuel goes to the wallet).
-// The gameplay implements it and registers it when its game manager is created; with none
-// registered (a scene without the gameplay) the player reads as on foot with the keyboard, and
-// reports go nowhere, like any step whose object is absent.
+// The gameplay implements it and registers it with its engine when its game manager is
+// created; with none registered (a scene without the gameplay) the player reads as on foot with the
+// keyboard, and reports go nowhere, like any step whose object is absent.
 class VehicleHost {
   public:
     virtual ~VehicleHost() = default;
@@ -60,36 +61,22 @@ class VehicleHost {
                                      engine::Ref<engine::GameObject> effect,
                                      const char* hideEffect) = 0;
 
-    // `owner` keeps the registration: once it is destroyed, Current() reads null.
-    static void Register(engine::Behaviour& owner, VehicleHost& host) {
-        registered() = {&owner, &host};
-    }
-    static VehicleHost* Current() {
-        const Registration& r = registered();
-        return r.owner ? r.host : nullptr;
-    }
+    // The engine's host: `owner` keeps the registration, and once it is destroyed Of() reads
+    // null.
+    static void Register(engine::Behaviour& owner, VehicleHost& host);
+    static VehicleHost* Of(engine::Engine& engine);
     // The mode, simple without a host.
-    static ControlMode CurrentControlMode() {
-        const VehicleHost* host = Current();
+    static ControlMode ControlModeOf(engine::Engine& engine) {
+        const VehicleHost* host = Of(engine);
         return host ? host->controlMode() : ControlMode::simple;
     }
-    static PlayerStatus CurrentPlayerMode() {
-        const VehicleHost* host = Current();
+    static PlayerStatus PlayerModeOf(engine::Engine& engine) {
+        const VehicleHost* host = Of(engine);
         return host ? host->playerMode() : PlayerStatus::ThirdPerson;
     }
-    static VehicleScreens CurrentScreens() {
-        const VehicleHost* host = Current();
+    static VehicleScreens ScreensOf(engine::Engine& engine) {
+        const VehicleHost* host = Of(engine);
         return host ? host->screens() : VehicleScreens{};
-    }
-
-  private:
-    struct Registration {
-        engine::Ref<engine::Behaviour> owner;
-        VehicleHost* host = nullptr;
-    };
-    static Registration& registered() {
-        static Registration r;
-        return r;
     }
 };
 

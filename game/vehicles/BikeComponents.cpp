@@ -28,7 +28,7 @@ constexpr int kAirborneHoldMs = 500;
 // ---- The seat ---------------------------------------------------------------------------------
 
 void BikeComponents::Start() {
-    if (kit::BikeCamera* camera = VehicleHost::CurrentScreens().bikeCamera.Get())
+    if (kit::BikeCamera* camera = VehicleHost::ScreensOf(engine()).bikeCamera.Get())
         camera->SetView(cameraViewSetting.distance, cameraViewSetting.height,
                         cameraViewSetting.Angle);
 }
@@ -71,7 +71,7 @@ void BikeCheckonGround::Awake() {
 void BikeCheckonGround::OnEnable() {
     // BikeMainBody comes from the drive model of the bike being mounted; a two-wheeler without
     // one keeps whatever the scene set.
-    const VehicleHost* host = VehicleHost::Current();
+    const VehicleHost* host = VehicleHost::Of(engine());
     if (const GameObject* vehicle = host ? host->currentVehicle() : nullptr)
         if (const auto* drive = vehicle->GetComponent<BikeControl>())
             BikeMainBody = drive->bikeSetting.MainBody;

@@ -212,7 +212,7 @@ void BikeControl::ReadInput() {
         ShiftFront = false;
         return;
     }
-    const ControlMode mode = VehicleHost::CurrentControlMode();
+    const ControlMode mode = VehicleHost::ControlModeOf(engine());
     if (mode != ControlMode::simple && mode != ControlMode::touch)
         return;
     if (mode == ControlMode::simple) {

@@ -51,8 +51,8 @@ void BlendEmission(ParticleSystem* particles, float target, float factor) {
             math::Blend(particles->emission.rateOverTime, target, factor);
 }
 
-GameObject* NitroScreenEffect() {
-    const kit::BikeCamera* camera = VehicleHost::CurrentScreens().bikeCamera.Get();
+GameObject* NitroScreenEffect(Engine& engine) {
+    const kit::BikeCamera* camera = VehicleHost::ScreensOf(engine).bikeCamera.Get();
     return camera ? camera->nitroEffect() : nullptr;
 }
 
@@ -67,7 +67,7 @@ kit::BikeRider* RiderOf(const Ref<Transform>& bikerMan) {
 
 void BikeControl::Start() {
     currentNitroAmount = nitroDuration;
-    if (kit::BikeCamera* rig = VehicleHost::CurrentScreens().bikeCamera.Get())
+    if (kit::BikeCamera* rig = VehicleHost::ScreensOf(engine()).bikeCamera.Get())
         camobject =
             rig->cam ? rig->cam.Get() : rig->gameObject().GetComponentInChildren<Camera>(true);
 }
@@ -132,7 +132,7 @@ void BikeControl::ActivateNitro() {
     if (kit::BikeRider* rider = RiderOf(bikeSetting.bikerMan))
         rider->speedPose = true;
     isNitroActive = true;
-    if (GameObject* effect = NitroScreenEffect())
+    if (GameObject* effect = NitroScreenEffect(engine()))
         effect->SetActive(true);
     if (Rigidbody* rb = myRigidbody.Get())
         rb->SetVelocity(transform().forward() * nitroSpeed * kNitroPush * time().deltaTime);
@@ -152,7 +152,7 @@ void BikeControl::setnitro() {
         if (Rigidbody* rb = myRigidbody.Get())
             rb->AddForce(transform().forward() * kNitroPush, ForceMode::Acceleration);
         if (currentNitroAmount <= 0.0f) {
-            if (GameObject* button = VehicleHost::CurrentScreens().bikeNitroButton.Get())
+            if (GameObject* button = VehicleHost::ScreensOf(engine()).bikeNitroButton.Get())
                 button->SetActive(true);
             DeactivateNitro();
         }
@@ -175,7 +175,7 @@ void BikeControl::CameraZoom(float dt) {
 }
 
 void BikeControl::UpdateNitroFillBar() {
-    Image* fill = VehicleHost::CurrentScreens().bikeNitroFill.Get();
+    Image* fill = VehicleHost::ScreensOf(engine()).bikeNitroFill.Get();
     if (fill)
         fill->SetFillAmount(nitroDuration > 0.0f ? currentNitroAmount / nitroDuration : 0.0f);
 }
@@ -189,7 +189,7 @@ void BikeControl::DeactivateNitro() {
 }
 
 Async BikeControl::DeactivateNitroTask(float dt) {
-    if (GameObject* effect = NitroScreenEffect())
+    if (GameObject* effect = NitroScreenEffect(engine()))
         effect->SetActive(false);
     isNitroActive = false;
     if (kit::BikeRider* rider = RiderOf(bikeSetting.bikerMan))

@@ -101,7 +101,7 @@ void ItsTank::RotateTires(float x, float y, float z) {
 }
 
 void ItsTank::OnCollisionEnter(const Collision& collision) {
-    if (VehicleHost::CurrentPlayerMode() == PlayerStatus::ThirdPerson)
+    if (VehicleHost::PlayerModeOf(engine()) == PlayerStatus::ThirdPerson)
         return;
     GameObject* other = collision.gameObject.Get();
     if (!other)

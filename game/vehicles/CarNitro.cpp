@@ -30,7 +30,7 @@ void PlayerCarControls::Start() {
     kit::CarControls::Start();
     SetControlScheme(PrefsManager::GetControlls());
     GetVehicles();
-    const VehicleScreens screens = VehicleHost::CurrentScreens();
+    const VehicleScreens screens = VehicleHost::ScreensOf(engine());
     if (!NosFiller)
         NosFiller = screens.carNitroFill;
     if (!NosButton)
@@ -105,7 +105,7 @@ void PlayerCarControls::GiveNos() {
 }
 
 void PlayerCarControls::GiveNosNow() {
-    if (VehicleHost* host = VehicleHost::Current())
+    if (VehicleHost* host = VehicleHost::Of(engine()))
         host->PanelShown();
     PrefsManager::SetNosCounter(2);
     FillNos();
@@ -121,7 +121,7 @@ void CarNitro::FixedUpdate() {
     auto* car = GetComponent<kit::CarController>();
     if (!car || !car->useNOS || !car->playerDriven())
         return;
-    const VehicleScreens screens = VehicleHost::CurrentScreens();
+    const VehicleScreens screens = VehicleHost::ScreensOf(engine());
     const float dt = time().fixedDeltaTime;
     const bool firing = car->controls.boost && car->controls.throttle >= 0.2f && car->NoS > 2.0f;
     if (!firing && car->NoS <= 2.0f && PrefsManager::GetNosCounter() <= 0 && screens.carNitroButton)

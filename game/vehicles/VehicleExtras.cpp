@@ -106,7 +106,7 @@ void KeepUpright::LateUpdate() {
 void WaterTrigger::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag(PlayerTag))
         return;
-    VehicleHost* host = VehicleHost::Current();
+    VehicleHost* host = VehicleHost::Of(engine());
     if (host && host->playerMode() != PlayerStatus::CarDriving)
         host->Failed();
 }

@@ -64,8 +64,8 @@ void VehicleProperties::WireFuel() {
     car->vehicleNameSource = [self = Ref<VehicleProperties>(this)]() -> std::string {
         return self ? std::string(ToString(self->CurrentcarName)) : std::string();
     };
-    car->fuelConsumptionPaused = [] {
-        const VehicleHost* host = VehicleHost::Current();
+    car->fuelConsumptionPaused = [e = &engine()] {
+        const VehicleHost* host = VehicleHost::Of(*e);
         return host && host->missionRunning();
     };
     car->onFuelChanged = [e = &engine()](float fill) { Wallet::Of(*e).ReportFuel(fill); };
@@ -77,7 +77,7 @@ void VehicleProperties::Start() {
         car->VehicleName = std::string(ToString(CurrentcarName));
         car->RestoreFuel();
     }
-    if (VehicleHost* host = VehicleHost::Current()) {
+    if (VehicleHost* host = VehicleHost::Of(engine())) {
         host->VehicleStarted();
         TriggerEffect = host->screens().pickupEffect;
     }
@@ -155,7 +155,7 @@ void VehicleProperties::SetTrafficDriving(bool traffic) {
 
 // The blob shadow of the game manager's current car (the one being entered or left).
 void VehicleProperties::SetShadow(bool on) {
-    const VehicleHost* host = VehicleHost::Current();
+    const VehicleHost* host = VehicleHost::Of(engine());
     GameObject* car = host ? host->currentVehicle() : nullptr;
     auto* shadow = car ? car->GetComponent<CarShadow>() : nullptr;
     if (!shadow)
@@ -324,7 +324,7 @@ Task VehicleProperties::TriggerContact(Ref<GameObject> other) {
         }
     } else if (other->CompareTag("Stunt")) {
         try {
-            VehicleHost* host = VehicleHost::Current();
+            VehicleHost* host = VehicleHost::Of(engine());
             if (!host)
                 throw std::logic_error("the game manager is missing");
             host->Stunt();
@@ -334,7 +334,7 @@ Task VehicleProperties::TriggerContact(Ref<GameObject> other) {
         }
     } else if (other->CompareTag("Fail")) {
         try {
-            if (VehicleHost* host = VehicleHost::Current())
+            if (VehicleHost* host = VehicleHost::Of(engine()))
                 host->Failed();
         } catch (const std::exception& e) {
             ReportAndRethrow(engine(), "Exception at Level Fail  ", e);
@@ -342,14 +342,14 @@ Task VehicleProperties::TriggerContact(Ref<GameObject> other) {
         }
     } else if (other->CompareTag("Call")) {
         try {
-            if (VehicleHost* host = VehicleHost::Current())
+            if (VehicleHost* host = VehicleHost::Of(engine()))
                 host->CallReached();
         } catch (const std::exception& e) {
             ReportAndRethrow(engine(), "Exception at CallManager ", e);
             throw;
         }
     } else if (other->CompareTag("Coin")) {
-        if (VehicleHost* host = VehicleHost::Current())
+        if (VehicleHost* host = VehicleHost::Of(engine()))
             co_await host->CollectCoin(*this, other, TriggerEffect, "OffCoinsEffect");
     }
 }
