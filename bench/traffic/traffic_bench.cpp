@@ -126,6 +126,7 @@ struct TrafficCity {
         engine::GameObject* anchor = engine.CreateGameObject("TrafficSpawn");
         spawner = anchor->AddComponent<kit::TrafficSpawner>();
         spawner->network = CityLanes();
+        spawner->blueprints = {kit::CarBlueprint{}};
         spawner->maxCars = cars;
         spawner->minSpawnDistance = 0.0f;
         spawner->spawnRadius = 260.0f;

@@ -5,6 +5,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Types.h"
 #include "kit/car/CarFactory.h"
+#include "kit/spawning/PooledSpawner.h"
 
 #include <functional>
 #include <memory>
@@ -20,20 +21,24 @@ class Transform;
 namespace kit {
 
 class CarSkidMarks;
+class LanePlacement;
 class TrafficCar;
 class TrafficNetwork;
 
 // Keeps the city's traffic alive around an anchor (the object it sits on, which the game moves
-// with the camera): up to maxCars traffic cars within spawnRadius of it. New cars appear on
-// lanes between minSpawnDistance and spawnRadius, on a free stretch and out of view; cars
-// farther than despawnRadius (or lying on their roof) go back to the pool once out of view.
-// Distances are measured on the ground plane. Every car lives under one group object, which
-// the game hides and shows; while it is hidden the spawner waits.
+// with the camera): up to maxCars traffic cars within spawnRadius of it, on the spawning kit's
+// pool with the lanes as its placement. New cars appear on lanes between minSpawnDistance and
+// spawnRadius, on a free stretch and out of view; cars farther than despawnRadius (or lying on
+// their roof) go back to the pool once out of view. Distances are measured on the ground plane.
+// Every car lives under one group object, which the game hides and shows; while it is hidden
+// the spawner waits.
 //
 // Cars are built from `prefabs` when any are given, otherwise from `blueprints` (CreateCar),
-// picked at random, and get a TrafficCar, TrafficAI and AntiRoll when they lack them. Their
-// chassis component is switched off: its bars and downforce are for the player's driving, and
-// AntiRoll holds a traffic car level. All dice go through engine::Random.
+// picked at random, and get a TrafficCar, TrafficAI and AntiRoll when they lack them; with
+// neither, the spawner refuses to start (an error line) and spawns nothing. Their chassis
+// component is switched off: its bars and downforce are for the player's driving, and AntiRoll
+// holds a traffic car level. A car the player takes over (its TrafficCar disabled) is no longer
+// traffic. All dice go through engine::Random.
 class TrafficSpawner : public engine::Behaviour {
   public:
     std::shared_ptr<const TrafficNetwork> network;
@@ -66,7 +71,7 @@ class TrafficSpawner : public engine::Behaviour {
     int activeCars() const;
     std::vector<TrafficCar*> ActiveCars() const;
     // Cars built so far, on the road or waiting in the pool.
-    int pooledCars() const { return int(cars_.size()); }
+    int pooledCars() const;
     // Looks at the traffic now instead of at the next check.
     void Refresh();
     // Sends every traffic car back to the pool.
@@ -79,28 +84,17 @@ class TrafficSpawner : public engine::Behaviour {
     void OnDestroy() override;
 
   private:
-    struct Pooled {
-        engine::Ref<engine::GameObject> root;
-        engine::Ref<TrafficCar> car;
-    };
-
     engine::Vec3 Centre() const;
-    bool InView(engine::Vec3 point) const;
-    bool Free(engine::Vec3 point) const;
-    void Recycle();
-    void CollectActive(std::vector<TrafficCar*>& out) const;
-    void Spawn(int budget);
-    bool SpawnAt(int lane, float distance);
-    engine::GameObject* Build(engine::Vec3 position, engine::Quat rotation);
+    bool Shown() const;
+    void Configure();
+    void Look();
+    engine::Behaviour* Prepare(engine::GameObject& root, bool& refused);
 
     engine::Ref<engine::GameObject> group_;
-    std::vector<Pooled> cars_;
+    std::unique_ptr<PooledSpawner> pool_;
+    std::shared_ptr<LanePlacement> lanes_;
     float timer_ = 0.0f;
-    void Owe();     // a look: spawnsPerCheck cars wanted, with their tries
-    int owed_ = 0;  // cars the last look still wants, spawned over the next frames
-    int triesLeft_ = 0;
-    std::vector<int> lanes_;               // reused by Spawn
-    std::vector<TrafficCar*> activeList_;  // reused by Recycle
+    mutable std::vector<PooledSpawner::Member*> activeList_;
     engine::Ref<CarSkidMarks> skidMarks_;  // handed to the wheels of every car built
     bool skidMarksSearched_ = false;
 };

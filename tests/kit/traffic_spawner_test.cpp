@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/graphics/Camera.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -209,6 +210,21 @@ TEST_F(TrafficSpawning, ALooksNewCarsComeAtMostSpawnsPerFrameAFrame) {
     EXPECT_EQ(spawner->activeCars(), 8);
     for (size_t i = 1; i < counts.size(); ++i)
         EXPECT_LE(counts[i] - counts[i - 1], i == 1 ? 4 : 1) << "frame " << i;
+}
+
+TEST_F(TrafficSpawning, ASceneWithNoCarTemplatesIsToldSoWhenItLoadsAndHasNoTraffic) {
+    engine::log::ClearCaptured();
+    TrafficSpawner* spawner = nullptr;
+    engine->sceneRegistry().Add("NoCars", [&](engine::Engine& e) {
+        spawner = e.CreateGameObject("TrafficSpawn")->AddComponent<TrafficSpawner>();
+        spawner->network = network;  // lanes, but neither prefabs nor blueprints
+    });
+    ASSERT_TRUE(engine->LoadSceneNow("NoCars"));
+    StepFrames(30, kStep);
+    EXPECT_TRUE(engine::log::Contains(
+        "Spawner 'traffic on 'TrafficSpawn'': its template list is empty; it spawns nothing"));
+    EXPECT_EQ(spawner->pooledCars(), 0);
+    EXPECT_EQ(spawner->activeCars(), 0);
 }
 
 TEST_F(TrafficSpawning, TheSameSeedPlacesTheSameTraffic) {
