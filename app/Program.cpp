@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "app/script/ScriptRunner.h"
 #include "content/ContentData.h"
+#include "content/Navigation.h"
 #include "content/Scenes.h"
 #include "content/Traffic.h"
 #include "engine/audio/ClipLibrary.h"
@@ -348,6 +349,9 @@ int RunProgram(const Options& options) {
     if (options.trafficCars)
         content::SetTrafficCarCount(*options.trafficCars);
     RegisterSounds(ClipLibrary::Default());
+    // Baked navigation meshes are kept beside the saved progress; a replay leaves the disk be.
+    if (!replay)
+        content::SetNavMeshCacheDirectory(dataDir / "navmesh");
     content::RegisterScenes(engine);
     engine.LoadSceneNow(content::kSplashScene);
     frameTimes.FrameDone(true);  // nor is the time start-up took

@@ -5,6 +5,7 @@
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
 #include "content/MapCanvases.h"
+#include "content/Navigation.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
@@ -176,6 +177,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     built.context = contextObject->AddComponent<GameplayContext>();
     BuildLighting(engine);
     const CityLayout city = CityGenerator::Generate(engine);
+    StartCityNavigation(engine, city);
     for (const CityPiece& piece : city.pieces)
         if (piece.kind == CityPieceKind::Water && piece.object)
             piece.object->AddComponent<WaterTrigger>();

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -133,13 +134,13 @@ class Engine {
                 return match;
         return nullptr;
     }
-    // The engine's own system of type T (built as T(Engine&) on first use, registered, and
-    // freed after every object), for per-engine services such as the UI events and audio.
-    template <typename T>
-    T& GetOrCreateSystem() {
+    // The engine's own system of type T (built as T(Engine&, args...) on first use, registered,
+    // and freed after every object), for per-engine services such as the UI events and audio.
+    template <typename T, typename... Args>
+    T& GetOrCreateSystem(Args&&... args) {
         if (T* found = FindSystem<T>())
             return *found;
-        auto owned = std::make_unique<T>(*this);
+        auto owned = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& system = *owned;
         ownedSystems_.push_back(std::move(owned));
         AddSystem(&system);

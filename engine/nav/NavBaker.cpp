@@ -298,7 +298,8 @@ int NavBaker::WorkerCount(const NavBakeSettings& settings, int tileCount) {
 }
 
 std::optional<NavTileSet> NavBaker::Bake(const NavGeometry& geometry,
-                                         const NavBakeSettings& settings) {
+                                         const NavBakeSettings& settings,
+                                         NavBakeProgress* progress) {
     if (!Usable(settings)) {
         log::Error("Navigation: bake settings are out of range; nothing baked");
         return std::nullopt;
@@ -341,13 +342,16 @@ std::optional<NavTileSet> NavBaker::Bake(const NavGeometry& geometry,
     Bucket(grid);
 
     const int tileCount = grid.tilesX * grid.tilesZ;
+    if (progress)
+        progress->Begin(tileCount);
+    const auto stopped = [progress] { return progress && progress->cancelled(); };
     std::vector<NavTileBlob> baked(static_cast<size_t>(tileCount));
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     std::vector<std::string> errors(static_cast<size_t>(tileCount));
     const auto work = [&] {
         BakeContext ctx;
-        for (int i = next++; i < tileCount && !failed; i = next++) {
+        for (int i = next++; i < tileCount && !failed && !stopped(); i = next++) {
             bool ok = false;
             try {
                 ok = BakeTile(grid, i % grid.tilesX, i / grid.tilesX, ctx, baked[size_t(i)]);
@@ -357,6 +361,8 @@ std::optional<NavTileSet> NavBaker::Bake(const NavGeometry& geometry,
             if (!ok) {
                 errors[size_t(i)] = ctx.lastError.empty() ? "Recast failed" : ctx.lastError;
                 failed = true;
+            } else if (progress) {
+                progress->TileBaked();
             }
         }
     };
@@ -368,6 +374,10 @@ std::optional<NavTileSet> NavBaker::Bake(const NavGeometry& geometry,
         pool.reserve(size_t(workers));
         for (int w = 0; w < workers; ++w)
             pool.emplace_back(work);
+    }
+    if (stopped() && !failed) {
+        log::Info("Navigation: the bake was called off");
+        return std::nullopt;
     }
     if (failed) {
         for (int i = 0; i < tileCount; ++i)

@@ -85,10 +85,10 @@ std::unique_ptr<NavMesh> NavMesh::FromTiles(NavTileSet tiles, const NavBakeSetti
     return nav;
 }
 
-std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry,
-                                       const NavBakeSettings& settings) {
+std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& settings,
+                                       NavBakeProgress* progress) {
     const auto start = std::chrono::steady_clock::now();
-    std::optional<NavTileSet> tiles = NavBaker::Bake(geometry, settings);
+    std::optional<NavTileSet> tiles = NavBaker::Bake(geometry, settings, progress);
     if (!tiles)
         return nullptr;
     const int gridTiles = tiles->params.maxTiles;
@@ -116,7 +116,7 @@ std::unique_ptr<NavMesh> NavMesh::LoadCached(const NavGeometry& geometry,
 std::unique_ptr<NavMesh> NavMesh::LoadOrBake(const NavGeometry& geometry,
                                              const NavBakeSettings& settings,
                                              const std::filesystem::path& cacheDirectory,
-                                             bool* fromCache) {
+                                             bool* fromCache, NavBakeProgress* progress) {
     if (fromCache)
         *fromCache = false;
     if (auto cached = LoadCached(geometry, settings, cacheDirectory)) {
@@ -124,7 +124,7 @@ std::unique_ptr<NavMesh> NavMesh::LoadOrBake(const NavGeometry& geometry,
             *fromCache = true;
         return cached;
     }
-    auto nav = Bake(geometry, settings);
+    auto nav = Bake(geometry, settings, progress);
     if (nav)
         nav->SaveToCache(cacheDirectory);
     return nav;

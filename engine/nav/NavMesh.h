@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/nav/NavAreas.h"
+#include "engine/nav/NavBakeProgress.h"
 #include "engine/nav/NavBakeSettings.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavPath.h"
@@ -43,15 +44,18 @@ class NavMesh {
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
-    // Null, with an error line, when the bake fails.
+    // Null, with an error line, when the bake fails (or, quietly, when it is called off through
+    // `progress`, which counts its tiles).
     static std::unique_ptr<NavMesh> Bake(const NavGeometry& geometry,
-                                         const NavBakeSettings& settings);
+                                         const NavBakeSettings& settings,
+                                         NavBakeProgress* progress = nullptr);
     // Loaded from `cacheDirectory` when it holds a bake of this geometry with these settings;
     // otherwise baked and stored there. `fromCache` tells which happened.
     static std::unique_ptr<NavMesh> LoadOrBake(const NavGeometry& geometry,
                                                const NavBakeSettings& settings,
                                                const std::filesystem::path& cacheDirectory,
-                                               bool* fromCache = nullptr);
+                                               bool* fromCache = nullptr,
+                                               NavBakeProgress* progress = nullptr);
     // The cached bake only; null on a miss.
     static std::unique_ptr<NavMesh> LoadCached(const NavGeometry& geometry,
                                                const NavBakeSettings& settings,

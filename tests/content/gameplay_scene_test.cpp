@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/nav/NavBakeWorker.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -210,6 +212,37 @@ TEST_F(FirstLoad, TheMenuLoadsBehindAFullBarAndTheWorldFadesIn) {
     EXPECT_LT(image->color.a, 0.5f) << "the world does not show through";
     RunFor(1.5);
     EXPECT_FALSE(cover->activeInHierarchy());
+}
+
+// The city's navigation mesh is asked for inside the load and handed over when the worker is
+// done, while play goes on; an open world left before then never receives it, and the next
+// one gets its own.
+TEST_F(FirstLoad, TheOpenWorldGetsItsNavMeshWhenReadyAndALeftOneNever) {
+    engine::log::SetEnabled(false);
+    RegisterScenes(*engine);
+    auto& worker = engine->GetOrCreateSystem<engine::NavBakeWorker>();
+    auto& nav = engine->GetOrCreateSystem<engine::NavSystem>();
+
+    ASSERT_TRUE(engine->LoadSceneNow(kOpenWorldScene));
+    EXPECT_EQ(worker.waiting(), 1u);
+    ASSERT_TRUE(engine->LoadSceneNow(kMenuScene));  // home before the bake
+    worker.WaitIdle();
+    RunFor(0.5);
+    EXPECT_EQ(nav.navMesh(), nullptr);
+
+    ASSERT_TRUE(engine->LoadSceneNow(kOpenWorldScene));
+    RunFor(1.0);
+    EXPECT_EQ(nav.navMesh(), nullptr) << "play goes on without it";
+    GameObject* player = engine->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(worker.Step());
+    StepFrame();
+    ASSERT_NE(nav.navMesh(), nullptr);
+    EXPECT_GT(nav.navMesh()->polygonCount(), 1000);
+    const int pavement = engine::NavAreas::MaskOf(nav.GetAreaFromName("Walkable"));
+    const auto under = nav.SamplePosition(player->transform().position(), 2.0f, pavement);
+    ASSERT_TRUE(under.has_value()) << "the player starts on walkable pavement";
+    EXPECT_LT(under->distance, 1.0f);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/EngineFixture.h"
 
+#include "engine/nav/NavBakeWorker.h"
+
 #include <algorithm>
 
 namespace engine::testing {
@@ -8,6 +10,9 @@ EngineFixture::EngineFixture() : clock(std::make_shared<ManualClock>()) {
     Engine::Options options;
     options.clock = clock;
     engine = std::make_unique<Engine>(std::move(options));
+    // Navigation meshes a scene asks for wait until the test steps the worker (or never come):
+    // no test bakes on a thread it does not join.
+    engine->GetOrCreateSystem<NavBakeWorker>(NavBakeWorker::Mode::Stepped);
 }
 
 EngineFixture::~EngineFixture() = default;

@@ -12,7 +12,8 @@
 namespace engine::testing {
 
 // A small world for a test: an engine on a manual clock with an in-memory store. Frames
-// are stepped by hand; nothing sleeps.
+// are stepped by hand; nothing sleeps. Its navigation bakes are stepped by hand too
+// (engine::NavBakeWorker::Step).
 class EngineFixture : public ::testing::Test {
   protected:
     EngineFixture();

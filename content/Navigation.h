@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+class Engine;
+class NavMeshLoader;
+}  // namespace engine
+
+namespace citydrive::content {
+
+struct CityLayout;
+
+// Where the gameplay scenes keep their baked navigation meshes (the program sets
+// <data dir>/navmesh); empty, as it starts, bakes every time and stores nothing.
+void SetNavMeshCacheDirectory(std::filesystem::path directory);
+const std::filesystem::path& NavMeshCacheDirectory();
+
+// Starts the city's navigation mesh as soon as its sources stand, early in the scene's load,
+// so the load or bake runs beside the rest of the load, off the main thread; the scene gets the
+// mesh when it is ready (the loader on the city's root).
+engine::NavMeshLoader* StartCityNavigation(engine::Engine& engine, const CityLayout& city);
+
+}  // namespace citydrive::content
