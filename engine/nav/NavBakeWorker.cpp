@@ -18,6 +18,8 @@ NavBakeWorker::~NavBakeWorker() {
         for (Job& job : jobs_)
             job.progress->Cancel();
         jobs_.clear();
+        if (current_)
+            current_->Cancel();  // it stops at its next tile
     }
     if (thread_.joinable()) {
         thread_.request_stop();
@@ -55,11 +57,13 @@ bool NavBakeWorker::Step() {
         job = std::move(jobs_.front());
         jobs_.pop_front();
         running_ = true;
+        current_ = job.progress;
     }
     Run(job);
     {
         std::lock_guard lock(mutex_);
         running_ = false;
+        current_.reset();
     }
     idle_.notify_all();
     return true;

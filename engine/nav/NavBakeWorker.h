@@ -73,7 +73,8 @@ class NavBakeWorker final : public EngineSystem {
     std::condition_variable idle_;
     std::deque<Job> jobs_;
     bool running_ = false;
-    std::jthread thread_;  // last: joined before the queue it reads goes
+    std::shared_ptr<NavBakeProgress> current_;  // the running request's, to call it off
+    std::jthread thread_;                       // last: joined before the queue it reads goes
 };
 
 }  // namespace engine
