@@ -7,6 +7,8 @@
 #include "engine/graphics/DebugDraw.h"
 #include "engine/graphics/GraphicsWorld.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMeshLoader.h"
+#include "engine/nav/NavSystem.h"
 
 #include <cxxabi.h>
 #include <imgui.h>
@@ -154,6 +156,23 @@ void DevOverlay::PaintActions(Engine& engine) {
         engine.input().RequestDeveloperAction(pressed);
 }
 
+// The navigation mesh, or how far its bake has come: it is made beside play and may arrive
+// after the scene's first frames.
+void DevOverlay::PaintNavigation(Engine& engine) {
+    const NavSystem* nav = NavSystem::Of(engine);
+    if (!nav)
+        return;
+    if (const NavMesh* mesh = nav->navMesh()) {
+        ImGui::Text("navmesh %d polygons, %d tiles, %d agents", mesh->polygonCount(),
+                    mesh->tileCount(), nav->agentCount());
+        return;
+    }
+    for (const NavMeshLoader* loader : engine.FindObjectsOfType<NavMeshLoader>())
+        if (!loader->ready())
+            ImGui::Text("navmesh of %s: %.0f%% baked", loader->gameObject().name().c_str(),
+                        loader->progress() * 100.0f);
+}
+
 void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
     if (!visible)
         return;
@@ -179,6 +198,7 @@ void DevOverlay::Paint(Engine& engine, const RenderStats& stats) {
     ImGui::Text("cameras %d   draw calls %d   instances %d   culled %d", stats.cameras,
                 stats.drawCalls, stats.instances, stats.culled);
     ImGui::Text("particles %d   line points %d", stats.particles, stats.linePoints);
+    PaintNavigation(engine);
     if (recording.toggle) {
         ImGui::Separator();
         const bool active = recording.active && recording.active();

@@ -44,6 +44,7 @@ class DevOverlay {
     // The game's developer drawings (DebugDraw), seen through the main camera.
     void PaintWorldLines(Engine& engine);
     void PaintActions(Engine& engine);
+    void PaintNavigation(Engine& engine);
 
     static constexpr size_t kHistory = 120;
     std::array<float, kHistory> frames_{};
