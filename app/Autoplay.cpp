@@ -115,9 +115,8 @@ quit
 )";
 }
 
-std::string BenchmarkScript() {
-    std::string script = R"(# citydrive benchmark drive
-wait 2.5
+const char* IntoTheCarScript() {
+    return R"(wait 2.5
 click "Canvas/Continue"
 frames 2
 click Canvas/OpenWorld
@@ -131,9 +130,15 @@ click GameplayCanvas/GetInCar
 wait 0.5
 expect state player.mode == CarDriving
 )";
+}
+
+std::string BenchmarkScript() {
+    std::string script = std::string("# citydrive benchmark drive\n") + IntoTheCarScript();
     // Twelve seconds a lap: away down the road, brake, and back in reverse.
-    for (int lap = 0; lap < 10; ++lap)
-        script += "hold key W 5\nhold key S 7\n";
+    const std::string lap = "hold key W " + std::to_string(int(kLapThrottleSeconds)) +
+                            "\nhold key S " + std::to_string(int(kLapReverseSeconds)) + "\n";
+    for (int i = 0; i < 10; ++i)
+        script += lap;
     script += "expect state player.mode == CarDriving\nquit\n";
     return script;
 }

@@ -5,14 +5,12 @@
 // are a fixed number, so two builds time the very same drive; allocs_per_frame is the mean of
 // the engine's heap-allocation counter over them.
 
+#include "app/Autoplay.h"
 #include "app/script/Script.h"
 #include "app/script/ScriptRunner.h"
-#include "content/Scenes.h"
+#include "bench/app/HeadlessGame.h"
 #include "content/Traffic.h"
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
-#include "game/core/PrefsManager.h"
-#include "kit/common/ServiceSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,24 +19,8 @@ namespace {
 using namespace engine;
 
 constexpr int kTrafficCars = 56;
-constexpr int kThrottleFrames = 300;  // 5 s away down the road
-constexpr int kReverseFrames = 420;   // 7 s braking and back
-
-// Into the open world, along the kerb to the car at the head of the parked row, and in.
-constexpr const char* kIntoTheCar = R"(wait 2.5
-click "Canvas/Continue"
-frames 2
-click Canvas/OpenWorld
-frames 2
-expect scene GamePlay_ZQ
-wait 2.5
-hold key D 5.8
-hold key W 0.9
-wait 0.5
-click GameplayCanvas/GetInCar
-wait 0.5
-expect state player.mode == CarDriving
-)";
+constexpr int kThrottleFrames = int(citydrive::kLapThrottleSeconds * 60.0);
+constexpr int kReverseFrames = int(citydrive::kLapReverseSeconds * 60.0);
 
 // The timed frame, a function of its own so that a profiler can count it alone
 // (valgrind --tool=callgrind --toggle-collect=*BusyFrame*).
@@ -48,23 +30,14 @@ expect state player.mode == CarDriving
 
 void BM_BusyCityFrame(benchmark::State& state) {
     log::SetEnabled(false);
-    auto clock = std::make_shared<ManualClock>();
-    Engine::Options options;
-    options.clock = clock;
-    Engine engine(std::move(options));
-    kit::services::InstallServices(engine, {});
-    citydrive::PrefsManager::PublishState(engine.states());
     citydrive::content::SetTrafficCarCount(kTrafficCars);
-    citydrive::content::RegisterScenes(engine);
-    engine.LoadSceneNow(citydrive::content::kSplashScene);
+    bench::HeadlessGame game;
+    Engine& engine = game.engine;
 
     citydrive::script::Host host;
-    host.step = [&] {
-        clock->Advance(1.0 / 60.0);
-        engine.Tick();
-    };
+    host.step = [&] { game.Frame(); };
     citydrive::script::Runner runner(engine, host);
-    const auto outcome = runner.Run(citydrive::script::Parse(kIntoTheCar));
+    const auto outcome = runner.Run(citydrive::script::Parse(citydrive::IntoTheCarScript()));
     if (outcome.exitCode != 0) {
         state.SkipWithError(("the drive did not start: " + outcome.message).c_str());
         log::SetEnabled(true);

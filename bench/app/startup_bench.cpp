@@ -1,14 +1,9 @@
 // Wall time from a cold start to the menu scene, headless: engine, services, scenes, the splash
 // with its loading, "Screen Selection" and its button, then the menu.
 
-#include "content/Scenes.h"
-#include "engine/audio/ClipLibrary.h"
-#include "engine/core/Engine.h"
+#include "bench/app/HeadlessGame.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UiDriver.h"
-#include "game/core/GameSounds.h"
-#include "game/core/PrefsManager.h"
-#include "kit/common/ServiceSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,22 +15,14 @@ void BM_StartToMenu(benchmark::State& state) {
     log::SetEnabled(false);
     int64_t frames = 0;
     for (auto _ : state) {
-        auto clock = std::make_shared<ManualClock>();
-        Engine::Options options;
-        options.clock = clock;
-        Engine engine(std::move(options));
-        kit::services::InstallServices(engine, {});
-        citydrive::PrefsManager::PublishState(engine.states());
-        citydrive::RegisterSounds(ClipLibrary::Default());
-        citydrive::content::RegisterScenes(engine);
-        engine.LoadSceneNow(citydrive::content::kSplashScene);
+        bench::HeadlessGame game;
+        Engine& engine = game.engine;
         bool clicked = false;
         int64_t iterationFrames = 0;
         while (engine.activeScene().name() != citydrive::content::kMenuScene) {
             if (!clicked && engine.activeScene().name() == citydrive::content::kScreenSelection)
                 clicked = engine::Click(engine, "Canvas/Continue").ok();
-            clock->Advance(1.0 / 60.0);
-            engine.Tick();
+            game.Frame();
             ++frames;
             if (++iterationFrames > 100000) {
                 state.SkipWithError("the menu was never reached");
