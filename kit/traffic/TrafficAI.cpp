@@ -66,12 +66,10 @@ bool TrafficAI::Sweep(Vec3 from, Vec3 to, float& distance, Vec3& velocity) {
         return false;
     auto& world = engine::PhysicsWorld::Of(engine());
     const auto ignore = engine::QueryTriggerInteraction::Ignore;
-    // Most steps the way is clear, and the cheap probe says so; only when it meets something
-    // does the sphere sweep measure what and how far.
-    if (!world.ProbeCast(from, sensorRadius, way, nullptr, length, obstacleLayers, ignore))
-        return false;
+    // The probe (a ray fattened by the radius against each shape's own form) rather than a
+    // sphere sweep: it sees what the sweep would, at a fraction of the cost.
     engine::RaycastHit hit;
-    if (!world.SphereCast(from, sensorRadius, way, &hit, length, obstacleLayers, ignore))
+    if (!world.ProbeCast(from, sensorRadius, way, &hit, length, obstacleLayers, ignore))
         return false;
     engine::Rigidbody* body = hit.rigidbody();
     if (hit.normal.y > kGroundNormal && !body)

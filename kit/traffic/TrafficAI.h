@@ -16,10 +16,11 @@ namespace kit {
 
 class TrafficCar;
 
-// The traffic car's eyes: each physics step it sweeps a sphere from the front bumper along the
-// route ahead and, when something is there (a car, the player, a pedestrian, a wall), caps the
-// car's speed so that it stops `stopGap` metres short of it, or follows it at its pace. When
-// the way clears the cap goes and the car drives on.
+// The traffic car's eyes: each physics step it probes from the front bumper along the route
+// ahead (a ray fattened to the car's half width, PhysicsWorld::ProbeCast) and, when something is
+// there (a car, the player, a pedestrian, a wall), caps the car's speed so that it stops `stopGap`
+// metres short of it, or follows it at its pace. When the way clears the cap goes and the car
+// drives on.
 class TrafficAI : public engine::Behaviour {
   public:
     float sensorRadius = 0.8f;         // metres; about the car's half width
