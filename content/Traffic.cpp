@@ -191,6 +191,9 @@ CityTraffic BuildTraffic(Engine& engine, const CityLayout& city, Transform& anch
     auto* spawner = anchor.gameObject().AddComponent<kit::TrafficSpawner>();
     spawner->network = built.network;
     spawner->maxCars = gTrafficCars;
+    // A car built or taken from the pool costs a good share of a frame: one a frame, so a
+    // look that wants several never makes a long frame.
+    spawner->spawnsPerFrame = 1;
     spawner->blueprints = {
         Look("TrafficSedan", Color(0.75f, 0.75f, 0.78f, 1.0f)),
         Look("TrafficHatch", Color(0.2f, 0.45f, 0.25f, 1.0f), Vec3(1.7f, 0.7f, 3.8f)),

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/time/Time.h"
+#include "kit/car/CarCameraConfig.h"
 #include "kit/car/CarController.h"
 
 #include <cmath>
@@ -30,6 +31,11 @@ void CarCamera::OnEnable() {
 
 void CarCamera::SetTarget(CarController* car) {
     playerCar = car;
+    // The car's own framing finds the rig that follows it without a search of the scene.
+    if (car)
+        if (auto* config = car->gameObject().GetComponentInChildren<CarCameraConfig>(true);
+            config && !config->carCamera)
+            config->carCamera = this;
     ResetCamera();
 }
 

@@ -24,7 +24,9 @@ void CarCameraConfig::SetCameraSettings() {
 }
 
 void CarCameraConfig::OnEnable() {
-    CarCamera* rig = FindCamera();
+    // A rig that follows this car has handed itself over (CarCamera::SetTarget), so there is
+    // nothing to look up: a traffic car taken from the pool must not walk the scene.
+    CarCamera* rig = carCamera.Get();
     if (!rig || !rig->playerCar || rig->playerCar.Get() != GetComponentInParent<CarController>())
         return;
     rig->distance = distance;

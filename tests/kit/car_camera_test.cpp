@@ -119,5 +119,24 @@ TEST_F(CarCameraRig, ResetAndShowingTheRigPutItStraightBehindTheCar) {
     EXPECT_GT(Aim(), 0.999f);
 }
 
+TEST_F(CarCameraRig, AConfigEnabledAgainSetsTheRigOnlyWhileTheRigFollowsItsCar) {
+    // The rig hands itself to the car it follows; a config switched on again (a car taken from
+    // a pool) frames the rig without looking for it, and only for its own car.
+    CarController* other =
+        CreateCar(*engine, {}, Vec3(10, 0.05f, 0))->GetComponent<CarController>();
+    rig->SetTarget(other);
+    config->SetEnabled(false);
+    config->SetEnabled(true);
+    EXPECT_NE(rig->distance, 8.0f) << "the rig follows another car";
+
+    rig->SetTarget(car);
+    EXPECT_EQ(config->carCamera.Get(), rig);
+    config->SetEnabled(false);
+    config->distance = 9.5f;
+    config->SetEnabled(true);
+    EXPECT_EQ(rig->distance, 9.5f);
+    EXPECT_EQ(rig->cam()->fieldOfView, 70.0f);
+}
+
 }  // namespace
 }  // namespace kit
