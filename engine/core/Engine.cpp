@@ -274,15 +274,19 @@ void Engine::Propagate(GameObject& go, bool parentActive) {
     }
     if (go.activeInHierarchy_ != active)
         return;
-    std::vector<Ref<GameObject>> children;
-    children.reserve(go.transform_.children_.size());
+    // The children are held by handle (a callback may destroy or move them) on one list that
+    // every level of the walk shares, each level its own stretch at the end, so switching a
+    // tree on or off allocates nothing once the list has grown.
+    const size_t first = propagating_.size();
     for (Transform* child : go.transform_.children_)
-        children.emplace_back(&child->gameObject());
-    for (auto& ref : children) {
-        GameObject* child = ref.Get();
+        propagating_.emplace_back(&child->gameObject());
+    const size_t last = propagating_.size();
+    for (size_t i = first; i < last; ++i) {
+        GameObject* child = propagating_[i].Get();
         if (child && child->transform_.parent_ == &go.transform_)
             Propagate(*child, go.activeInHierarchy_);
     }
+    propagating_.erase(propagating_.begin() + static_cast<long>(first), propagating_.end());
 }
 
 void Engine::GoLive(Behaviour& b) {

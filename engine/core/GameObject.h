@@ -87,6 +87,12 @@ class GameObject final : public Object {
         CollectInChildren(found, includeInactive);
         return found;
     }
+    // The same into a list the caller keeps (cleared first), for per-frame callers.
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
     // This object first, then up the parent chain.
     template <typename T>
     T* GetComponentInParent() const {

@@ -40,6 +40,33 @@ void FillCollision(Collision& c, const ContactEvent& e, bool forA) {
 
 }  // namespace
 
+// Pairs come and go as cars pass each other; their map nodes (with the room for points) are
+// kept when a pair ends and reused for the next one, so contacts allocate nothing once warm.
+std::pair<PhysicsWorld::Impl::PairMap::iterator, bool> PhysicsWorld::Impl::NewPair(uint64_t key) {
+    if (auto it = pairs.find(key); it != pairs.end())
+        return {it, false};
+    if (sparePairs.empty())
+        return pairs.try_emplace(key);
+    PairMap::node_type node = std::move(sparePairs.back());
+    sparePairs.pop_back();
+    node.key() = key;
+    PairState& state = node.mapped();
+    std::vector<PointData> points = std::move(state.points);
+    points.clear();
+    state = PairState{};
+    state.points = std::move(points);
+    return {pairs.insert(std::move(node)).position, true};
+}
+
+PhysicsWorld::Impl::PairMap::iterator PhysicsWorld::Impl::ErasePair(PairMap::iterator it) {
+    const auto next = std::next(it);
+    PairMap::node_type node = pairs.extract(it);
+    node.mapped().colliderA.Reset();
+    node.mapped().colliderB.Reset();
+    sparePairs.push_back(std::move(node));
+    return next;
+}
+
 void PhysicsWorld::Impl::GatherContacts() {
     ++stamp;
     const int manifolds = dispatcher.getNumManifolds();
@@ -66,7 +93,7 @@ void PhysicsWorld::Impl::GatherContacts() {
             const uint64_t key = PairKey(a, b);
             if (key != lastKey) {
                 lastKey = key;
-                auto [it, inserted] = pairs.try_emplace(key);
+                auto [it, inserted] = NewPair(key);
                 pair = &it->second;
                 if (inserted) {
                     pair->a = a;
@@ -128,7 +155,7 @@ void PhysicsWorld::Impl::GatherContacts() {
             e.phase = Phase::Exit;
             --shapes[size_t(p.a)].pairCount;
             --shapes[size_t(p.b)].pairCount;
-            it = pairs.erase(it);
+            it = ErasePair(it);
         }
     }
 }
@@ -145,7 +172,7 @@ void PhysicsWorld::Impl::DropPairsOf(int shape, bool sendExits) {
         if (!sendExits) {
             --shapes[size_t(p.a)].pairCount;
             --shapes[size_t(p.b)].pairCount;
-            it = pairs.erase(it);
+            it = ErasePair(it);
             continue;
         }
         ContactEvent e;
@@ -160,7 +187,7 @@ void PhysicsWorld::Impl::DropPairsOf(int shape, bool sendExits) {
         pendingExits.push_back(std::move(e));
         --shapes[size_t(p.a)].pairCount;
         --shapes[size_t(p.b)].pairCount;
-        it = pairs.erase(it);
+        it = ErasePair(it);
     }
 }
 

@@ -241,7 +241,9 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
 
 // Colliders in the body's tree may now belong to it (or, when it goes, to a body further up).
 static void MarkTree(PhysicsWorld::Impl& impl, GameObject& root) {
-    for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+    std::vector<Collider*>& tree = impl.treeColliders;
+    root.GetComponentsInChildren(tree, true);
+    for (Collider* c : tree)
         if (c->physicsRecord() >= 0)
             impl.MarkShape(c->physicsRecord());
 }
@@ -644,7 +646,9 @@ void PhysicsWorld::Impl::Flush() {
         !orderDirty)
         return;
     // Bodies that change are taken out first, so no shape is freed under a live compound.
-    std::vector<int> bodyList;
+    // The lists are swapped with kept ones (a change may queue more), so both keep their room.
+    std::vector<int>& bodyList = flushBodies;
+    bodyList.clear();
     bodyList.swap(dirtyBodies);
     for (int b : bodyList) {
         bodies[size_t(b)].queued = false;
@@ -665,7 +669,8 @@ void PhysicsWorld::Impl::Flush() {
             AttachShape(s);
     }
     dirtyShapes.clear();
-    std::vector<int> rebuild;
+    std::vector<int>& rebuild = flushRebuild;
+    rebuild.clear();
     rebuild.swap(rebuildBodies);
     for (int b : rebuild)
         if (bodies[size_t(b)].used)
@@ -703,8 +708,10 @@ void PhysicsWorld::Impl::Flush() {
         for (size_t i = 0; i < bodies.size(); ++i)
             if (bodies[i].used)
                 bodyOrder.push_back(int(i));
-        std::stable_sort(bodyOrder.begin(), bodyOrder.end(), [this](int a, int b) {
-            return bodies[size_t(a)].depth < bodies[size_t(b)].depth;
+        // By depth, then by index: the order a stable sort gives, without its buffer.
+        std::sort(bodyOrder.begin(), bodyOrder.end(), [this](int a, int b) {
+            const int da = bodies[size_t(a)].depth, db = bodies[size_t(b)].depth;
+            return da != db ? da < db : a < b;
         });
     }
 }

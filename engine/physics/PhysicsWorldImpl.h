@@ -166,8 +166,10 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeWheels;
 
     std::vector<int> dirtyShapes;
-    std::vector<int> dirtyBodies;    // to create or rebuild
-    std::vector<int> rebuildBodies;  // taken out of the world during a build
+    std::vector<int> dirtyBodies;                // to create or rebuild
+    std::vector<int> rebuildBodies;              // taken out of the world during a build
+    std::vector<int> flushBodies, flushRebuild;  // Flush's own, kept for their room
+    std::vector<Collider*> treeColliders;        // a body's tree, reused
     bool wheelsDirty = false;
     std::vector<physics::WheelWork> wheelWork;
     uint64_t wheelRays = 0;
@@ -181,7 +183,11 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers = true;
 
-    std::unordered_map<uint64_t, physics::PairState> pairs;
+    using PairMap = std::unordered_map<uint64_t, physics::PairState>;
+    PairMap pairs;
+    std::vector<PairMap::node_type> sparePairs;  // ended pairs' nodes, for the next ones
+    std::pair<PairMap::iterator, bool> NewPair(uint64_t key);
+    PairMap::iterator ErasePair(PairMap::iterator it);
     uint32_t stamp = 0;
     std::vector<physics::ContactEvent> events;  // the first eventCount are this step's
     size_t eventCount = 0;
