@@ -1,11 +1,12 @@
 // A frame of city traffic: an 11 x 11 grid of building blocks with two lanes each way on every
 // street, 40, 80 and 160 traffic cars kept alive by the spawner and the player's car idling at
-// the kerb; per_car is the frame's cost divided by the cars, which stays flat while the traffic
-// scales linearly. Side by side, 41 cars with nothing but the physics stepping: once on our
-// world (the same car bodies and wheel colliders, torques set directly) and once on raw Bullet
-// with its raycast vehicle, the physics benchmark's raw figure.
+// the kerb, its camera behind it; per_car is the frame's cost divided by the cars, which stays flat
+// while the traffic scales linearly. Side by side, 41 cars with nothing but the physics stepping:
+// once on our world (the same car bodies and wheel colliders, torques set directly) and once on raw
+// Bullet with its raycast vehicle, the physics benchmark's raw figure.
 
 #include "engine/core/Engine.h"
+#include "engine/graphics/Camera.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -122,6 +123,12 @@ struct TrafficCity {
         auto* controller = player->GetComponent<kit::CarController>();
         controller->engineStartDelay = 0.0f;
         controller->StartEngine();
+        // The player's camera, behind the car looking up the street, as in the game: the cars
+        // it sees or has near look ahead every step, the rest every few.
+        engine::GameObject* eye = engine.CreateGameObject("Camera");
+        eye->transform().SetPositionAndRotation(player->transform().position() + Vec3(0, 3, -7),
+                                                math::LookRotation(Vec3(0, 0, 1)));
+        eye->AddComponent<engine::Camera>();
 
         engine::GameObject* anchor = engine.CreateGameObject("TrafficSpawn");
         spawner = anchor->AddComponent<kit::TrafficSpawner>();
@@ -254,10 +261,16 @@ struct RawPhysics {
     bench::RawBulletCars raw;
 };
 
+// The timed frame, a function of its own so that a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect=*TimedTrafficFrame*).
+[[gnu::noinline]] void TimedTrafficFrame(TrafficCity& city) {
+    city.Frame();
+}
+
 void BM_TrafficFrame(benchmark::State& state) {
     TrafficCity city(int(state.range(0)));
     for (auto _ : state)
-        city.Frame();
+        TimedTrafficFrame(city);
     // Evidence of the work done: the cars are all there and on the move.
     const int cars = city.spawner->activeCars();
     state.counters["cars"] = cars;

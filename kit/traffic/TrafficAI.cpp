@@ -2,6 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Bounds.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/GraphicsWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
@@ -21,6 +24,8 @@ namespace {
 
 // Surfaces facing up this much are road to drive on, not something in the way.
 constexpr float kGroundNormal = 0.7f;
+// The box a car takes, whichever way it faces, for the view test.
+const Vec3 kCarBox(5.0f, 3.0f, 5.0f);
 // A route ahead that strays less than this from a straight line is swept in one go.
 constexpr float kStraightEnough = 0.5f;
 constexpr int kBendSweeps = 3;
@@ -34,6 +39,7 @@ void TrafficAI::Awake() {
 void TrafficAI::OnDisable() {
     if (TrafficCar* car = car_.Get())
         car->ClearSpeedLimit();
+    restSteps_ = 0;
     blocked_ = false;
     distance_ = math::kInfinity;
     obstacle_.Reset();
@@ -82,10 +88,27 @@ bool TrafficAI::Sweep(Vec3 from, Vec3 to, float& distance, Vec3& velocity) {
     return true;
 }
 
+bool TrafficAI::Unwatched() const {
+    const Vec3 at = transform().position();
+    const engine::Bounds box(at + math::kUp * (kCarBox.y * 0.5f), kCarBox);
+    bool watched = false;
+    engine::GraphicsWorld::Of(engine()).ForEachCamera([&](engine::Camera& camera) {
+        watched = watched || glm::length(camera.transform().position() - at) < farDistance ||
+                  camera.Sees(box, 0);
+    });
+    return !watched;
+}
+
 void TrafficAI::FixedUpdate() {
     TrafficCar* car = car_.Get();
     if (!car || !car->isActiveAndEnabled() || !car->controller())
         return;
+    if (restSteps_ > 0) {
+        --restSteps_;
+        return;
+    }
+    if (farLookEvery > 1 && Unwatched())
+        restSteps_ = farLookEvery - 1;
     if (!measured_)
         MeasureFront();
     const float speed = std::max(0.0f, car->controller()->forwardSpeed());

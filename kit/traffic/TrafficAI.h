@@ -31,6 +31,11 @@ class TrafficAI : public engine::Behaviour {
     uint32_t obstacleLayers = engine::PhysicsWorld::kDefaultRaycastLayers;
     // Metres from the car's origin to its front bumper; 0 measures it from the car's colliders.
     float frontOffset = 0.0f;
+    // A car no camera sees, farther than this from every camera, looks ahead only every
+    // farLookEvery steps and keeps the cap it last set in between: nobody watches it, and the
+    // city's far traffic costs a fraction. 1 looks every step.
+    float farDistance = 60.0f;
+    int farLookEvery = 4;
 
     bool blocked() const { return blocked_; }
     // Metres from the bumper to what it sees, infinite when the way is clear.
@@ -44,6 +49,7 @@ class TrafficAI : public engine::Behaviour {
 
   private:
     void MeasureFront();
+    bool Unwatched() const;  // out of every camera's view and beyond farDistance of them
     bool Sweep(engine::Vec3 from, engine::Vec3 to, float& distance, engine::Vec3& velocity);
 
     engine::Ref<TrafficCar> car_;
@@ -51,6 +57,7 @@ class TrafficAI : public engine::Behaviour {
     bool blocked_ = false;
     float distance_ = engine::math::kInfinity;
     bool measured_ = false;
+    int restSteps_ = 0;                // steps left before a far car looks again
     std::vector<engine::Vec3> route_;  // reused each step
 };
 

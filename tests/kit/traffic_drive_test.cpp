@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/graphics/Camera.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -190,27 +191,67 @@ TEST_F(TrafficDrive, StopsShortOfWhatIsInItsLaneAndGoesOnWhenItClears) {
     const ObstacleCase cases[] = {
         {"a box", StaticBox}, {"a parked car", ParkedCar}, {"a pedestrian", Walker}};
     const TrafficLane& lane = network->lane(0);
-    for (const ObstacleCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Vec3 spot = lane.PointAt(70.0f);
-        engine::GameObject* obstacle = c.make(*engine, spot);
-        TrafficCar* car = TrafficCarAt(lane.PointAt(5.0f), lane.direction);
-        Seconds(1.0);
-        const Vec3 obstacleAt = obstacle->transform().position();
-        Seconds(15.0);
-        auto* ai = car->GetComponent<TrafficAI>();
-        EXPECT_TRUE(ai->blocked());
-        EXPECT_LT(std::abs(Kmh(car)), 0.5f) << "stopped";
-        const float front = car->transform().position().z + 2.15f;
-        const float gap = obstacleAt.z - front;
-        EXPECT_GT(gap, 1.0f) << "short of it, never into it";
-        EXPECT_LT(gap, 8.0f) << "close behind it, not far back";
-        EXPECT_LT(glm::length(obstacle->transform().position() - obstacleAt), 0.05f) << "untouched";
+    // Watched, by a camera behind it looking up the lane; then unwatched (the camera far off,
+    // looking away), when the car looks ahead only every few steps.
+    engine::GameObject* eye = Create("Camera");
+    eye->AddComponent<engine::Camera>();
+    for (bool watched : {true, false})
+        for (const ObstacleCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (watched ? ", watched" : ", unwatched"));
+            eye->transform().SetPositionAndRotation(
+                watched ? lane.PointAt(0.0f) + Vec3(0, 3, 0) : Vec3(0, 3, 300),
+                math::LookRotation(lane.direction));
+            const Vec3 spot = lane.PointAt(70.0f);
+            engine::GameObject* obstacle = c.make(*engine, spot);
+            TrafficCar* car = TrafficCarAt(lane.PointAt(5.0f), lane.direction);
+            Seconds(1.0);
+            const Vec3 obstacleAt = obstacle->transform().position();
+            Seconds(15.0);
+            auto* ai = car->GetComponent<TrafficAI>();
+            EXPECT_TRUE(ai->blocked());
+            EXPECT_LT(std::abs(Kmh(car)), 0.5f) << "stopped";
+            const float front = car->transform().position().z + 2.15f;
+            const float gap = obstacleAt.z - front;
+            EXPECT_GT(gap, 1.0f) << "short of it, never into it";
+            EXPECT_LT(gap, 8.0f) << "close behind it, not far back";
+            EXPECT_LT(glm::length(obstacle->transform().position() - obstacleAt), 0.05f)
+                << "untouched";
 
-        engine->Destroy(obstacle);
-        Seconds(6.0);
-        EXPECT_FALSE(ai->blocked());
-        EXPECT_GT(car->transform().position().z, obstacleAt.z) << "drove on past the spot";
+            engine->Destroy(obstacle);
+            Seconds(6.0);
+            EXPECT_FALSE(ai->blocked());
+            EXPECT_GT(car->transform().position().z, obstacleAt.z) << "drove on past the spot";
+            engine->Destroy(&car->gameObject());
+            StepFrame(kStep);
+        }
+}
+
+TEST_F(TrafficDrive, ACarNoCameraWatchesLooksAheadEveryFewStepsOnly) {
+    const TrafficLane& lane = network->lane(0);
+    StaticBox(*engine, lane.PointAt(28.0f));
+    engine::GameObject* eye = Create("Camera");
+    eye->AddComponent<engine::Camera>();
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "unwatched");
+        eye->transform().SetPositionAndRotation(
+            watched ? lane.PointAt(0.0f) + Vec3(0, 3, 0) : Vec3(0, 3, 300),
+            math::LookRotation(lane.direction));
+        TrafficCar* car = TrafficCarAt(lane.PointAt(5.0f), lane.direction);
+        auto* ai = car->GetComponent<TrafficAI>();
+        Seconds(2.0);  // under way, the box in sight
+        ASSERT_TRUE(ai->blocked());
+        // While it closes in, each look measures a new distance.
+        int looks = 0;
+        float last = ai->obstacleDistance();
+        for (int i = 0; i < 40; ++i) {
+            Steps(1);
+            looks += ai->obstacleDistance() != last;
+            last = ai->obstacleDistance();
+        }
+        if (watched)
+            EXPECT_EQ(looks, 40);
+        else
+            EXPECT_EQ(looks, 40 / ai->farLookEvery);
         engine->Destroy(&car->gameObject());
         StepFrame(kStep);
     }
