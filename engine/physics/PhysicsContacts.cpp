@@ -125,8 +125,8 @@ void PhysicsWorld::Impl::GatherContacts() {
     eventCount = 0;
     for (auto it = pairs.begin(); it != pairs.end();) {
         PairState& p = it->second;
-        if (eventCount == events.size())
-            events.emplace_back();
+        if (eventCount == events.size())  // with room for a pair's points, whichever it gets
+            events.emplace_back().points.reserve(kMaxPointsPerPair);
         ContactEvent& e = events[eventCount++];
         e.points.clear();
         e.bodyA.Reset();

@@ -180,6 +180,20 @@ int PhysicsWorld::Impl::NewShape(Collider& collider) {
     return index;
 }
 
+// A record back to new, its lists keeping their room: a pooled car switched off and on again
+// gets its old record back, and fills it without allocating.
+static void ClearBody(BodyRecord& b) {
+    std::vector<int> solids = std::move(b.solids);
+    std::vector<int> triggers = std::move(b.triggers);
+    std::vector<int> wheels = std::move(b.wheels);
+    b = BodyRecord{};
+    for (std::vector<int>* list : {&solids, &triggers, &wheels})
+        list->clear();
+    b.solids = std::move(solids);
+    b.triggers = std::move(triggers);
+    b.wheels = std::move(wheels);
+}
+
 int PhysicsWorld::Impl::NewBody(Rigidbody& rigidbody) {
     int index;
     if (!freeBodies.empty()) {
@@ -190,7 +204,7 @@ int PhysicsWorld::Impl::NewBody(Rigidbody& rigidbody) {
         bodies.emplace_back();
     }
     BodyRecord& b = bodies[size_t(index)];
-    b = BodyRecord{};
+    ClearBody(b);
     b.used = true;
     b.rigidbody = Ref<Rigidbody>(&rigidbody);
     b.depth = DepthOf(rigidbody.transform());
@@ -429,7 +443,7 @@ void PhysicsWorld::Impl::RemoveBody(int index) {
         wheels[size_t(w)].body = -1;
     std::erase(rebuildBodies, index);
     std::erase(dirtyBodies, index);
-    b = BodyRecord{};
+    ClearBody(b);
     freeBodies.push_back(index);
 }
 
@@ -641,10 +655,16 @@ void PhysicsWorld::Impl::RebuildBody(int index) {
             rec.object->setWorldTransform(ToBt(position, rotation) * rec.local);
 }
 
+void PhysicsWorld::Impl::Rebalance() {
+    broadphase.optimize();
+    addedSinceOptimize = 0;
+}
+
 void PhysicsWorld::Impl::Flush() {
     if (dirtyShapes.empty() && dirtyBodies.empty() && rebuildBodies.empty() && !wheelsDirty &&
         !orderDirty)
         return;
+    const int addedBeforeFlush = addedSinceOptimize;
     // Bodies that change are taken out first, so no shape is freed under a live compound.
     // The lists are swapped with kept ones (a change may queue more), so both keep their room.
     std::vector<int>& bodyList = flushBodies;
@@ -697,11 +717,11 @@ void PhysicsWorld::Impl::Flush() {
     }
     // Objects go into the broadphase's trees one by one, in build order, which leaves a whole
     // city's worth of them lopsided: every ray and sweep would walk deep branches. After a
-    // large batch the trees are rebuilt balanced.
-    if (addedSinceOptimize >= kRebalanceAfter) {
-        addedSinceOptimize = 0;
-        broadphase.optimize();
-    }
+    // large batch (one flush's worth, or a scene's load) the trees are rebuilt balanced. The
+    // few objects a pooled car brings back each time are left to the trees' own upkeep, or
+    // every so many respawns one frame would pay for rebuilding the whole city's trees.
+    if (addedSinceOptimize - addedBeforeFlush >= kRebalanceAfter)
+        Rebalance();
     if (orderDirty) {
         orderDirty = false;
         bodyOrder.clear();
@@ -722,6 +742,8 @@ void PhysicsWorld::SyncPending() {
 
 void PhysicsWorld::SceneLoaded() {
     impl_->Flush();
+    if (impl_->addedSinceOptimize >= Impl::kRebalanceAfter)
+        impl_->Rebalance();
 }
 
 // ---- The step --------------------------------------------------------------------------

@@ -176,6 +176,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> sweepSkip;  // SphereCast's list of what it starts in, kept for its room
     static constexpr int kRebalanceAfter = 64;  // objects added before the trees are rebuilt
     int addedSinceOptimize = 0;
+    void Rebalance();  // the broadphase's trees rebuilt balanced
     bool orderDirty = false;
     std::vector<int> bodyOrder;  // parents before children, for the pose write-back
 
