@@ -49,6 +49,9 @@ void AudioMixer::BeginFrame() {
     if (engine_.applicationPaused() || elapsed <= 0.0)
         return;
     // Over a copy (a source may stop and leave); the copy is kept so the frame allocates nothing.
+    // (assign alone would grow it to the exact size each time a source joins)
+    if (walked_.capacity() < sources_.size())
+        walked_.reserve(sources_.size() * 2);
     walked_.assign(sources_.begin(), sources_.end());
     for (const Ref<AudioSource>& ref : walked_) {
         AudioSource* s = ref.Get();

@@ -40,13 +40,20 @@ void Material::CopyFields(const Material& other) {
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
-    if (keywords_.find(keyword) == keywords_.end())  // emplace would build the string first
-        keywords_.emplace(keyword);
+    if (keywords_.find(keyword) != keywords_.end())  // emplace would build the string first
+        return;
+    for (auto it = offKeywords_.begin(); it != offKeywords_.end(); ++it)
+        if (it->value() == keyword) {
+            keywords_.insert(std::move(*it));
+            offKeywords_.erase(it);
+            return;
+        }
+    keywords_.emplace(keyword);
 }
 
 void Material::DisableKeyword(std::string_view keyword) {
     if (auto it = keywords_.find(keyword); it != keywords_.end())
-        keywords_.erase(it);
+        offKeywords_.push_back(keywords_.extract(it));
 }
 
 bool Material::IsKeywordEnabled(std::string_view keyword) const {

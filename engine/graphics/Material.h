@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -63,7 +64,10 @@ class Material {
   private:
     void CopyFields(const Material& other);
 
-    std::unordered_set<std::string, StringHash, std::equal_to<>> keywords_;
+    using KeywordSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+    KeywordSet keywords_;
+    // Keywords switched off, kept to be switched on again (brake lights) without allocating.
+    std::vector<KeywordSet::node_type> offKeywords_;
     std::unordered_map<std::string, Color, StringHash, std::equal_to<>> colors_;
     std::unordered_map<std::string, float, StringHash, std::equal_to<>> floats_;
     std::unordered_map<std::string, Vec2, StringHash, std::equal_to<>> offsets_;
