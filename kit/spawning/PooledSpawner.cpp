@@ -131,7 +131,11 @@ int PooledSpawner::Spawn(Vec3 centre, int budget) {
         return 0;
     }
     int spawned = 0;
-    for (; triesLeft_ > 0 && spawned < budget && active < maxActive; --triesLeft_) {
+    // The tries are spread like the members: a crowded stretch where most spots are taken
+    // costs a few tries a frame, not all of a look's at once.
+    int tries = budget * triesPerSpawn;
+    for (; triesLeft_ > 0 && tries > 0 && spawned < budget && active < maxActive;
+         --triesLeft_, --tries) {
         const std::optional<SpawnSpot> spot = placement->Propose(area);
         if (!spot)
             continue;

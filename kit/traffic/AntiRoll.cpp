@@ -9,6 +9,10 @@
 
 namespace kit {
 
+void AntiRoll::Awake() {
+    axles.reserve(2);  // while the car is being made, not in its first step
+}
+
 void AntiRoll::FindAxles() {
     searched_ = true;
     if (!axles.empty())

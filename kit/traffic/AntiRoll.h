@@ -25,6 +25,7 @@ class AntiRoll : public engine::Behaviour {
     float rearStiffness = 12000.0f;
 
   protected:
+    void Awake() override;
     void FixedUpdate() override;
 
   private:

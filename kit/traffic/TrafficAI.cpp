@@ -29,11 +29,14 @@ const Vec3 kCarBox(5.0f, 3.0f, 5.0f);
 // A route ahead that strays less than this from a straight line is swept in one go.
 constexpr float kStraightEnough = 0.5f;
 constexpr int kBendSweeps = 3;
+// Room for the route ahead, made once, so a new car's first looks allocate nothing.
+constexpr size_t kRoutePoints = 64;
 
 }  // namespace
 
 void TrafficAI::Awake() {
     car_ = GetComponent<TrafficCar>();
+    route_.reserve(kRoutePoints);
 }
 
 void TrafficAI::OnDisable() {

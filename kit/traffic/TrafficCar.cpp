@@ -40,6 +40,9 @@ Vec3 Bezier(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
 // ---- Lifecycle ------------------------------------------------------------------------------
 
 void TrafficCar::Awake() {
+    // Room for the planned route (lanes and the curves through junctions), made once, so a new
+    // car's first steps allocate nothing.
+    route_.reserve(64);
     controller_ = GetComponent<CarController>();
     if (!controller_)
         engine::log::Warn("TrafficCar on '{}' has no CarController to drive", name());

@@ -77,7 +77,12 @@ void TrafficSpawner::Start() {
     pool_->templates = std::move(templates);
     if (!pool_->Validate())
         return;
-    Refresh();
+    // The first look's cars come at the frame budget too: the first frame of a scene already
+    // pays for every Start in it.
+    if (Shown()) {
+        Configure();
+        Look();
+    }
     timer_ = checkInterval;
 }
 
