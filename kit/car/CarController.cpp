@@ -111,6 +111,10 @@ void CarController::Awake() {
     if (runEngineAtAwake)
         engineRunning_ = true;
     NoS = std::clamp(NoS, 0.0f, 100.0f);
+    // Disabled before it ever woke (a parked car built with its scene): OnDisable never runs
+    // for it, so the wheels are held here.
+    if (!enabled())
+        HoldWheels();
 }
 
 void CarController::OnEnable() {
@@ -132,20 +136,25 @@ void CarController::OnDisable() {
         });
     DrivenVehicles::Leave(*this);
     controls = {};
-    // Parked: nothing drives, every wheel is held.
+    HoldWheels();
+    nosActive_ = false;
+    if (auto* s = engineSound.Get())
+        s->Stop();
+    if (auto* s = nitroSound.Get())
+        s->Stop();
+}
+
+// Parked: nothing drives, every wheel is held.
+void CarController::HoldWheels() {
     for (CarWheel* w : AllWheels()) {
-        if (engine::WheelCollider* wc = w->wheelCollider()) {
+        // Looked up here: before the wheels have woken they do not hold their collider yet.
+        if (auto* wc = w->GetComponent<engine::WheelCollider>()) {
             wc->SetMotorTorque(0.0f);
             wc->SetBrakeTorque(handbrakeTorque);
             wc->SetSteerAngle(0.0f);
         }
     }
     currentSteer_ = 0.0f;
-    nosActive_ = false;
-    if (auto* s = engineSound.Get())
-        s->Stop();
-    if (auto* s = nitroSound.Get())
-        s->Stop();
 }
 
 void CarController::RefreshVehicleName() {

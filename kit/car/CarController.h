@@ -173,6 +173,7 @@ class CarController : public engine::Behaviour, public DrivenVehicle {
 
   private:
     void RefreshVehicleName();
+    void HoldWheels();
     void StepEngine(float dt, float drive);
     void StepGearbox(float dt);
     void ApplyWheels(float drive, float braking, float handbrake);

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -234,6 +235,27 @@ TEST_F(CarDrive, ADisabledControllerParksTheCar) {
     for (CarWheel* w : car->AllWheels())
         EXPECT_EQ(w->wheelCollider()->motorTorque(), 0.0f);
     EXPECT_TRUE(CarController::EnabledControllers(*engine).empty());
+}
+
+// A parked car is built asleep with its controller already off (a scene's parked cars are):
+// its wheels are held from the start, so a push does not send it rolling away.
+TEST_F(CarDrive, ACarParkedBeforeItWakesIsHeldByItsBrakes) {
+    Ground();
+    CarController* car = nullptr;
+    engine->Instantiate(engine::Prefab{"Parked", [&](engine::GameObject& root) {
+                                           car = CreateCar(*engine, {}, Vec3(0, 0.05f, 0),
+                                                           math::Identity(), &root.transform())
+                                                     ->GetComponent<CarController>();
+                                           car->SetEnabled(false);
+                                       }});
+    ASSERT_NE(car, nullptr);
+    Seconds(1.0);  // settle on the springs
+    for (CarWheel* w : car->AllWheels())
+        EXPECT_EQ(w->wheelCollider()->brakeTorque(), car->handbrakeTorque);
+    car->rigid()->SetVelocity(Vec3(0, 0, 1.5f));  // walked into
+    Seconds(3.0);
+    EXPECT_LT(std::abs(car->rigid()->velocity().z), 0.05f) << "stopped by its brakes";
+    EXPECT_LT(std::abs(car->transform().position().z), 0.5f);
 }
 
 TEST_F(CarDrive, ResetPutsACarThatLiesOnItsRoofBackOnItsWheels) {
