@@ -184,14 +184,15 @@ Slider* ProgressBar(Transform& parent, std::string name, Vec2 position, Vec2 siz
 // ---- Always-on and in-play pieces --------------------------------------------------------
 
 GameObject* BuildCoinBar(Transform& canvas, UiManagerObject_ZQ& screens) {
-    // Right of the minimap in the top strip.
-    Image* back = Anchor(CreateImage(canvas, "coinBar", Vec2(0.0f), {300, 90}, kHudBack), kTopLeft,
-                         {560, -80});
+    // Right of the minimap in the top strip, close to it: the banner ad hangs over the middle
+    // of the top edge, and on a 16:10 window it reaches further left than on a 16:9 one.
+    Image* back = Anchor(CreateImage(canvas, "coinBar", Vec2(0.0f), {260, 90}, kHudBack), kTopLeft,
+                         {510, -80});
     back->raycastTarget = false;
     Transform& t = back->transform();
-    Anchor(CreateImage(t, "CoinIcon", Vec2(0.0f), {60, 60}, kGold), Vec2(0.0f, 0.5f), {45, 0})
+    Anchor(CreateImage(t, "CoinIcon", Vec2(0.0f), {60, 60}, kGold), Vec2(0.0f, 0.5f), {40, 0})
         ->raycastTarget = false;
-    Text* coins = Label(t, "CoinBarText", "0", kCentre, {35, 0}, {210, 80}, 48);
+    Text* coins = Label(t, "CoinBarText", "0", kCentre, {30, 0}, {180, 80}, 48);
     coins->alignment = TextAnchor::MiddleLeft;
     screens.CoinBarText = coins;
     return &back->gameObject();

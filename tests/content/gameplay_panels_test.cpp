@@ -1,6 +1,7 @@
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
 #include "content/Scenes.h"
+#include "engine/app/Placeholders.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -19,6 +20,7 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "kit/ads/AdNetwork.h"
 #include "kit/minimap/MinimapCanvas.h"
 #include "kit/sceneloader/SceneLoader.h"
 #include "tests/content/ScreensFields.h"
@@ -502,7 +504,8 @@ TEST_F(GameplayPanelsTest, PanelButtonsFitDesktopAndPhoneScreens) {
 
 // The pieces shown during play (and the popups that leave play running) never lie over a
 // control of a mode they can be shown with, nor over one another, so none of them steals a
-// touch.
+// touch; nor under the banner ads at the top and bottom of the screen, which are drawn over
+// the game. Desktop windows (16:9, 16:10) and a phone-shaped screen.
 TEST_F(GameplayPanelsTest, PlayPiecesStayClearOfTheControls) {
     const OpenWorldUI& world = screens->OpenWoldData;
     // A control with the mode layer it shows with (none: shown in every mode).
@@ -545,7 +548,11 @@ TEST_F(GameplayPanelsTest, PlayPiecesStayClearOfTheControls) {
                                                    screens->NosButton.Get(),
                                                    screens->NosBtn_B.Get(),
                                                    &screens->NosFill_B->gameObject()};
-    for (const Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080)}) {
+    const engine::ScreenPlaceholder banners[] = {
+        kit::ads::Placement(kit::ads::AdViewPosition::TopCenter, kit::ads::AdSize::Banner()),
+        kit::ads::Placement(kit::ads::AdViewPosition::BottomCenter, kit::ads::AdSize::Banner())};
+    for (const Vec2 screen :
+         {Vec2(1280, 720), Vec2(1280, 800), Vec2(1920, 1200), Vec2(2340, 1080)}) {
         engine->input().SetScreenSize(screen);
         StepFrame();
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
@@ -555,6 +562,9 @@ TEST_F(GameplayPanelsTest, PlayPiecesStayClearOfTheControls) {
             const GameObject* pieceMode = modeOf(piece);
             const Rect r = ScreenRectOf(piece);
             EXPECT_TRUE(OnScreen(r, screen)) << PathOf(piece) << " lies off the screen";
+            for (const engine::ScreenPlaceholder& banner : banners)
+                EXPECT_FALSE(Overlap(r, banner.ScreenRect(screen)))
+                    << PathOf(piece) << " lies under a banner ad";
             for (const Control& c : controls) {
                 ASSERT_NE(c.object, nullptr);
                 const bool together = !pieceMode || !c.mode || c.mode == pieceMode;
