@@ -201,6 +201,8 @@ CityTraffic BuildTraffic(Engine& engine, const CityLayout& city, Transform& anch
         Look("TrafficCoupe", Color(0.55f, 0.12f, 0.45f, 1.0f)),
     };
     spawner->onCarBuilt = [](GameObject& car) { MakeDestroyable(car); };
+    // The whole pool is built in the load, so play only takes cars from it.
+    spawner->prewarm = true;
     built.takeoverCar = BuildTakeoverCar(engine, built.network, city);
     return built;
 }

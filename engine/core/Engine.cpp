@@ -342,11 +342,12 @@ void Engine::Reparented(GameObject& go, Transform* oldParent) {
 
 void Engine::RunStarts() {
     // Starts may create behaviours that need a Start of their own in the same pass.
+    // The two lists trade places and keep their room, so a frame with Starts allocates nothing.
     for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
-        std::vector<Ref<Behaviour>> batch;
-        batch.swap(pendingStart_);
-        for (auto& ref : batch) {
-            Behaviour* b = ref.Get();
+        startBatch_.clear();
+        startBatch_.swap(pendingStart_);
+        for (size_t i = 0; i < startBatch_.size(); ++i) {
+            Behaviour* b = startBatch_[i].Get();
             if (!b)
                 continue;
             b->pendingStart_ = false;
@@ -356,6 +357,7 @@ void Engine::RunStarts() {
             Guarded(*b, "Start", [b] { b->Start(); });
         }
     }
+    startBatch_.clear();
 }
 
 // ---- The frame -------------------------------------------------------------------------

@@ -243,6 +243,7 @@ class Engine {
     bool liveHoles_ = false;
     int iterating_ = 0;
     std::vector<Ref<Behaviour>> pendingStart_;
+    std::vector<Ref<Behaviour>> startBatch_;    // RunStarts' round, traded with pendingStart_
     std::vector<Ref<GameObject>> propagating_;  // Propagate's children, level after level
 
     struct DelayedDestroy {

@@ -45,8 +45,11 @@ void FillCollision(Collision& c, const ContactEvent& e, bool forA) {
 std::pair<PhysicsWorld::Impl::PairMap::iterator, bool> PhysicsWorld::Impl::NewPair(uint64_t key) {
     if (auto it = pairs.find(key); it != pairs.end())
         return {it, false};
-    if (sparePairs.empty())
-        return pairs.try_emplace(key);
+    if (sparePairs.empty()) {
+        auto made = pairs.try_emplace(key);
+        made.first->second.points.reserve(kMaxPointsPerPair);
+        return made;
+    }
     PairMap::node_type node = std::move(sparePairs.back());
     sparePairs.pop_back();
     node.key() = key;
@@ -56,6 +59,20 @@ std::pair<PhysicsWorld::Impl::PairMap::iterator, bool> PhysicsWorld::Impl::NewPa
     state = PairState{};
     state.points = std::move(points);
     return {pairs.insert(std::move(node)).position, true};
+}
+
+// A city's worth of pairs and events made up front, so the first seconds of play (cars
+// meeting the kerbs and each other for the first time) allocate nothing either.
+void PhysicsWorld::Impl::ReserveContacts(size_t count) {
+    pairs.reserve(count);
+    sparePairs.reserve(count);
+    events.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) {
+        auto [it, inserted] = pairs.try_emplace(~i);
+        it->second.points.reserve(kMaxPointsPerPair);
+        sparePairs.push_back(pairs.extract(it));
+        events.emplace_back().points.reserve(kMaxPointsPerPair);
+    }
 }
 
 PhysicsWorld::Impl::PairMap::iterator PhysicsWorld::Impl::ErasePair(PairMap::iterator it) {

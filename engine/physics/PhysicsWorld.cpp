@@ -13,6 +13,9 @@ using namespace physics;
 
 namespace {
 
+// Contact pairs and events ready from the start: more than a busy city has at once.
+constexpr size_t kReservedContacts = 128;
+
 int DepthOf(const Transform& t) {
     int depth = 0;
     for (const Transform* p = t.parent(); p; p = p->parent())
@@ -63,6 +66,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     world.setGravity(ToBt(gravity));
     // Static colliders are put to sleep and their boxes refreshed only when they move.
     world.setForceUpdateAllAabbs(false);
+    ReserveContacts(kReservedContacts);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -189,6 +189,7 @@ struct PhysicsWorld::Impl {
     std::vector<PairMap::node_type> sparePairs;  // ended pairs' nodes, for the next ones
     std::pair<PairMap::iterator, bool> NewPair(uint64_t key);
     PairMap::iterator ErasePair(PairMap::iterator it);
+    void ReserveContacts(size_t count);
     uint32_t stamp = 0;
     std::vector<physics::ContactEvent> events;  // the first eventCount are this step's
     size_t eventCount = 0;

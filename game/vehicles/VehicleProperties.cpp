@@ -298,17 +298,26 @@ bool VehicleProperties::DrivenByPlayer() const {
 }
 
 void VehicleProperties::OnTriggerEnter(Collider& other) {
-    if (overlaps_[Key(other)]++ > 0)
+    const uint64_t key = Key(other);
+    auto it = std::find_if(overlaps_.begin(), overlaps_.end(),
+                           [key](const auto& o) { return o.first == key; });
+    if (it != overlaps_.end() && it->second++ > 0)
         return;
+    if (it == overlaps_.end())
+        overlaps_.emplace_back(key, 1);
     // Parked cars and the traffic pass through pickups and volumes without a word.
     if (gameObject().activeInHierarchy() && DrivenByPlayer())
         StartCoroutine(TriggerContact(&other.gameObject()));
 }
 
 void VehicleProperties::OnTriggerExit(Collider& other) {
-    auto it = overlaps_.find(Key(other));
-    if (it != overlaps_.end() && --it->second <= 0)
-        overlaps_.erase(it);
+    const uint64_t key = Key(other);
+    auto it = std::find_if(overlaps_.begin(), overlaps_.end(),
+                           [key](const auto& o) { return o.first == key; });
+    if (it != overlaps_.end() && --it->second <= 0) {
+        *it = overlaps_.back();
+        overlaps_.pop_back();
+    }
 }
 
 Task VehicleProperties::TriggerContact(Ref<GameObject> other) {

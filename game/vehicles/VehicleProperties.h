@@ -8,7 +8,8 @@
 #include "game/vehicles/CarNames.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Collider;
@@ -91,7 +92,9 @@ class VehicleProperties : public engine::Behaviour {
 
     engine::RaycastHit hit_;
     engine::TaskHandle grounding_;
-    std::unordered_map<uint64_t, int> overlaps_;  // per volume, the car's colliders inside
+    // Per volume, the car's colliders inside: a few at once, in a list with its room made in
+    // Awake, so driving through pickups and volumes allocates nothing.
+    std::vector<std::pair<uint64_t, int>> overlaps_;
 };
 
 }  // namespace citydrive

@@ -108,6 +108,9 @@ float CarController::GearRatio() const {
 
 void CarController::Awake() {
     rigid_ = GetComponent<engine::Rigidbody>();
+    // Room for the wheel lists made once, so a new car's first step allocates nothing.
+    allWheels_.reserve(4 + extraRearWheels.size());
+    drivenWheels_.reserve(4 + extraRearWheels.size());
     if (runEngineAtAwake)
         engineRunning_ = true;
     NoS = std::clamp(NoS, 0.0f, 100.0f);

@@ -158,18 +158,23 @@ bool PooledSpawner::Place(const SpawnSpot& spot) {
     const Vec3 position = spot.position + math::kUp * spawnHeight;
     const engine::Quat rotation = spot.rotation;
 
-    // A member sent back earlier is revived before anything new is built.
+    // A member sent back earlier is revived before anything new is built, then a prewarmed one.
     Member* revived = nullptr;
     int notServing = 0;
+    bool anyFresh = false;
     for (Member& m : members_) {
         // A member destroyed since the last prune (a wrecked car) is neither.
         if (!m.root || (m.hasDriver && !m.driver))
             continue;
         if (!Serving(m))
             ++notServing;
+        else if (m.fresh)
+            anyFresh = true;
         else if (!revived && !m.root->activeSelf())
             revived = &m;
     }
+    if (!revived && anyFresh)
+        revived = TakeFresh();
     GameObject* root = nullptr;
     engine::Behaviour* driver = nullptr;
     if (revived) {
@@ -186,7 +191,7 @@ bool PooledSpawner::Place(const SpawnSpot& spot) {
     } else {
         if (int(members_.size()) - notServing >= maxActive)
             return false;
-        root = Build(position, rotation);
+        root = Build(PickTemplate(), position, rotation);
         if (!root)
             return false;
         driver = members_.back().driver.Get();
@@ -196,8 +201,31 @@ bool PooledSpawner::Place(const SpawnSpot& spot) {
     return true;
 }
 
-GameObject* PooledSpawner::Build(Vec3 position, engine::Quat rotation) {
-    const SpawnTemplate& pick = templates[size_t(engine::Random::Range(0, int(templates.size())))];
+int PooledSpawner::PickTemplate() const {
+    return engine::Random::Range(0, int(templates.size()));
+}
+
+// The draw a build would make, so the later dice are where they were without the prewarm.
+PooledSpawner::Member* PooledSpawner::TakeFresh() {
+    const int kind = PickTemplate();
+    Member* other = nullptr;
+    for (Member& m : members_) {
+        if (!m.fresh || !m.root || (m.hasDriver && !m.driver) || !Serving(m))
+            continue;
+        if (m.kind == kind) {
+            other = &m;
+            break;
+        }
+        if (!other)
+            other = &m;
+    }
+    if (other)
+        other->fresh = false;
+    return other;
+}
+
+GameObject* PooledSpawner::Build(int kind, Vec3 position, engine::Quat rotation) {
+    const SpawnTemplate& pick = templates[size_t(kind)];
     GameObject* root = pick.make(engine_, position, rotation, parent.Get());
     if (!root) {
         engine::log::Error("Spawner '{}': template '{}' built nothing", owner_, pick.name);
@@ -209,10 +237,37 @@ GameObject* PooledSpawner::Build(Vec3 position, engine::Quat rotation) {
         engine_.Destroy(root);
         return nullptr;
     }
-    members_.push_back({root, driver, driver != nullptr});
+    members_.push_back({root, driver, driver != nullptr, kind, false});
     if (onBuilt)
         onBuilt(*root);
     return root;
+}
+
+int PooledSpawner::Prewarm(int count) {
+    if (!valid_)
+        return 0;
+    Prune();
+    members_.reserve(size_t(std::max(count, 0)));
+    activeList_.reserve(size_t(std::max(count, 0)));
+    // Out of the way below the parent. The members stay on until the whole pool is built, so
+    // the lists that every live member joins (bodies, registries) grow to the pool's size here;
+    // then all are switched off at once, before any step.
+    const engine::Transform* under = parent.Get();
+    const Vec3 at = (under ? under->position() : Vec3(0.0f)) - math::kUp * 1000.0f;
+    const size_t first = members_.size();
+    while (int(members_.size()) < count) {
+        const int kind = int(members_.size() % templates.size());
+        if (!Build(kind, at, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f)))
+            break;
+        members_.back().fresh = true;
+    }
+    // Their bodies are made once while on, so the records they leave behind keep the room their
+    // lists need when the members come back.
+    engine::PhysicsWorld::Of(engine_).SyncPending();
+    for (size_t i = first; i < members_.size(); ++i)
+        if (GameObject* root = members_[i].root.Get())
+            root->SetActive(false);
+    return int(members_.size() - first);
 }
 
 void PooledSpawner::Clear() {

@@ -40,7 +40,7 @@ struct SpawnTemplate {
 // beyond `despawnRadius` (or that `mustRecycle` names) go back to the pool, again only out of
 // view. The owner decides when to look: `Want` asks for members, and `SpawnDue` adds up to
 // `spawnsPerFrame` of them a frame, since building or waking one costs a frame a share of its
-// time.
+// time. `Prewarm` builds the pool ahead (in a scene load), so play only wakes members.
 //
 // A member may have a driver, the behaviour that makes it what it is (a traffic car's
 // driving); a member whose driver is disabled is no longer the pool's (the player took the car
@@ -51,6 +51,8 @@ class PooledSpawner {
         engine::Ref<engine::GameObject> root;
         engine::Ref<engine::Behaviour> driver;
         bool hasDriver = false;
+        int kind = 0;        // its template
+        bool fresh = false;  // prewarmed and never placed yet
     };
 
     // `owner` names the spawner in messages.
@@ -104,6 +106,11 @@ class PooledSpawner {
     int Spawn(engine::Vec3 centre, int budget);
     // Sends every active member back.
     void Clear();
+    // Builds members, kept inactive, until the pool holds `count` (the templates in turn, no
+    // dice drawn); the number built. Placing one later draws its template as building it
+    // would have (and takes a fresh member of that template, or of another when that one's
+    // are used up), so the dice of play are the same with or without a prewarm.
+    int Prewarm(int count);
 
     bool InView(engine::Vec3 spot) const;
     bool Free(engine::Vec3 spot) const;
@@ -118,7 +125,9 @@ class PooledSpawner {
     static bool Serving(const Member& m);
     static bool Active(const Member& m);
     bool Place(const SpawnSpot& spot);
-    engine::GameObject* Build(engine::Vec3 position, engine::Quat rotation);
+    engine::GameObject* Build(int kind, engine::Vec3 position, engine::Quat rotation);
+    int PickTemplate() const;
+    Member* TakeFresh();
 
     engine::Engine& engine_;
     std::string owner_;

@@ -31,12 +31,14 @@ constexpr float kStraightEnough = 0.5f;
 constexpr int kBendSweeps = 3;
 // Room for the route ahead, made once, so a new car's first looks allocate nothing.
 constexpr size_t kRoutePoints = 64;
+constexpr size_t kBodyBoxes = 8;
 
 }  // namespace
 
 void TrafficAI::Awake() {
     car_ = GetComponent<TrafficCar>();
     route_.reserve(kRoutePoints);
+    boxes_.reserve(kBodyBoxes);
 }
 
 void TrafficAI::OnDisable() {
@@ -55,7 +57,8 @@ void TrafficAI::MeasureFront() {
     // The farthest forward face of the car's solid boxes.
     float front = 0.0f;
     const engine::Transform& root = transform();
-    for (engine::BoxCollider* box : gameObject().GetComponentsInChildren<engine::BoxCollider>()) {
+    gameObject().GetComponentsInChildren(boxes_);
+    for (engine::BoxCollider* box : boxes_) {
         if (box->isTrigger())
             continue;
         const engine::Transform& t = box->transform();

@@ -10,7 +10,8 @@
 
 namespace engine {
 class Collider;
-}
+class BoxCollider;
+}  // namespace engine
 
 namespace kit {
 
@@ -57,8 +58,9 @@ class TrafficAI : public engine::Behaviour {
     bool blocked_ = false;
     float distance_ = engine::math::kInfinity;
     bool measured_ = false;
-    int restSteps_ = 0;                // steps left before a far car looks again
-    std::vector<engine::Vec3> route_;  // reused each step
+    int restSteps_ = 0;                        // steps left before a far car looks again
+    std::vector<engine::Vec3> route_;          // reused each step
+    std::vector<engine::BoxCollider*> boxes_;  // the body's boxes, for measuring the front
 };
 
 }  // namespace kit

@@ -60,10 +60,14 @@ void TrafficSpawner::Awake() {
     pool_->mustRecycle = [](const GameObject& root) {
         return root.transform().up().y < kOverturned;
     };
+    if (prewarm)
+        Prewarm();
 }
 
-void TrafficSpawner::Start() {
-    // Prefabs when there are any, else blueprints: the cars' templates, fixed from here on.
+// Prefabs when there are any, else blueprints: the cars' templates, fixed from here on.
+bool TrafficSpawner::MakeTemplates() {
+    if (pool_->valid())
+        return true;
     std::vector<SpawnTemplate> templates;
     for (const engine::Prefab& prefab : prefabs)
         templates.push_back(SpawnTemplate::FromPrefab(prefab));
@@ -75,7 +79,18 @@ void TrafficSpawner::Start() {
                      return CreateCar(e, blueprint, position, rotation, parent);
                  }});
     pool_->templates = std::move(templates);
-    if (!pool_->Validate())
+    return pool_->Validate();
+}
+
+int TrafficSpawner::Prewarm() {
+    if (!MakeTemplates())
+        return 0;
+    Configure();
+    return pool_->Prewarm(maxCars);
+}
+
+void TrafficSpawner::Start() {
+    if (!MakeTemplates())
         return;
     // The first look's cars come at the frame budget too: the first frame of a scene already
     // pays for every Start in it.
@@ -178,7 +193,8 @@ engine::Behaviour* TrafficSpawner::Prepare(GameObject& root, bool& refused) {
     // The skid marks are looked up once for the whole traffic and handed to every car's wheels,
     // so no wheel walks the scene on its first skid.
     if (!skidMarksSearched_) {
-        skidMarks_ = engine().FindObjectOfType<CarSkidMarks>();
+        // Inactive ones too: a prewarm runs while the scene is still waking.
+        skidMarks_ = engine().FindObjectOfType<CarSkidMarks>(true);
         skidMarksSearched_ = true;
     }
     if (CarSkidMarks* marks = skidMarks_.Get())

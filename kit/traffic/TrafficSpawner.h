@@ -65,6 +65,9 @@ class TrafficSpawner : public engine::Behaviour {
     std::string carTag = "TrafficCar";
     // Called once for every car built, after its traffic components are in place.
     std::function<void(engine::GameObject&)> onCarBuilt;
+    // Builds the whole pool (maxCars, kept off the road) when the spawner wakes, i.e. inside the
+    // scene load when it is set in the scene's build, so play never builds a car.
+    bool prewarm = false;
 
     engine::GameObject* carGroup() const { return group_.Get(); }
     // Cars on the road now (a car the player has taken over is not traffic).
@@ -76,6 +79,9 @@ class TrafficSpawner : public engine::Behaviour {
     void Refresh();
     // Sends every traffic car back to the pool.
     void Clear();
+    // Builds cars off the road until the pool holds maxCars; the number built (none, with an
+    // error line, when there is nothing to build them from).
+    int Prewarm();
 
   protected:
     void Awake() override;
@@ -87,6 +93,7 @@ class TrafficSpawner : public engine::Behaviour {
     engine::Vec3 Centre() const;
     bool Shown() const;
     void Configure();
+    bool MakeTemplates();
     void Look();
     engine::Behaviour* Prepare(engine::GameObject& root, bool& refused);
 

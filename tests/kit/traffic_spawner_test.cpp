@@ -11,6 +11,7 @@
 #include "kit/traffic/TrafficSpawner.h"
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -225,6 +226,65 @@ TEST_F(TrafficSpawning, ASceneWithNoCarTemplatesIsToldSoWhenItLoadsAndHasNoTraff
         "Spawner 'traffic on 'TrafficSpawn'': its template list is empty; it spawns nothing"));
     EXPECT_EQ(spawner->pooledCars(), 0);
     EXPECT_EQ(spawner->activeCars(), 0);
+}
+
+// Built in the load, the pool serves the whole run: play only wakes cars, and the dice of play
+// are the ones an unwarmed pool draws (the same places, the same later draws).
+TEST_F(TrafficSpawning, APrewarmedPoolIsBuiltInTheLoadAndPlayOnlyWakesItsCars) {
+    struct Run {
+        int builtInLoad = 0, activeInLoad = -1, builtAfter = 0, active = 0;
+        std::vector<Vec3> places;
+        float nextDraw = 0.0f;
+    };
+    auto play = [&](bool prewarm) {
+        Run run;
+        built = 0;
+        TrafficSpawner* spawner = nullptr;
+        engine->sceneRegistry().Add(prewarm ? "Warm" : "Cold", [&](engine::Engine& e) {
+            engine::GameObject* ground = e.CreateGameObject("Ground");
+            ground->transform().SetPosition(Vec3(0, -0.5f, 0));
+            ground->AddComponent<engine::BoxCollider>()->SetSize(Vec3(2000, 1, 2000));
+            anchor = e.CreateGameObject("TrafficSpawn");
+            spawner = anchor->AddComponent<TrafficSpawner>();
+            spawner->network = network;
+            spawner->maxCars = 8;
+            spawner->minSpawnDistance = 40.0f;
+            spawner->blueprints = {CarBlueprint{}, CarBlueprint{"Van", {0.2f, 0.3f, 0.8f, 1.0f}}};
+            spawner->onCarBuilt = [this](engine::GameObject&) { ++built; };
+            spawner->prewarm = prewarm;
+        });
+        engine::Random::InitState(5);
+        EXPECT_TRUE(engine->LoadSceneNow(prewarm ? "Warm" : "Cold"));
+        run.builtInLoad = built;
+        run.activeInLoad = spawner->activeCars();
+        EXPECT_EQ(spawner->pooledCars(), run.builtInLoad);
+        for (engine::Transform* car : spawner->carGroup()->transform().children())
+            EXPECT_FALSE(car->gameObject().activeSelf()) << "kept off the road until placed";
+        StepFrames(100, kStep);
+        run.builtAfter = built - run.builtInLoad;
+        run.active = spawner->activeCars();
+        for (TrafficCar* car : spawner->ActiveCars())
+            run.places.push_back(car->transform().position());
+        run.nextDraw = engine::Random::Value();
+        return run;
+    };
+    const Run warm = play(true);
+    EXPECT_EQ(warm.builtInLoad, 8) << "the whole pool, in the load";
+    EXPECT_EQ(warm.activeInLoad, 0);
+    EXPECT_EQ(warm.builtAfter, 0) << "play builds nothing";
+    EXPECT_EQ(warm.active, 8) << "the cars came from the pool";
+
+    const Run cold = play(false);
+    EXPECT_EQ(cold.builtInLoad, 0);
+    EXPECT_EQ(cold.builtAfter, 8);
+    ASSERT_EQ(cold.places.size(), warm.places.size());
+    for (const Vec3& at : warm.places) {  // the pool's order is not the order placed
+        float nearest = math::kInfinity;
+        for (const Vec3& other : cold.places)
+            nearest = std::min(nearest, glm::length(at - other));
+        EXPECT_LT(nearest, 2.0f) << "a car at " << at.x << ", " << at.z;
+    }
+    EXPECT_EQ(cold.nextDraw, warm.nextDraw) << "the prewarm drew nothing from the shared dice";
 }
 
 TEST_F(TrafficSpawning, TheSameSeedPlacesTheSameTraffic) {
