@@ -39,6 +39,11 @@ class CarRegistry final : public engine::EngineSystem {
     std::vector<engine::Ref<CarController>> enabled;
 };
 
+// A tyre's tread speed, km/h, positive rolling forward.
+float TreadSpeed(const engine::WheelCollider& wheel) {
+    return wheel.rpm() * wheel.radius() * 2.0f * math::kPi / 60.0f * kMsToKmh;
+}
+
 // Torque share along the rev range: rising to the peak at 60 % of the limiter, then falling
 // off a little, so each gear pulls hardest in its middle.
 float TorqueCurve(float rpm, float maxRpm) {
@@ -317,24 +322,29 @@ void CarController::StepGearbox(float dt) {
 }
 
 void CarController::ApplyWheels(float drive, float braking, float handbrake) {
+    const float limit = gear_ < 0 ? maxReverseSpeed : maxspeed * (nosActive_ ? 1.15f : 1.0f);
+    const float gearWay = gear_ < 0 ? -1.0f : 1.0f;
+    const bool driving = engineRunning_ && drive > 0.0f;
     float engineTorque = 0.0f;
-    if (engineRunning_ && !changingGear() && drive > 0.0f) {
+    if (driving && !changingGear()) {
         engineTorque = maxEngineTorque * TorqueCurve(engineRPM_, maxEngineRPM) * drive;
         if (nosActive_)
             engineTorque *= nosTorqueMultiplier;
         // The drive fades out over the last few km/h below the top speed, so the car settles
         // on it instead of surging against a hard cut.
-        const float limit = gear_ < 0 ? maxReverseSpeed : maxspeed * (nosActive_ ? 1.15f : 1.0f);
         engineTorque *= math::Clamp01((limit - speed_) / kSpeedLimiterBand);
         if (engineRPM_ >= maxEngineRPM)
             engineTorque = 0.0f;
     }
     const std::span<CarWheel* const> driven = DrivenWheels();
-    const float wheelTorque = driven.empty()
-                                  ? 0.0f
-                                  : engineTorque * GearRatio() * finalDriveRatio *
-                                        (gear_ < 0 ? -1.0f : 1.0f) / float(driven.size());
+    const float wheelTorque = driven.empty() ? 0.0f
+                                             : engineTorque * GearRatio() * finalDriveRatio *
+                                                   gearWay / float(driven.size());
     const bool coasting = engineRunning_ && drive < 0.05f && braking < 0.05f;
+    // The drive fades on the road speed, but a driven tyre spun up beyond it keeps pushing
+    // once it bites: in the limiter's band such a tyre is braked back to the road's speed.
+    const bool inTheBand =
+        driving && speed_ >= limit - kSpeedLimiterBand && forwardSpeed_ * gearWay > 0.0f;
 
     for (CarWheel* w : AllWheels()) {
         engine::WheelCollider* wc = w->wheelCollider();
@@ -351,6 +361,8 @@ void CarController::ApplyWheels(float drive, float braking, float handbrake) {
         }
         if (isDriven && coasting)
             brakeNm += engineBrakeTorque;
+        if (isDriven && inTheBand && TreadSpeed(*wc) * gearWay > speed_ + kSpeedLimiterBand)
+            brakeNm = std::max(brakeNm, brakeTorque);
         if (!front) {
             if (handbrake > 0.05f) {
                 brakeNm = std::max(brakeNm, handbrake * handbrakeTorque);

@@ -436,5 +436,31 @@ TEST_F(CarFuel, TheSavedFuelOfTheModelIsRestoredWhenTheCarStarts) {
     EXPECT_FALSE(engine->prefs().HasKey("FuelCapacity")) << "a car without a name saves nothing";
 }
 
+// Held back pedal from 100 km/h, whether the record reaches the car after the frame's
+// LateUpdate (the player's driver) or just before the physics step (an AI, a script): a
+// rear wheel spun up in reverse must not carry the car past its reverse limit.
+TEST_F(CarDrive, TheReverseLimitHoldsWhicheverWayTheBackPedalReachesTheCar) {
+    for (const bool beforeTheStep : {false, true}) {
+        SCOPED_TRACE(beforeTheStep ? "written before the step" : "the player's driver");
+        Ground();
+        CarController* car = RunningCar(Vec3(beforeTheStep ? 50.0f : 0.0f, 0, -1000));
+        DriveUpTo(car, 100.0f);
+        car->externalController = beforeTheStep;
+        SetAxis("Vertical", beforeTheStep ? 0.0f : -1.0f);
+        float fastestBack = 0.0f;
+        for (int i = 0; i < 500; ++i) {
+            if (beforeTheStep)
+                car->controls = {.brake = 1.0f};
+            Steps(1);
+            if (car->forwardSpeed() < 0.0f)
+                fastestBack = std::max(fastestBack, car->speed());
+        }
+        SetAxis("Vertical", 0.0f);
+        EXPECT_EQ(car->currentGear(), -1);
+        EXPECT_GT(fastestBack, car->maxReverseSpeed - 1.0f) << "it gets there";
+        EXPECT_LE(fastestBack, car->maxReverseSpeed + 0.1f);
+    }
+}
+
 }  // namespace
 }  // namespace kit
