@@ -87,7 +87,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "(into the open world and 120 s at the wheel)");
     cli.add_option("--traffic", options.trafficCars,
                    "How many traffic cars the city keeps around the player (default 14, 0 for "
-                   "none)")
+                   "none; the built-in autoplay has none unless this is given)")
         ->check(CLI::Range(0, 400));
     cli.add_flag("--log", options.log, "Keep the log output on (the game switches it off)");
     cli.add_option("--record", options.record,

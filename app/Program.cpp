@@ -346,8 +346,12 @@ int RunProgram(const Options& options) {
     engine.states().Register("time.scale", [&engine]() -> StateValues::Value {
         return double(engine.time().timeScale);
     });
+    // The built-in autoplay walks and drives by timed keys, which a traffic car in the way
+    // throws off, so unless asked for traffic it plays in a city without any.
     if (options.trafficCars)
         content::SetTrafficCarCount(*options.trafficCars);
+    else if (autoplay)
+        content::SetTrafficCarCount(0);
     RegisterSounds(ClipLibrary::Default());
     // Baked navigation meshes are kept beside the saved progress; a replay leaves the disk be.
     if (!replay)
