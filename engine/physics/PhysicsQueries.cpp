@@ -50,10 +50,54 @@ struct QueryFilter {
     }
 };
 
+// What both ray queries share: the broadphase's candidates through the filter, compound
+// shapes walked down to their children, and Bullet's own ray test for the forms without an
+// exact one. Each leaf shape goes to the query's own Leaf.
+template <class Base, class Query>
+struct ShapeWalk : Base {
+    ShapeWalk(const btVector3& from, const btVector3& to, const QueryFilter& f)
+        : from(from), to(to), filter(f) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!filter.Accepts(proxy))
+            return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        Walk(object, object->getCollisionShape(), object->getWorldTransform(), -1);
+        return true;
+    }
+
+    void Walk(const btCollisionObject* object, const btCollisionShape* shape,
+              const btTransform& pose, int child) {
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                Walk(object, compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+            return;
+        }
+        static_cast<Query*>(this)->Leaf(object, shape, pose, child);
+    }
+
+    // Bullet's ray test of one shape, nearer than `limit` (a fraction of the way).
+    bool BulletRay(const btCollisionObject* object, const btCollisionShape* shape,
+                   const btTransform& pose, float limit, float& t, btVector3& normal) const {
+        btCollisionWorld::ClosestRayResultCallback one(from, to);
+        one.m_closestHitFraction = limit;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to),
+                                        const_cast<btCollisionObject*>(object), shape, pose, one);
+        t = one.m_closestHitFraction;
+        normal = one.m_hitNormalWorld;
+        return one.hasHit();
+    }
+
+    btVector3 from, to;
+    QueryFilter filter;
+};
+
 // Rays walk the broadphase themselves: boxes, spheres and capsules get exact tests (Bullet's
 // general convex cast is off by up to a centimetre, which a wheel's suspension feels as
 // jitter); hulls and meshes go to Bullet. A ray starting inside a shape does not hit it.
-struct RayVisitor final : btBroadphaseRayCallback {
+struct RayVisitor final : ShapeWalk<btBroadphaseRayCallback, RayVisitor> {
     struct Hit {
         float fraction;
         btVector3 normal;
@@ -61,7 +105,7 @@ struct RayVisitor final : btBroadphaseRayCallback {
     };
 
     RayVisitor(const btVector3& from, const btVector3& to, const QueryFilter& f, bool all)
-        : from(from), to(to), filter(f), all(all) {
+        : ShapeWalk(from, to, f), all(all) {
         btVector3 dir = to - from;
         dir.normalize();
         for (int i = 0; i < 3; ++i) {
@@ -71,24 +115,9 @@ struct RayVisitor final : btBroadphaseRayCallback {
         m_lambda_max = dir.dot(to - from);
     }
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!filter.Accepts(proxy))
-            return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        TestShape(object, object->getCollisionShape(), object->getWorldTransform(), -1);
-        return true;
-    }
-
-    void TestShape(const btCollisionObject* object, const btCollisionShape* shape,
-                   const btTransform& pose, int child) {
+    void Leaf(const btCollisionObject* object, const btCollisionShape* shape,
+              const btTransform& pose, int child) {
         switch (shape->getShapeType()) {
-            case COMPOUND_SHAPE_PROXYTYPE: {
-                const auto* compound = static_cast<const btCompoundShape*>(shape);
-                for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                    TestShape(object, compound->getChildShape(i),
-                              pose * compound->getChildTransform(i), i);
-                return;
-            }
             case BOX_SHAPE_PROXYTYPE:
             case SPHERE_SHAPE_PROXYTYPE:
             case CAPSULE_SHAPE_PROXYTYPE: {
@@ -102,14 +131,10 @@ struct RayVisitor final : btBroadphaseRayCallback {
                 return;
             }
             default: {
-                btCollisionWorld::ClosestRayResultCallback one(from, to);
-                one.m_closestHitFraction = all ? 1.0f : best;
-                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                                btTransform(btQuaternion::getIdentity(), to),
-                                                const_cast<btCollisionObject*>(object), shape, pose,
-                                                one);
-                if (one.hasHit())
-                    Report(object, child, one.m_closestHitFraction, one.m_hitNormalWorld);
+                float t;
+                btVector3 normal;
+                if (BulletRay(object, shape, pose, all ? 1.0f : best, t, normal))
+                    Report(object, child, t, normal);
                 return;
             }
         }
@@ -241,8 +266,6 @@ struct RayVisitor final : btBroadphaseRayCallback {
         }
     }
 
-    btVector3 from, to;
-    QueryFilter filter;
     bool all;
     float best = 1.0f;
     btVector3 bestNormal{0, 1, 0};
@@ -252,28 +275,13 @@ struct RayVisitor final : btBroadphaseRayCallback {
 
 // A ray fattened by a radius, for ProbeCast: the candidates come from one box query of the
 // broadphase over the whole way, and each is tested by its own form grown by the radius.
-struct ProbeVisitor final : btBroadphaseAabbCallback {
+struct ProbeVisitor final : ShapeWalk<btBroadphaseAabbCallback, ProbeVisitor> {
     ProbeVisitor(const btVector3& from, const btVector3& to, float radius, const QueryFilter& f)
-        : from(from), to(to), radius(radius), filter(f) {}
+        : ShapeWalk(from, to, f), radius(radius) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!filter.Accepts(proxy))
-            return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        TestShape(object, object->getCollisionShape(), object->getWorldTransform(), -1);
-        return true;
-    }
-
-    void TestShape(const btCollisionObject* object, const btCollisionShape* shape,
-                   const btTransform& pose, int child) {
+    void Leaf(const btCollisionObject* object, const btCollisionShape* shape,
+              const btTransform& pose, int child) {
         const int type = shape->getShapeType();
-        if (type == COMPOUND_SHAPE_PROXYTYPE) {
-            const auto* compound = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                TestShape(object, compound->getChildShape(i), pose * compound->getChildTransform(i),
-                          i);
-            return;
-        }
         float t = 0.0f;
         btVector3 normal;
         bool found = false;
@@ -296,15 +304,7 @@ struct ProbeVisitor final : btBroadphaseAabbCallback {
             }
             normal = pose.getBasis() * normal;
         } else {
-            btCollisionWorld::ClosestRayResultCallback one(from, to);
-            one.m_closestHitFraction = best;
-            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                            btTransform(btQuaternion::getIdentity(), to),
-                                            const_cast<btCollisionObject*>(object), shape, pose,
-                                            one);
-            found = one.hasHit();
-            t = one.m_closestHitFraction;
-            normal = one.m_hitNormalWorld;
+            found = BulletRay(object, shape, pose, best, t, normal);
         }
         if (!found || t >= best)
             return;
@@ -375,9 +375,7 @@ struct ProbeVisitor final : btBroadphaseAabbCallback {
         return found;
     }
 
-    btVector3 from, to;
     float radius;
-    QueryFilter filter;
     float best = 1.0f;
     btVector3 bestNormal{0, 1, 0};
     int bestShape = -1;
