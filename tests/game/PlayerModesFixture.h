@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -12,11 +15,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/core/GameSounds.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/missions/TPSTriggerManager.h"
 #include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/BikeControl.h"
 #include "game/vehicles/CarHealthUI.h"
 #include "game/vehicles/ChangeTag.h"
 #include "game/vehicles/VehicleProperties.h"
@@ -116,6 +121,36 @@ class PlayerModesFixture : public engine::testing::EngineFixture {
         engine::GameObject* child = Create(name, &parent.transform());
         child->transform().SetLocalPosition(local);
         return child;
+    }
+
+    // A drive model on the two-wheeler with a rider, a brake light and its three engine
+    // sounds, the model disabled; the bike is left switched off for the caller to finish.
+    struct BikeDrive {
+        BikeControl* drive = nullptr;
+        engine::GameObject* rider = nullptr;
+        engine::GameObject* lamp = nullptr;
+    };
+    BikeDrive GiveBikeADriveModel() {
+        bike->SetActive(false);
+        BikeDrive made;
+        made.drive = bike->AddComponent<BikeControl>();
+        made.rider = Child(*bike, "Rider");
+        made.rider->SetActive(false);
+        made.drive->bikeSetting.bikerMan = &made.rider->transform();
+        made.lamp = Child(*bike, "BrakeLight");
+        made.lamp->SetActive(false);
+        made.drive->bikeLights.brakeLights = {made.lamp->AddComponent<engine::Light>()};
+        for (auto field :
+             {&BikeControl::BikeSounds::IdleEngine, &BikeControl::BikeSounds::LowEngine,
+              &BikeControl::BikeSounds::HighEngine}) {
+            auto* source = Child(*bike, "Sound")->AddComponent<engine::AudioSource>();
+            source->SetClip(engine::ClipLibrary::Default().Get(sounds::kEngineIdle));
+            source->loop = true;
+            source->playOnAwake = false;
+            made.drive->bikeSounds.*field = source;
+        }
+        made.drive->SetEnabled(false);
+        return made;
     }
 
     engine::GameObject* Trigger(engine::GameObject& vehicle, const std::string& name) {

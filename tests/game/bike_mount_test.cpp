@@ -19,25 +19,11 @@ using engine::Vec3;
 class BikeMountTest : public testing::PlayerModesFixture {
   protected:
     void SetUp() override {
-        bike->SetActive(false);
-        drive = bike->AddComponent<BikeControl>();
+        const BikeDrive made = GiveBikeADriveModel();
+        drive = made.drive;
+        rider = made.rider;
+        lamp = made.lamp;
         drive->activeControl = true;
-        rider = Child(*bike, "Rider");
-        rider->SetActive(false);
-        drive->bikeSetting.bikerMan = &rider->transform();
-        lamp = Child(*bike, "BrakeLight");
-        lamp->SetActive(false);
-        drive->bikeLights.brakeLights = {lamp->AddComponent<engine::Light>()};
-        for (auto field :
-             {&BikeControl::BikeSounds::IdleEngine, &BikeControl::BikeSounds::LowEngine,
-              &BikeControl::BikeSounds::HighEngine}) {
-            auto* source = Child(*bike, "Sound")->AddComponent<AudioSource>();
-            source->SetClip(engine::ClipLibrary::Default().Get(sounds::kEngineIdle));
-            source->loop = true;
-            source->playOnAwake = false;
-            drive->bikeSounds.*field = source;
-        }
-        drive->SetEnabled(false);
         bike->SetActive(true);
         StepFrame();
     }

@@ -67,26 +67,12 @@ class SwitchWorld : public testing::PlayerModesFixture {
         launcher = turret->AddComponent<kit::WeaponLauncher>();
         launcher->SetEnabled(false);
         // A drive model, a rider, a brake light and engine sounds on the two-wheeler.
-        bike->SetActive(false);
-        drive = bike->AddComponent<BikeControl>();
-        rider = Child(*bike, "Rider");
-        rider->SetActive(false);
-        drive->bikeSetting.bikerMan = &rider->transform();
-        lamp = Child(*bike, "BrakeLight");
-        lamp->SetActive(false);
-        drive->bikeLights.brakeLights = {lamp->AddComponent<engine::Light>()};
-        for (auto field :
-             {&BikeControl::BikeSounds::IdleEngine, &BikeControl::BikeSounds::LowEngine,
-              &BikeControl::BikeSounds::HighEngine}) {
-            auto* source = Child(*bike, "Sound")->AddComponent<engine::AudioSource>();
-            source->SetClip(engine::ClipLibrary::Default().Get(sounds::kEngineIdle));
-            source->loop = true;
-            source->playOnAwake = false;
-            drive->bikeSounds.*field = source;
-        }
+        const BikeDrive made = GiveBikeADriveModel();
+        drive = made.drive;
+        rider = made.rider;
+        lamp = made.lamp;
         pedals = Child(*bike, "Crank")->AddComponent<Padel>();
         pedals->SetEnabled(false);
-        drive->SetEnabled(false);
         bike->SetActive(true);
         StepFrame();
     }
