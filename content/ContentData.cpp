@@ -1,5 +1,7 @@
 #include "content/ContentData.h"
 
+#include "content/CutScenes.h"
+
 #include "kit/car/CarController.h"
 #include "kit/data/DataFile.h"
 
@@ -314,6 +316,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.vehicles = ReadFile(directory / kVehiclesFile, &ReadVehicleTunings);
     data.placements = ReadFile(directory / kPlacementsFile, &ReadPlacements);
     data.gameplayCanvas = ReadFile(directory / kGameplayCanvasFile, &ReadGameplayCanvasLayout);
+    data.timelines = ReadFile(directory / kTimelinesFile, &ReadTimelines);
     return data;
 }
 

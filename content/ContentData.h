@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/timeline/Timeline.h"
 #include "engine/ui/Color.h"
 #include "game/vehicles/BikeControl.h"
 #include "game/vehicles/CarNames.h"
@@ -207,6 +208,7 @@ struct ContentData {
     VehicleTunings vehicles;
     Placements placements;
     GameplayCanvasLayout gameplayCanvas;
+    std::vector<engine::TimelineAsset> timelines;  // the cut-scenes (content/CutScenes)
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for

@@ -166,6 +166,26 @@ std::vector<Bounds> MovableVolumes(Engine& engine) {
     return volumes;
 }
 
+// The intro and the missions' cut-scenes, each switching the play canvases off while it runs.
+void BuildCutScenes(Engine& engine, GameplayWorldObjects& built) {
+    CutSceneBindings bindings;
+    bindings.gameplayCanvas = built.gameplayCanvas.Get();
+    bindings.minimap = built.minimapCanvas.Get();
+    bindings.hudNavigation = built.hudNavigationCanvas.Get();
+    for (const TimelineAsset& asset : Content().timelines) {
+        CutScene scene = BuildCutScene(engine, asset.name, bindings);
+        if (asset.name == kIntroTimeline)
+            built.intro = scene;
+        else
+            built.cutScenes.push_back(scene);
+    }
+    if (OpenWorldManager* world = engine.FindObjectOfType<OpenWorldManager>()) {
+        world->Timeline = built.intro.timeline;
+        world->Director = built.intro.director;
+        world->isCutScene = built.intro.director.Get() != nullptr;
+    }
+}
+
 }  // namespace
 
 GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
@@ -192,6 +212,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     built.minimapCanvas = maps.minimap;
     built.hudNavigationCanvas = maps.hudNavigation;
     BuildManagers(engine, city, built);
+    BuildCutScenes(engine, built);
     // The one skid-mark strip every wheel lays on, cars' and two-wheelers' alike.
     kit::CreateSkidMarks(engine);
     // Every sound the world's objects hold is made now, in the load, not on its first play.

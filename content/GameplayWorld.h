@@ -1,8 +1,11 @@
 #pragma once
 
+#include "content/CutScenes.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "engine/core/Object.h"
+
+#include <vector>
 
 namespace engine {
 class Camera;
@@ -33,6 +36,10 @@ struct GameplayWorldObjects {
     engine::Ref<engine::GameObject> gameplayCanvas;
     engine::Ref<engine::GameObject> gameManager;  // with the level manager beside it
     CityTraffic traffic;
+    // The open world's intro flight (the open-world manager's Timeline and Director) and one
+    // cut-scene per other timeline of the content, for the missions that name one.
+    CutScene intro;
+    std::vector<CutScene> cutScenes;
 };
 
 GameplayWorldObjects BuildGameplayWorld(engine::Engine& engine);

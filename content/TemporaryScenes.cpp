@@ -9,6 +9,7 @@
 #include "content/SplashScene.h"
 #include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
+#include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -105,7 +106,7 @@ void BuildMenuScene(Engine& engine) {
 }
 
 void BuildGameplayScene(Engine& engine, const std::string& title) {
-    BuildGameplayWorld(engine);
+    const GameplayWorldObjects world = BuildGameplayWorld(engine);
     auto withSound = [](void (SoundManagerZQ::*call)()) {
         return [call] {
             if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
@@ -126,6 +127,24 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });
     actions->Add("StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound));
     actions->Add("StopTicking", "Timer off", withSound(&SoundManagerZQ::OffPlayTimmerSound));
+    // The cut-scenes on demand: the intro plays by itself only once per installation.
+    auto play = [](const CutScene& scene, Ref<GameObject> anchor) {
+        return [scene, anchor] {
+            GameObject* timeline = scene.timeline.Get();
+            PlayableDirector* director = scene.director.Get();
+            if (!timeline || !director)
+                return;
+            if (GameObject* at = anchor.Get())
+                director->anchor = &at->transform();
+            timeline->SetActive(true);
+            director->Play();
+        };
+    };
+    actions->Add("IntroCutScene", "Play the intro", play(world.intro, {}));
+    for (const CutScene& scene : world.cutScenes)
+        if (PlayableDirector* director = scene.director.Get())
+            actions->Add("CutScene_" + director->playableAsset->name,
+                         "Play " + director->playableAsset->name, play(scene, world.player));
 }
 
 }  // namespace citydrive::content

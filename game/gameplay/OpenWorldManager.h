@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/timeline/PlayableDirector.h"
 #include "game/gameplay/GameplayContext.h"
 
 namespace citydrive {
@@ -14,9 +15,12 @@ class OpenWorldManager : public engine::Behaviour {
   public:
     static inline SceneInstance<OpenWorldManager, &GameplayContext::openWorld> Instance;
 
-    bool IsMissionOn = false;  // a mission is running
-    bool Checkpooint = false;  // it is a checkpoint run
-    bool LapTime = false;      // it is a lap mission
+    bool IsMissionOn = false;                        // a mission is running
+    bool Checkpooint = false;                        // it is a checkpoint run
+    bool LapTime = false;                            // it is a lap mission
+    bool isCutScene = false;                         // the open world has an intro cut-scene
+    engine::Ref<engine::GameObject> Timeline;        // the intro's object
+    engine::Ref<engine::PlayableDirector> Director;  // the intro's player
 
   protected:
     void Awake() override { Instance = this; }

@@ -125,6 +125,24 @@ TEST_F(ProgramContent, AFaultyDataFileStopsTheRunBeforePlayNamingTheFileAndTheFi
          "\"rpmNeedle\": [8, 100]",
          "\"rpmNeedle\": [8]",
          {"/bikeGauges/rpmNeedle: expected an array of 2 numbers", "found an array of 1"}},
+        // Cut-scenes: a camera key out of order, a clip that ends before it starts, an object
+        // no scene binds.
+        {"key-order",
+         "timelines.json",
+         "{\"time\": 8.0, \"position\": [250",
+         "{\"time\": 3.0, \"position\": [250",
+         {"timelines.json: /timelines/0/camera/2/time: expected a time after the previous "
+          "key's 4 s, found 3 s"}},
+        {"clip-backwards",
+         "timelines.json",
+         "{\"start\": 16.0, \"end\": 17.0",
+         "{\"start\": 16.0, \"end\": 15.0",
+         {"timelines.json: /timelines/0/fades/1/end: expected a time after the start"}},
+        {"unknown-binding",
+         "timelines.json",
+         "{\"object\": \"hudNavigation\"",
+         "{\"object\": \"radar\"",
+         {"timelines.json: /timelines/0/activations/1/object: expected one of", "\"radar\""}},
     };
     for (const Case& c : cases) {
         const fs::path content = CopyWith(c.name, c.file, c.from, c.to);
