@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/WheelData.h"
 #include "engine/math/Math.h"
 #include "engine/timeline/Timeline.h"
 #include "engine/ui/Color.h"
@@ -209,6 +210,7 @@ struct ContentData {
     Placements placements;
     GameplayCanvasLayout gameplayCanvas;
     std::vector<engine::TimelineAsset> timelines;  // the cut-scenes (content/CutScenes)
+    WheelContent wheel;
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for

@@ -119,7 +119,15 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
         offer.AddComponent<CounDownFormission>()->countdountext = panels.offerCountdownText;
         offer.SetActive(shown);
     }
-    engine.CreateGameObject("OpenWorldManager")->AddComponent<OpenWorldManager>();
+    auto* openWorld = engine.CreateGameObject("OpenWorldManager")->AddComponent<OpenWorldManager>();
+    // The start places: where the player and the car stood when the world was made.
+    auto place = [&engine](const char* name, const Transform& at) {
+        GameObject* marker = engine.CreateGameObject(name);
+        marker->transform().SetPositionAndRotation(at.position(), at.rotation());
+        return &marker->transform();
+    };
+    openWorld->TpsSpawnPosition = place("TpsSpawnPosition", built.player->transform());
+    openWorld->CarSpawnPposition = place("CarSpawnPposition", built.vehicles.car->transform());
 
     GameObject* trafficAnchor = engine.CreateGameObject("TrafficSpawn");
     built.traffic = BuildTraffic(engine, city, trafficAnchor->transform());
@@ -136,6 +144,9 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     manager->canvasController = built.minimapCanvas->GetComponent<kit::MinimapCanvas>();
     manager->System = engine.FindObjectOfType<kit::HUDNavigationSystem>(true);
     manager->HUDNavigationCanvas = built.hudNavigationCanvas;
+    // By the tank's door, wherever the tank is.
+    if (Transform* door = built.vehicles.tank->transform().Find("TpsPosition"))
+        manager->TpsPosForTank = door;
     auto* level = managers->AddComponent<LevelManager_ZQ>();
     level->VehicleCameraOld = built.vehicles.carCamera;
     level->HeliCamera = built.vehicles.heliCamera->GetComponent<kit::HeliCamera>();

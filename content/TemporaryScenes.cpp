@@ -4,6 +4,7 @@
 
 #include "content/TemporaryScenes.h"
 
+#include "content/FortuneWheelScreen.h"
 #include "content/GameplayPanels.h"
 #include "content/GameplayWorld.h"
 #include "content/SplashScene.h"
@@ -90,16 +91,24 @@ void BuildMenuScene(Engine& engine) {
     // Menu scenes carry a sound manager of their own for playing them directly; after the
     // splash it finds the first one registered and removes itself.
     BuildSoundManager(engine);
-    GameObject* canvas = BuildScreen(engine, "Main Menu", Color(0.12f, 0.18f, 0.12f, 1.0f),
-                                     {{"OpenWorld", "Open World",
-                                       [](Engine& e) {
-                                           PrefsManager::SetGameMode("missionmode");
-                                           LoadBehindPanel(e, "GamePlay_ZQ");
-                                       }},
-                                      {"FreeDrive", "Free Drive", [](Engine& e) {
-                                           PrefsManager::SetGameMode("free");
-                                           LoadBehindPanel(e, "GamePlay");
-                                       }}});
+    GameObject* canvas =
+        BuildScreen(engine, "Main Menu", Color(0.12f, 0.18f, 0.12f, 1.0f),
+                    {{"OpenWorld", "Open World",
+                      [](Engine& e) {
+                          PrefsManager::SetGameMode("missionmode");
+                          LoadBehindPanel(e, "GamePlay_ZQ");
+                      }},
+                     {"FreeDrive", "Free Drive",
+                      [](Engine& e) {
+                          PrefsManager::SetGameMode("free");
+                          LoadBehindPanel(e, "GamePlay");
+                      }},
+                     {"FortuneWheel", "Fortune Wheel", [](Engine& e) {
+                          if (GameObject* wheel = FindUiObject(e, "FortuneWheelScreen"))
+                              wheel->SetActive(true);
+                      }}});
+    BuildMenuCoinWheel(canvas->transform());
+    BuildFortuneWheelScreen(engine, 10);
     // The bar is full at once: the load itself is the wait, and it starts this very frame.
     BuildSceneLoadingPanel(canvas->transform())->GetComponent<kit::SceneLoader>()->minimumSeconds =
         0.0f;
@@ -107,6 +116,7 @@ void BuildMenuScene(Engine& engine) {
 
 void BuildGameplayScene(Engine& engine, const std::string& title) {
     const GameplayWorldObjects world = BuildGameplayWorld(engine);
+    AddWheelToPhone(engine, *BuildFortuneWheelScreen(engine, 50));
     auto withSound = [](void (SoundManagerZQ::*call)()) {
         return [call] {
             if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())

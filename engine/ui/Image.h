@@ -20,6 +20,9 @@ class Image : public Graphic {
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;  // Horizontal: 0 from the left, 1 from the right; Vertical: 0 bottom, 1 top
     bool fillClockwise = true;
+    // Radial360: the sweep reaches the ellipse inside the rect rather than its edge, so a full
+    // fill is a disc and a share of it a wedge (the prize wheel's segments and lights).
+    bool fillRound = false;
     bool preserveAspect = false;
 
     // The drawn share of a Filled image, 0..1 (fuel and nitro bars).

@@ -31,6 +31,22 @@ std::vector<float> TimerTick() {
     return std::move(b).Normalized(kPeak * 0.8f);
 }
 
+std::vector<float> WheelTick() {
+    Buffer b(0.04);
+    b.Note(0.0, 0.04, 1800.0, 0.6, {0.0005, 0.008, 0.01});
+    b.Note(0.0, 0.04, 3600.0, 0.25, {0.0005, 0.004, 0.01});
+    return std::move(b).Normalized(kPeak * 0.7f);
+}
+
+// Quick coin chimes rising over the count's second and a half.
+std::vector<float> CoinCount() {
+    Buffer b(1.5);
+    const Timbre square{5, 1.0, true};
+    for (int i = 0; i < 15; ++i)
+        b.Note(0.1 * i, 0.09, Midi(79 + (i % 5) * 2), 0.35, {0.002, 0.03, 0.02}, square);
+    return std::move(b).Normalized(kPeak * 0.8f);
+}
+
 std::vector<float> Coin() {
     Buffer b(0.36);
     const Timbre square{5, 1.0, true};
@@ -202,6 +218,8 @@ constexpr Entry kSounds[] = {
     {sounds::kGameplayMusic, GameplayMusic},
     {sounds::kLevelComplete, LevelComplete},
     {sounds::kLevelFail, LevelFail},
+    {sounds::kWheelTick, WheelTick},
+    {sounds::kCoinCount, CoinCount},
 };
 
 }  // namespace

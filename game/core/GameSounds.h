@@ -27,6 +27,8 @@ inline constexpr std::string_view kMenuMusic = "MenuMusic";          // loops
 inline constexpr std::string_view kGameplayMusic = "GameplayMusic";  // loops
 inline constexpr std::string_view kLevelComplete = "LevelComplete";
 inline constexpr std::string_view kLevelFail = "LevelFail";
+inline constexpr std::string_view kWheelTick = "WheelTick";  // a peg against the pointer
+inline constexpr std::string_view kCoinCount = "CoinCount";  // coins counted up, 1.5 s
 }  // namespace sounds
 
 // Registers every sound of the game with `library`: the program does it at start-up, before

@@ -2,11 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/Wallet.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/ScreenPanels.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/garage/FortuneWheel.h"
+#include "game/garage/SpiningManager.h"
 #include "game/menus/PlayerSelectionZQ.h"
 #include "game/vehicles/CarNitro.h"
 #include "kit/analytics/GameAnalytics.h"
@@ -61,19 +64,48 @@ void GetIn(Engine&) {
         (manager->*Switch)();
 }
 
+// The menu's coin wheel turns for a video; with none in the scene the row neither grants nor
+// reports.
+bool MenuWheelSpin(Engine& engine) {
+    SpiningManager* wheel = SpiningManager::Find(engine);
+    if (!wheel)
+        return false;
+    wheel->SpinNow();
+    return true;
+}
+
+// The fortune wheel's two spins: on the wheel when it is on screen, else straight into the
+// saved spins it reads when it opens, so a video watched is never lost.
+void WheelSpins(Engine& engine) {
+    FortuneWheel* wheel = FortuneWheel::Instance(engine);
+    if (wheel && wheel->isActiveAndEnabled()) {
+        wheel->AddSpins();
+        return;
+    }
+    PlayerPrefs::SetInt(wheelkeys::kSpins, PlayerPrefs::GetInt(wheelkeys::kSpins, 0) + 2);
+}
+
+// The wheel's prize doubled; the wheel pays only a result it is showing.
+void WheelDoubleReward(Engine& engine) {
+    if (FortuneWheel* wheel = FortuneWheel::Instance(engine); wheel && wheel->isActiveAndEnabled())
+        wheel->GiveDoubleReward();
+}
+
 struct RewardRow {
     int code;
     std::string_view network;
     std::string_view placement;
     void (*grant)(Engine&);  // null: the row only reports
+    // A grant that may find nothing to do, and then neither grants nor reports.
+    bool (*grantIfPresent)(Engine&) = nullptr;
 };
 
-// Rows still to come with their targets: 1 (a spin of the fortune wheel), 3 (doubling the
-// reward counter's prize), 5 (the selection's test drive), 6 (the video store's offers),
-// 14 (doubling the daily reward), 17 and 19 (the wheel's spins and doubled prize) and 30
-// (doubling the victory reward). Until then those codes grant nothing and report nothing.
+// Rows still to come with their targets: 3 (doubling the reward counter's prize), 5 (the
+// selection's test drive), 6 (the video store's offers), 14 (doubling the daily reward) and
+// 30 (doubling the victory reward). Until then those codes grant nothing and report nothing.
 constexpr RewardRow kRewards[] = {
     {0, "Admob", "Get_500_Coins", &Coins<500>},
+    {1, "Admob", "Get_Spin_On_Video", nullptr, &MenuWheelSpin},
     {2, "Admob", "Get_1000_Coins_Type_2", &Coins<1000>},
     {4, "Admob", "FullTTank_with_Video", &FullTank},
     {8, "Admob", "GetInForBiCycleWithVideo", &GetIn<&GameManager::GetInForBiCycle>},
@@ -81,6 +113,8 @@ constexpr RewardRow kRewards[] = {
     {10, "Admob", "GetInHeliWithVideo", &GetIn<&GameManager::GetInHeli>},
     {15, "Admob", "Fill_Nos_With_Video", &Nitro},
     {16, "Admob", "Cash_500", &CashForSelection},
+    {17, "Admob", "Add_2Spin_", &WheelSpins},
+    {19, "Admob", "Spin_Double_Reward", &WheelDoubleReward},
     {20, "Admob", "Gameplay_2x_Reward", &RewardButtonCoins<0>},
     {21, "Admob", "Gameplay_3x_Reward", &RewardButtonCoins<1>},
     {22, "Admob", "Gameplay_4x_Reward", &RewardButtonCoins<2>},
@@ -101,6 +135,8 @@ void Pay(Engine& engine, int code) {
     for (const RewardRow& row : kRewards) {
         if (row.code != code)
             continue;
+        if (row.grantIfPresent && !row.grantIfPresent(engine))
+            return;
         if (row.grant)
             row.grant(engine);
         kit::analytics::GameAnalytics::Of(engine).NewAdEvent(

@@ -118,6 +118,26 @@ class GameManager : public engine::Behaviour {
     // Removes the garage's trial car (scheduled when the player leaves it).
     void SpecialCarDestroy();
 
+    // ---- Start places, respawn and special events (GameManagerPlaces.cpp) ----------------
+    engine::Ref<engine::Transform> TpsPosForTank;  // the on-foot start place by the tank
+    // Impact constants the pedestrians' knock-down reads.
+    int jumpeUp = 50000;
+    int jumpForceUp = 40000;
+    int AdForCaeValue = 0;
+    // On foot only: the character, its camera and the dog to the open world's start place,
+    // the chosen vehicle to its own, behind a short fade.
+    void StartPosition();
+    // On foot only: the character, its camera and the dog next to the tank.
+    void GoToTankPosition();
+    // Asks for an interstitial, then lifts the vehicle in use 3 m and sets it upright.
+    void BikeRespawn();
+    // A destroyed car (hidden by its caller right after) shows again 7 s of real time later.
+    void ActiveDamageCar(engine::Ref<engine::GameObject> car);
+    // The on-foot character dies (its death event opens the death screen).
+    void DeadNowCalled();
+    // Asks the ad manager for an interstitial.
+    void Showinter();
+
   protected:
     void Awake() override;
     void Start() override;

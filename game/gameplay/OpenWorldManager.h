@@ -5,6 +5,10 @@
 #include "engine/timeline/PlayableDirector.h"
 #include "game/gameplay/GameplayContext.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace citydrive {
 
 // The open-world manager of the gameplay scene. This first version carries the running
@@ -21,6 +25,9 @@ class OpenWorldManager : public engine::Behaviour {
     bool isCutScene = false;                         // the open world has an intro cut-scene
     engine::Ref<engine::GameObject> Timeline;        // the intro's object
     engine::Ref<engine::PlayableDirector> Director;  // the intro's player
+    // The open world's start places: the character's and the chosen vehicle's.
+    engine::Ref<engine::Transform> TpsSpawnPosition;
+    engine::Ref<engine::Transform> CarSpawnPposition;
 
   protected:
     void Awake() override { Instance = this; }

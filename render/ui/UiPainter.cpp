@@ -92,7 +92,9 @@ void UiPainter::PaintImage(const Image& image, const UiElement& e, ImDrawList& l
     const Rect& r = e.frame.rect;
     Vec2 lo = r.min(), hi = r.max();
     const float fill = image.fillAmount();
-    if (image.type != ImageType::Filled || fill >= 1.0f) {
+    const bool round = image.type == ImageType::Filled &&
+                       image.fillMethod == FillMethod::Radial360 && image.fillRound;
+    if (!round && (image.type != ImageType::Filled || fill >= 1.0f)) {
         FillLocalRect(e.frame, lo, hi, color, list);
         return;
     }
@@ -120,10 +122,13 @@ void UiPainter::PaintImage(const Image& image, const UiElement& e, ImDrawList& l
             const float start = std::array<float, 4>{
                 -90.0f, 0.0f, 90.0f,
                 180.0f}[static_cast<size_t>(std::clamp(image.fillOrigin, 0, 3))];
-            const float sweep = 360.0f * fill * (image.fillClockwise ? -1.0f : 1.0f);
+            const float sweep =
+                360.0f * std::min(fill, 1.0f) * (image.fillClockwise ? -1.0f : 1.0f);
             auto edge = [&](float degrees) {
                 const Vec2 d(std::cos(degrees * math::kDeg2Rad),
                              std::sin(degrees * math::kDeg2Rad));
+                if (round)
+                    return c + d * half;
                 const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f;
                 const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f;
                 return c + d * std::min(tx, ty);

@@ -69,6 +69,10 @@ TEST_F(RewardDispatchTest, EachRowGrantsWhatItCanAndReportsItsPlacement) {
         {10, 0, "RewardReceived:RewardedVideo:Admob:GetInHeliWithVideo"},
         {15, 0, "RewardReceived:RewardedVideo:Admob:Fill_Nos_With_Video"},
         {16, 500, "RewardReceived:RewardedVideo:Admob:Cash_500"},
+        // The wheel's: two saved spins for the wheel off screen; a doubling with no wheel
+        // pays nothing but is reported.
+        {17, 0, "RewardReceived:RewardedVideo:Admob:Add_2Spin_"},
+        {19, 0, "RewardReceived:RewardedVideo:Admob:Spin_Double_Reward"},
         // The screens' rewards still pay their coins without the screens.
         {20, 100, "RewardReceived:RewardedVideo:Admob:Gameplay_2x_Reward"},
         {21, 150, "RewardReceived:RewardedVideo:Admob:Gameplay_3x_Reward"},
@@ -96,8 +100,9 @@ TEST_F(RewardDispatchTest, EachRowGrantsWhatItCanAndReportsItsPlacement) {
 }
 
 TEST_F(RewardDispatchTest, CodesWithoutARowOnlyLog) {
-    // 1, 3, 5, 6, 14, 17, 19 and 30 wait for their screens; the others never pay.
-    for (int code : {1, 3, 5, 6, 7, 11, 12, 13, 14, 17, 18, 19, 29, 30, 35, 99, -1}) {
+    // 3, 5, 6, 14 and 30 wait for their screens, 1 finds no coin wheel here; the others
+    // never pay.
+    for (int code : {1, 3, 5, 6, 7, 11, 12, 13, 14, 18, 29, 30, 35, 99, -1}) {
         SCOPED_TRACE(code);
         log::ClearCaptured();
         Pay(code);
