@@ -314,6 +314,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.vehicles = ReadFile(directory / kVehiclesFile, &ReadVehicleTunings);
     data.placements = ReadFile(directory / kPlacementsFile, &ReadPlacements);
     data.gameplayCanvas = ReadFile(directory / kGameplayCanvasFile, &ReadGameplayCanvasLayout);
+    data.openWorld = ReadFile(directory / kOpenWorldFile, &ReadOpenWorldRules);
     return data;
 }
 

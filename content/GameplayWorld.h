@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/MissionPortals.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "engine/core/Object.h"
@@ -33,7 +34,14 @@ struct GameplayWorldObjects {
     engine::Ref<engine::GameObject> gameplayCanvas;
     engine::Ref<engine::GameObject> gameManager;  // with the level manager beside it
     CityTraffic traffic;
+    MissionPortals portals;  // the portals kept on the roads and the plain mission volumes
 };
+
+struct DistrictTheme;
+
+// The district theme the saved challenge mode asks for ("GameMode" "challange" and a
+// "selectMode" that open_world.json dresses), or null for the city's own look.
+const DistrictTheme* ChallengeTheme();
 
 GameplayWorldObjects BuildGameplayWorld(engine::Engine& engine);
 
