@@ -318,6 +318,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.gameplayCanvas = ReadFile(directory / kGameplayCanvasFile, &ReadGameplayCanvasLayout);
     data.timelines = ReadFile(directory / kTimelinesFile, &ReadTimelines);
     data.wheel = ReadFile(directory / kWheelFile, &ReadWheelContent);
+    data.openWorld = ReadFile(directory / kOpenWorldFile, &ReadOpenWorldRules);
     return data;
 }
 

@@ -20,6 +20,7 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
+#include "game/missions/MissionTrigger.h"
 #include "kit/sceneloader/SceneLoader.h"
 
 #include <functional>
@@ -132,6 +133,22 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
     actions->Add("Mission", "Start mission (" + title + ")", [e] {
         if (GameObject* panel = FindUiObject(*e, "GameplayCanvas/FakeLoadingForMission"))
             panel->SetActive(true);
+    });
+    // A checkpoint portal on the road 30 m ahead of the player.
+    actions->Add("PortalAhead", "Portal ahead", [e] {
+        if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
+            roater->PlaceAhead(30.0f, 0);
+    });
+    // No portals on the roads (a timed drive that must not be stopped by an offer), and back.
+    actions->Add("PortalsOff", "Portals off", [e] {
+        if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>()) {
+            roater->SetEnabled(false);
+            roater->ClearAll();
+        }
+    });
+    actions->Add("PortalsOn", "Portals on", [e] {
+        if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
+            roater->SetEnabled(true);
     });
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });

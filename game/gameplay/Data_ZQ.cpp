@@ -38,6 +38,12 @@ void RewardButtonCoins(Engine& engine) {
     Wallet::Of(engine).Earn(RewardButtonsOffer::kCoins[Offer]);
 }
 
+// The shown result screen's prize, once more.
+void DoubleReward(Engine& engine) {
+    if (RewardDoubling* screen = engine.FindObjectOfType<RewardDoubling>())
+        screen->DoubleReward();
+}
+
 void FullTank(Engine&) {
     if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
         screens->FullTankWithVideo();
@@ -100,13 +106,14 @@ struct RewardRow {
     bool (*grantIfPresent)(Engine&) = nullptr;
 };
 
-// Rows still to come with their targets: 3 (doubling the reward counter's prize), 5 (the
-// selection's test drive), 6 (the video store's offers), 14 (doubling the daily reward) and
-// 30 (doubling the victory reward). Until then those codes grant nothing and report nothing.
+// Rows still to come with their targets: 5 (the selection's test drive), 6 (the video store's
+// offers), 14 (doubling the daily reward) and 30 (doubling the victory reward). Until then
+// those codes grant nothing and report nothing.
 constexpr RewardRow kRewards[] = {
     {0, "Admob", "Get_500_Coins", &Coins<500>},
     {1, "Admob", "Get_Spin_On_Video", nullptr, &MenuWheelSpin},
     {2, "Admob", "Get_1000_Coins_Type_2", &Coins<1000>},
+    {3, "Admob", "DoubleReward", &DoubleReward},
     {4, "Admob", "FullTTank_with_Video", &FullTank},
     {8, "Admob", "GetInForBiCycleWithVideo", &GetIn<&GameManager::GetInForBiCycle>},
     {9, "Admob", "GetInBikeWithVideo", &GetIn<&GameManager::GetInForBike>},
