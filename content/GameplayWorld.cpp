@@ -6,6 +6,7 @@
 #include "content/GameplayPanels.h"
 #include "content/MapCanvases.h"
 #include "content/Navigation.h"
+#include "content/Scenery.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
@@ -213,6 +214,10 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     built.hudNavigationCanvas = maps.hudNavigation;
     BuildManagers(engine, city, built);
     BuildCutScenes(engine, built);
+    BuildScenery(engine, city, built.vehicles,
+                 {built.tpsCamera.Get(), built.vehicles.carCamera.Get(),
+                  built.vehicles.bikeCamera.Get(), built.vehicles.heliCamera.Get()},
+                 Content().gameplayCanvas.sortingOrder - 1);
     // The one skid-mark strip every wheel lays on, cars' and two-wheelers' alike.
     kit::CreateSkidMarks(engine);
     // Every sound the world's objects hold is made now, in the load, not on its first play.

@@ -1,4 +1,5 @@
 #include "game/cameras/CameraMove.h"
+#include "engine/core/Inspectable.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -285,6 +286,17 @@ void CameraMove::StopDecroche(bool fade) {
     isDecroching_ = false;
     if (fade)
         StartFade();
+}
+
+const engine::InspectableType* CameraMove::inspectable() const {
+    static const engine::InspectableType type{
+        "CameraMove",
+        {engine::Field<CameraMove>("enabled", [](const CameraMove& c) { return c.enabled(); }),
+         engine::Field<CameraMove>("ModeAngle", [](const CameraMove& c) { return c.ModeAngle(); }),
+         engine::Field<CameraMove>("currentDistance",
+                                   [](const CameraMove& c) { return c.currentDistance(); }),
+         engine::Field<CameraMove>("timeFade", [](const CameraMove& c) { return c.timeFade(); })}};
+    return &type;
 }
 
 }  // namespace citydrive

@@ -27,6 +27,7 @@ namespace citydrive {
 // camera).
 class CameraMove : public engine::Behaviour {
   public:
+    const engine::InspectableType* inspectable() const override;
     float DistanceDefault = 9.0f;   // kept for the scene; the chase uses `distance`
     float AngleDefault = 19.0f;     // elevation of the chase, degrees
     float UpDefault = 3.0f;         // the aim point above the target

@@ -1,4 +1,5 @@
 #include "game/cameras/WaterCamera.h"
+#include "engine/core/Inspectable.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -147,6 +148,14 @@ void checkWater::UpdateWaterEffect() {
         if (!IsOnGround)
             water->effectActive = false;
     }
+}
+
+const engine::InspectableType* checkWater::inspectable() const {
+    static const engine::InspectableType type{
+        "checkWater", {engine::Field<checkWater>("IsOnGround", [](const checkWater& c) {
+            return c.IsOnGround;
+        })}};
+    return &type;
 }
 
 }  // namespace citydrive

@@ -82,6 +82,7 @@ class WaterCamera : public engine::Behaviour {
 // usually a camera rig without a body, so it looks for the volumes round it each physics step.
 class checkWater : public engine::Behaviour {
   public:
+    const engine::InspectableType* inspectable() const override;
     engine::Ref<vnc::FX::CameraController> cameraController;
     engine::Ref<vnc::FX::WaterCamera> waterCamera;
     std::string waterTag = "Water";

@@ -1,4 +1,5 @@
 #include "kit/weapons/TankTurret.h"
+#include "engine/core/Inspectable.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -74,6 +75,15 @@ void TankTurret::Pose() {
     transform().SetLocalRotation(restTurret_ * math::Euler(0.0f, yaw_, 0.0f));
     if (engine::Transform* g = gun.Get())
         g->SetLocalRotation(restGun_ * math::Euler(-pitch_, 0.0f, 0.0f));
+}
+
+const engine::InspectableType* TankTurret::inspectable() const {
+    static const engine::InspectableType type{
+        "TankTurret",
+        {engine::Field<TankTurret>("enabled", [](const TankTurret& c) { return c.enabled(); }),
+         engine::Field<TankTurret>("yaw", [](const TankTurret& c) { return c.yaw(); }),
+         engine::Field<TankTurret>("pitch", [](const TankTurret& c) { return c.pitch(); })}};
+    return &type;
 }
 
 }  // namespace kit

@@ -21,6 +21,7 @@ class WeaponLauncher;
 // Disabled, it stays where it was left.
 class TankTurret : public engine::Behaviour {
   public:
+    const engine::InspectableType* inspectable() const override;
     engine::Ref<engine::Transform> gun;    // pitches; none: the turret only turns
     engine::Ref<WeaponLauncher> launcher;  // on this object or below when unset
     float yawSpeed = 60.0f;                // degrees per second
