@@ -183,6 +183,13 @@ VehicleTunings ReadVehicleTunings(const DataNode& root) {
     v.rocket.damage = rocket.Float("damage", 0.0, kForce);
     v.rocket.explosionRadius = rocket.Float("explosionRadius", 0.0, kSmall);
     rocket.OnlyKnownKeys();
+    const DataNode turret = root.Object("turret");
+    v.turret.yawSpeed = turret.Float("yawSpeed", 1.0, 720.0);
+    v.turret.pitchSpeed = turret.Float("pitchSpeed", 1.0, 360.0);
+    v.turret.yawLimit = turret.Float("yawLimit", 0.0, 180.0);
+    v.turret.minPitch = turret.Float("minPitch", -45.0, 0.0);
+    v.turret.maxPitch = turret.Float("maxPitch", 0.0, 60.0);
+    turret.OnlyKnownKeys();
     for (const DataNode& car : root.Objects("plazaCars"))
         v.plazaCars.push_back(ReadCar(car));
     v.motorbike = ReadTwoWheeler(root.Object("motorbike"));
@@ -319,6 +326,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.timelines = ReadFile(directory / kTimelinesFile, &ReadTimelines);
     data.wheel = ReadFile(directory / kWheelFile, &ReadWheelContent);
     data.openWorld = ReadFile(directory / kOpenWorldFile, &ReadOpenWorldRules);
+    data.scenery = ReadFile(directory / kSceneryFile, &ReadScenery);
     return data;
 }
 

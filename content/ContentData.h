@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/WheelData.h"
+#include "content/SceneryData.h"
 #include "engine/math/Math.h"
 #include "engine/timeline/Timeline.h"
 #include "engine/ui/Color.h"
@@ -51,6 +52,15 @@ struct RocketTuning {
     float explosionRadius = 0.0f;
 };
 
+// The tank's turret: how fast and how far it turns after the aim.
+struct TurretTuning {
+    float yawSpeed = 0.0f;    // degrees a second
+    float pitchSpeed = 0.0f;  // degrees a second
+    float yawLimit = 0.0f;    // either side of straight ahead, 180 all round
+    float minPitch = 0.0f;
+    float maxPitch = 0.0f;
+};
+
 struct TwoWheelerTuning {
     std::string name;
     std::string triggerTag;  // the tag its entry volume gives the player
@@ -77,6 +87,7 @@ struct VehicleTunings {
     CarTuning car;                     // the player's car in the kerb row
     CarTuning tank;                    // behind it
     RocketTuning rocket;               // the tank's
+    TurretTuning turret;               // the tank's
     std::vector<CarTuning> plazaCars;  // more cars to choose from, on the plaza
     TwoWheelerTuning motorbike;
     TwoWheelerTuning bicycle;
@@ -283,6 +294,7 @@ struct ContentData {
     std::vector<engine::TimelineAsset> timelines;  // the cut-scenes (content/CutScenes)
     WheelContent wheel;
     OpenWorldRules openWorld;
+    SceneryData scenery;
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for

@@ -7,6 +7,7 @@
 #include "content/MapCanvases.h"
 #include "content/MissionPortals.h"
 #include "content/Navigation.h"
+#include "content/Scenery.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
@@ -245,6 +246,10 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     BuildManagers(engine, city, built);
     BuildCutScenes(engine, built);
     built.portals = BuildMissionPortals(engine, city);
+    BuildScenery(engine, city, built.vehicles,
+                 {built.tpsCamera.Get(), built.vehicles.carCamera.Get(),
+                  built.vehicles.bikeCamera.Get(), built.vehicles.heliCamera.Get()},
+                 Content().gameplayCanvas.sortingOrder - 1);
     // The one skid-mark strip every wheel lays on, cars' and two-wheelers' alike.
     kit::CreateSkidMarks(engine);
     // Every sound the world's objects hold is made now, in the load, not on its first play.

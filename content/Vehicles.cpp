@@ -39,6 +39,7 @@
 #include "kit/motorbike/BikeRider.h"
 #include "kit/weapons/Damage.h"
 #include "kit/weapons/Rocket.h"
+#include "kit/weapons/TankTurret.h"
 #include "kit/weapons/WeaponLauncher.h"
 
 #include <algorithm>
@@ -242,7 +243,8 @@ Prefab RocketPrefab(const RocketTuning& tuning) {
 // A heavy, slow car with a turret: stiffer springs for its weight, a launcher on the turret
 // that stays off until someone drives it.
 GameObject* ParkedTank(Engine& engine, const CarTuning& look, const RocketTuning& rocket,
-                       const CityPlacement& spot, kit::CarCamera& camera) {
+                       const TurretTuning& turretTuning, const CityPlacement& spot,
+                       kit::CarCamera& camera) {
     const kit::CarBlueprint& bp = look.blueprint;
     GameObject* tank = ParkedCar(engine, look, spot, camera);
 
@@ -267,13 +269,15 @@ GameObject* ParkedTank(Engine& engine, const CarTuning& look, const RocketTuning
     turret->transform().SetLocalPosition(turretCentre);
     Block(engine, turret->transform(), "TurretBox", Vec3(0), turretSize,
           Paint("TankTurretBox", Color(0.26f, 0.31f, 0.17f, 1.0f)));
+    // The gun pitches about the turret's front face, the barrel and the muzzle with it.
+    GameObject* gun = engine.CreateGameObject("Gun", &turret->transform());
+    gun->transform().SetLocalPosition(Vec3(0.0f, 0.05f, turretSize.z * 0.5f));
     GameObject* barrel =
-        Block(engine, turret->transform(), "Barrel", Vec3(0.0f, 0.05f, turretSize.z * 0.5f + 1.2f),
-              Vec3(0.22f, 1.2f, 0.22f), Paint("TankBarrel", Color(0.2f, 0.22f, 0.15f, 1.0f)),
-              PrimitiveType::Cylinder);
+        Block(engine, gun->transform(), "Barrel", Vec3(0.0f, 0.0f, 1.2f), Vec3(0.22f, 1.2f, 0.22f),
+              Paint("TankBarrel", Color(0.2f, 0.22f, 0.15f, 1.0f)), PrimitiveType::Cylinder);
     barrel->transform().SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
-    GameObject* muzzle = engine.CreateGameObject("Muzzle", &turret->transform());
-    muzzle->transform().SetLocalPosition(Vec3(0.0f, 0.05f, turretSize.z * 0.5f + 2.6f));
+    GameObject* muzzle = engine.CreateGameObject("Muzzle", &gun->transform());
+    muzzle->transform().SetLocalPosition(Vec3(0.0f, 0.0f, 2.6f));
     if (Transform* colliders = chassis.Find("Colliders"))
         BoxShape(engine, *colliders, "TurretCollider", turretCentre, turretSize);
 
@@ -305,6 +309,16 @@ GameObject* ParkedTank(Engine& engine, const CarTuning& look, const RocketTuning
     launcher->rocketPrefab = RocketPrefab(rocket);
     launcher->muzzle = &muzzle->transform();
     launcher->SetEnabled(false);
+    // Turns towards where the camera looks while someone drives; the switch turns it on.
+    auto* turning = turret->AddComponent<kit::TankTurret>();
+    turning->gun = &gun->transform();
+    turning->launcher = launcher;
+    turning->yawSpeed = turretTuning.yawSpeed;
+    turning->pitchSpeed = turretTuning.pitchSpeed;
+    turning->yawLimit = turretTuning.yawLimit;
+    turning->minPitch = turretTuning.minPitch;
+    turning->maxPitch = turretTuning.maxPitch;
+    turning->SetEnabled(false);
     return tank;
 }
 
@@ -721,7 +735,8 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
 
     built.car = ParkedCar(engine, tunings.car, spot(places.car), *carCamera);
     MapMarker(*built.car.Get(), tunings.car.icon, tunings.car.blueprint.color);
-    built.tank = ParkedTank(engine, tunings.tank, tunings.rocket, spot(places.tank), *carCamera);
+    built.tank = ParkedTank(engine, tunings.tank, tunings.rocket, tunings.turret, spot(places.tank),
+                            *carCamera);
     MapMarker(*built.tank.Get(), tunings.tank.icon, tunings.tank.blueprint.color);
     AddVehicleProperties(*built.car.Get(), tunings.car.model);
     AddShadow(engine, *built.car.Get(), tunings.car.blueprint);

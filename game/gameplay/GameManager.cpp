@@ -21,6 +21,7 @@
 #include "game/vehicles/VehicleProperties.h"
 #include "kit/analytics/GameAnalytics.h"
 #include "kit/car/CarCamera.h"
+#include "kit/car/CarCameraEffect.h"
 #include "kit/car/CarSkidMarks.h"
 #include "kit/character/ThirdPersonController.h"
 #include "kit/helicopter/HeliCamera.h"
@@ -31,6 +32,7 @@
 #include "kit/minimap/MinimapItem.h"
 #include "kit/motorbike/BikeCamera.h"
 #include "kit/weapons/Damage.h"
+#include "kit/weapons/TankTurret.h"
 #include "kit/weapons/WeaponLauncher.h"
 
 #include <set>
@@ -50,6 +52,12 @@ constexpr int kTwoWheelerOffWaitMs = 1000;
 constexpr float kFadeSeconds = 1.5f;
 constexpr float kFirstFadeSeconds = 2.0f;
 constexpr float kTrialCarRemovalSeconds = 10.0f;
+
+// The car camera's effect: on the rig's camera, switched on for a tank.
+Ref<kit::CarCameraEffect> CameraEffectOf(kit::CarCamera* rig) {
+    engine::Camera* view = rig ? rig->cam() : nullptr;
+    return view ? view->GetComponent<kit::CarCameraEffect>() : nullptr;
+}
 
 // The start and the named fade calls need the screens: without them they fail, and the engine
 // logs the failure with the behaviour's name. (The switches check for them instead.)
@@ -466,11 +474,15 @@ Async GameManager::GetInVehicleTask() {
         if (auto* skids = engine().FindObjectOfType<kit::CarSkidMarks>())
             skids->SetEnabled(false);
         steps.Show(&UI::TankFireBtn, true, "TankFireBtn");
+        if (auto* effect = steps.Need(CameraEffectOf(rig), "the car camera's effect"))
+            effect->SetEnabled(true);
     } else {
         steps.Show(&UI::TankFireBtn, false, "TankFireBtn");
         if (ui)
             ui->CarActive();
     }
+    if (auto* turret = car->GetComponentInChildren<kit::TankTurret>(true))
+        turret->SetEnabled(true);
     SwitchSteps::SetMarker(*car, false);
 
     steps.Show(TPSPlayer, false, "TPSPlayer");
@@ -527,7 +539,14 @@ Async GameManager::GetOutVehicleTask() {
         launcher->SetEnabled(false);
         if (auto* skids = engine().FindObjectOfType<kit::CarSkidMarks>(true))
             skids->SetEnabled(true);
+        GameObject* rigObject = VehicleCamera.Get();
+        if (auto* effect = steps.Need(
+                CameraEffectOf(rigObject ? rigObject->GetComponent<kit::CarCamera>() : nullptr),
+                "the car camera's effect"))
+            effect->SetEnabled(false);
     }
+    if (auto* turret = car ? car->GetComponentInChildren<kit::TankTurret>(true) : nullptr)
+        turret->SetEnabled(false);
 
     if (properties) {
         properties->GetOutVehicle();

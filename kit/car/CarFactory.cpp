@@ -17,6 +17,7 @@
 #include "engine/ui/UiFactory.h"
 #include "kit/car/CarCamera.h"
 #include "kit/car/CarCameraConfig.h"
+#include "kit/car/CarCameraEffect.h"
 #include "kit/car/CarChassis.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarControls.h"
@@ -178,6 +179,8 @@ GameObject* CreateCarCameraRig(engine::Engine& engine, std::string name,
     view->SetTag(engine::Camera::kMainCameraTag);
     auto* camera = view->AddComponent<engine::Camera>();
     camera->farClipPlane = 250.0f;
+    // The heavy vehicles' tremble, which the game switches on for them.
+    view->AddComponent<CarCameraEffect>()->SetEnabled(false);
     auto* rig = root->AddComponent<CarCamera>();
     rig->actualCamera = camera;
     return root;

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "kit/driving/DriveControls.h"
 #include "kit/weapons/Rocket.h"
+#include "kit/weapons/TankTurret.h"
 
 namespace kit {
 
@@ -60,7 +61,10 @@ Rocket* WeaponLauncher::Fire() {
     lastShot_ = time().time;
     const engine::Transform& from = Muzzle();
     const Vec3 start = from.position();
-    Vec3 direction = engine::math::Normalized(AimPoint() - start);
+    const TankTurret* mount = turret.Get();
+    Vec3 direction = mount && mount->isActiveAndEnabled()
+                         ? from.forward()
+                         : engine::math::Normalized(AimPoint() - start);
     if (direction == Vec3(0.0f))
         direction = from.forward();
     engine::GameObject* shot =

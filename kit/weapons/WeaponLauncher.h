@@ -17,12 +17,15 @@ class Transform;
 namespace kit {
 
 class Rocket;
+class TankTurret;
 
 // The tank's rocket launcher. While enabled it fires while its vehicle's controls record holds
 // fire (it reads no device), at most once per `coolDown` seconds of game time; Fire() does the
 // same for on-screen buttons. Each
 // shot builds `rocketPrefab` (a root with a Rigidbody, a collider and a Rocket) at the muzzle,
 // aimed at what the aim camera looks at, and launches it with the launcher's vehicle as owner.
+// On a turret (TankTurret) that is enabled, the shot goes along the muzzle instead: the turret
+// turns towards the aim within its limits, and the rocket leaves the way the barrel points.
 class WeaponLauncher : public engine::Behaviour {
   public:
     engine::Prefab rocketPrefab;
@@ -37,6 +40,7 @@ class WeaponLauncher : public engine::Behaviour {
                                    // at (the road a chase camera looks down on): the shot goes
                                    // level the way the camera faces
     uint32_t aimLayers = engine::PhysicsWorld::kDefaultRaycastLayers;
+    engine::Ref<TankTurret> turret;              // the turret it sits on (the turret sets it)
     engine::Ref<engine::AudioSource> fireSound;  // optional
 
     // Fires one rocket unless the launcher is cooling down or has no rocket to fire; returns

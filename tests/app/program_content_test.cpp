@@ -143,6 +143,21 @@ TEST_F(ProgramContent, AFaultyDataFileStopsTheRunBeforePlayNamingTheFileAndTheFi
          "{\"object\": \"hudNavigation\"",
          "{\"object\": \"radar\"",
          {"timelines.json: /timelines/0/activations/1/object: expected one of", "\"radar\""}},
+        {"blend",
+         "scenery.json",
+         "\"blend\": \"Multiply\"",
+         "\"blend\": \"Darken\"",
+         {"scenery.json: /cameras/underwater/blend: expected one of \"Multiply\"", "\"Darken\""}},
+        {"windmill-outside-the-park",
+         "scenery.json",
+         "\"park\": [-0.25, 0.0]",
+         "\"park\": [-0.75, 0.0]",
+         {"scenery.json: /ambient/windmills/1/park"}},
+        {"turret",
+         "vehicles.json",
+         "\"yawLimit\": 150.0",
+         "\"yawLimit\": 200.0",
+         {"vehicles.json: /turret/yawLimit: expected a number from 0 to 180"}},
     };
     for (const Case& c : cases) {
         const fs::path content = CopyWith(c.name, c.file, c.from, c.to);

@@ -4,7 +4,9 @@
 #include "game/core/GameSounds.h"
 #include "game/vehicles/BikeControl.h"
 #include "game/vehicles/Padel.h"
+#include "kit/car/CarCameraEffect.h"
 #include "kit/car/CarSkidMarks.h"
+#include "kit/weapons/TankTurret.h"
 #include "kit/weapons/WeaponLauncher.h"
 #include "tests/game/PlayerModesFixture.h"
 
@@ -66,6 +68,8 @@ class SwitchWorld : public testing::PlayerModesFixture {
         turret = Child(*car, "Turret");
         launcher = turret->AddComponent<kit::WeaponLauncher>();
         launcher->SetEnabled(false);
+        turning = turret->AddComponent<kit::TankTurret>();
+        turning->SetEnabled(false);
         // A drive model, a rider, a brake light and engine sounds on the two-wheeler.
         const BikeDrive made = GiveBikeADriveModel();
         drive = made.drive;
@@ -280,6 +284,8 @@ class SwitchWorld : public testing::PlayerModesFixture {
         };
         enabled("VehicleProperties", vehicle->GetComponent<VehicleProperties>());
         enabled("launcher", vehicle == car ? launcher.Get() : nullptr);
+        enabled("turret", vehicle == car ? turning.Get() : nullptr);
+        enabled("cameraEffect", carRig->GetComponentInChildren<kit::CarCameraEffect>(true));
         enabled("skids", skids ? skids->GetComponent<kit::CarSkidMarks>() : nullptr);
         enabled("drive", vehicle->GetComponent<BikeControl>());
         enabled("seat", vehicle->GetComponent<BikeComponents>());
@@ -314,6 +320,7 @@ class SwitchWorld : public testing::PlayerModesFixture {
     Ref<GameObject> skids;
     GameObject* turret = nullptr;
     Ref<kit::WeaponLauncher> launcher;
+    Ref<kit::TankTurret> turning;
     Ref<BikeControl> drive;
     GameObject* rider = nullptr;
     GameObject* lamp = nullptr;
@@ -814,7 +821,8 @@ std::vector<Case> Cases() {
           "screens.HandBrake=off",
           "screens.MobileOnBtn=on",
           "screens.NosBtnInCar=off",
-          "screens.ThirdPersonControls=on"}},
+          "screens.ThirdPersonControls=on",
+          "turret=off"}},
         {"GetInVehicle",
          "screens",
          {"healthBar.vehicle=none", "screens.CarDriftBtn=off", "screens.CarHealthBar=off",
@@ -877,7 +885,9 @@ std::vector<Case> Cases() {
           "screens.MobileOnBtn=on",
           "screens.TankFireBtn=off",
           "screens.ThirdPersonControls=on",
-          "skids=on"}},
+          "skids=on",
+          "cameraEffect=off",
+          "turret=off"}},
         {"GetInVehicle/tank",
          "screens",
          {"healthBar.vehicle=none", "screens.CarHealthBar=off", "screens.CharacterHelathBar=on",
@@ -897,18 +907,20 @@ std::vector<Case> Cases() {
          "Damage",
          {"healthBar.vehicle=none", "screens.CarHealthBar=off", "screens.CharacterHelathBar=on"}},
         {"GetInVehicle/tank", "MinimapItem", {"marker=(gone)"}},
-        {"GetInVehicle/tank", "VehicleCamera", {"DefaultCamera=none", "hud.camera=none"}},
+        {"GetInVehicle/tank",
+         "VehicleCamera",
+         {"DefaultCamera=none", "hud.camera=none", "cameraEffect=off"}},
         {"GetInVehicle/tank", "screens.TankFireBtn", {"screens.TankFireBtn=off"}},
         {"GetInVehicle/tank",
          "VehicleProperties",
          {"CarEnterTrigger=on", "ConeEffect=on", "CurrentCar=Car", "healthBar.vehicle=Car",
           "hud.player=Car", "launcher=off", "minimap.player=Car", "screens.CarDriftBtn=on",
           "screens.CarMetter=on", "screens.HandBrake=on", "screens.NosBtnInCar=on",
-          "screens.TankFireBtn=off", "skids=on", "VehicleProperties=(gone)"}},
+          "screens.TankFireBtn=off", "skids=on", "VehicleProperties=(gone)", "cameraEffect=off"}},
         {"GetInVehicle/tank",
          "WeaponLauncher",
          {"launcher=off", "screens.CarDriftBtn=on", "screens.CarMetter=on", "screens.HandBrake=on",
-          "screens.NosBtnInCar=on", "screens.TankFireBtn=off", "skids=on"}},
+          "screens.NosBtnInCar=on", "screens.TankFireBtn=off", "skids=on", "cameraEffect=off"}},
         {"GetInVehicle/tank", "CarSkidMarks", {"skids=(gone)"}},
         {"GetOutForBiCycle",
          "CurrentCar",
@@ -1204,7 +1216,7 @@ std::vector<Case> Cases() {
         {"GetOutVehicle",
          "CurrentCar",
          {"CarEnterTrigger=off", "ConeEffect=off", "CurrentCar=none", "VehicleProperties=on",
-          "dog.at=0,0", "marker=off", "player.at=0,0", "screens.GetInCar=off"}},
+          "dog.at=0,0", "marker=off", "player.at=0,0", "screens.GetInCar=off", "turret=on"}},
         {"GetOutVehicle",
          "screens",
          {"screens.CarHealthBar=on", "screens.CharacterHelathBar=off",
@@ -1243,7 +1255,7 @@ std::vector<Case> Cases() {
          "CurrentCar",
          {"CarEnterTrigger=off", "ConeEffect=off", "CurrentCar=none", "VehicleProperties=on",
           "dog.at=0,0", "launcher=on", "marker=off", "player.at=0,0", "screens.GetInCar=off",
-          "skids=off"}},
+          "skids=off", "cameraEffect=on", "turret=on"}},
         {"GetOutVehicle/tank",
          "screens",
          {"screens.CarHealthBar=on", "screens.CharacterHelathBar=off",
@@ -1268,8 +1280,8 @@ std::vector<Case> Cases() {
         {"GetOutVehicle/tank",
          "VehicleProperties",
          {"CarEnterTrigger=off", "ConeEffect=off", "dog.at=0,0", "launcher=on", "player.at=0,0",
-          "screens.GetInCar=off", "skids=off", "VehicleProperties=(gone)"}},
-        {"GetOutVehicle/tank", "WeaponLauncher", {"launcher=on", "skids=off"}},
+          "screens.GetInCar=off", "skids=off", "VehicleProperties=(gone)", "cameraEffect=on"}},
+        {"GetOutVehicle/tank", "WeaponLauncher", {"launcher=on", "skids=off", "cameraEffect=on"}},
         {"GetOutVehicle/tank", "CarSkidMarks", {"skids=(gone)"}},
     };
 }
@@ -1283,6 +1295,20 @@ INSTANTIATE_TEST_SUITE_P(Parts, ModeSwitchPartsTest, ::testing::ValuesIn(Cases()
                                      ch = '_';
                              return name;
                          });
+
+// The tank's own steps: in, the turret turns and the car camera trembles; out, both stop. A
+// plain car's turret (none in the scene's cars, one here) is switched the same way.
+TEST(TankSwitch, TurnsTheTurretAndTheCameraEffectOnAndOff) {
+    for (const char* name : {"GetInVehicle/tank", "GetOutVehicle/tank", "GetInVehicle"}) {
+        SwitchWorld world;
+        std::map<std::string, std::string> facts = world.Run({name, "nothing", {}}, "nothing");
+        const bool in = !GetsOut(name);
+        const bool tank = KindOf(name) == Kind::Tank;
+        EXPECT_EQ(facts["turret"], in ? "on" : "off") << name;
+        EXPECT_EQ(facts["cameraEffect"], in && tank ? "on" : "off") << name;
+        EXPECT_EQ(facts["errors"], "") << name;
+    }
+}
 
 }  // namespace
 }  // namespace citydrive
