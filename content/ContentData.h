@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/WheelData.h"
 #include "content/SceneryData.h"
+#include "content/WheelData.h"
 #include "engine/math/Math.h"
 #include "engine/timeline/Timeline.h"
 #include "engine/ui/Color.h"
