@@ -46,6 +46,11 @@ class Component : public Object {
     // Inspectable.h); null when it declares none.
     virtual const InspectableType* inspectable() const { return nullptr; }
 
+  protected:
+    // Once, as the component joins its object: before Awake, and whether or not the object is
+    // active. For registries that must also know components that have never woken.
+    virtual void Attached() {}
+
   private:
     friend class GameObject;
     friend class Engine;

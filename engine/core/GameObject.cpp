@@ -31,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
+    c.Attached();
     engine_->ComponentAdded(*this, c);
 }
 

@@ -32,12 +32,13 @@ NavBakeWorker::~NavBakeWorker() {
 std::shared_ptr<NavBakeProgress> NavBakeWorker::Request(NavGeometry geometry,
                                                         NavBakeSettings settings,
                                                         std::filesystem::path cacheDirectory,
-                                                        Handle owner, Ready ready) {
+                                                        Handle owner, Ready ready,
+                                                        std::optional<NavCrowdShape> crowd) {
     auto progress = std::make_shared<NavBakeProgress>();
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(Job{std::move(geometry), settings, std::move(cacheDirectory), owner,
-                            std::move(ready), progress});
+                            std::move(ready), progress, crowd});
     }
     wake_.notify_one();
     return progress;
@@ -108,6 +109,8 @@ void NavBakeWorker::Run(Job& job) {
     }
     if (job.progress->cancelled())
         return;  // nobody is waiting for it; the mesh goes here
+    if (result->mesh && job.crowd)
+        result->crowd = NavCrowd::Make(*result->mesh, *job.crowd);
     result->milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     job.progress->Finish();

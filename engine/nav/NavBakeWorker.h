@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/nav/NavBakeProgress.h"
 #include "engine/nav/NavBakeSettings.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMesh.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace engine {
@@ -31,6 +33,7 @@ class NavBakeWorker final : public EngineSystem {
     enum class Mode { Thread, Stepped };
     struct Result {
         std::unique_ptr<NavMesh> mesh;  // null when nothing could be built (said on stderr)
+        NavCrowd crowd;                 // set up for `mesh` when the request asked for one
         bool fromCache = false;
         double milliseconds = 0.0;  // the load or bake, on the worker
     };
@@ -42,10 +45,12 @@ class NavBakeWorker final : public EngineSystem {
     NavBakeWorker(const NavBakeWorker&) = delete;
     NavBakeWorker& operator=(const NavBakeWorker&) = delete;
 
-    // Main thread. `cacheDirectory` empty: baked every time, nothing stored.
+    // Main thread. `cacheDirectory` empty: baked every time, nothing stored. With `crowd`,
+    // the mesh's crowd is set up on the worker too, so the hand-over only swaps it in.
     std::shared_ptr<NavBakeProgress> Request(NavGeometry geometry, NavBakeSettings settings,
                                              std::filesystem::path cacheDirectory, Handle owner,
-                                             Ready ready);
+                                             Ready ready,
+                                             std::optional<NavCrowdShape> crowd = std::nullopt);
 
     // Stepped: runs the oldest waiting request here; false when none waits.
     bool Step();
@@ -61,6 +66,7 @@ class NavBakeWorker final : public EngineSystem {
         Handle owner;
         Ready ready;
         std::shared_ptr<NavBakeProgress> progress;
+        std::optional<NavCrowdShape> crowd;
     };
 
     void Run(Job& job);

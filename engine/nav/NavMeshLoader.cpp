@@ -38,7 +38,8 @@ void NavMeshLoader::Begin() {
         std::move(geometry), settings, cacheDirectory, handle(),
         [this, generation](NavBakeWorker::Result result) {
             Receive(generation, std::move(result));
-        });
+        },
+        nav.crowdShape());
 }
 
 float NavMeshLoader::progress() const {
@@ -59,7 +60,7 @@ void NavMeshLoader::Receive(uint64_t generation, NavBakeWorker::Result result) {
               result.mesh->polygonCount(), result.fromCache ? "loaded from the cache" : "baked",
               result.milliseconds);
     NavSystem& nav = engine().GetOrCreateSystem<NavSystem>();
-    nav.SetNavMesh(std::move(result.mesh));
+    nav.SetNavMesh(std::move(result.mesh), std::move(result.crowd));
     handed_ = nav.navMesh();
     ready_ = true;
     fromCache_ = result.fromCache;

@@ -16,7 +16,6 @@
 namespace engine {
 namespace {
 
-
 // Detour's agent user data is a pointer-sized slot; it carries the agent's handle, never its
 // address, so a stale entry resolves to nothing instead of freed memory.
 static_assert(sizeof(uintptr_t) >= sizeof(uint64_t));
@@ -78,8 +77,8 @@ NavSystem::~NavSystem() {
         if (NavMeshAgent* agent = AgentOf(handle))
             agent->crowdIndex_ = -1;
     agents_.clear();
-    dtFreeCrowd(crowd_);
     crowd_ = nullptr;
+    crowdOwner_ = {};
     engine_.RemoveSystem(this);
 }
 
@@ -108,29 +107,49 @@ bool NavSystem::Build(const NavBakeSettings& settings,
     return true;
 }
 
-void NavSystem::SetNavMesh(std::unique_ptr<NavMesh> mesh) {
+void NavCrowdDeleter::operator()(dtCrowd* crowd) const {
+    dtFreeCrowd(crowd);
+}
+
+NavCrowd NavCrowd::Make(const NavMesh& mesh, NavCrowdShape shape) {
+    NavCrowd made;
+    made.shape = shape;
+    made.mesh = &mesh;
+    if (mesh.empty())
+        return made;
+    made.detour.reset(dtAllocCrowd());
+    if (!made.detour || !made.detour->init(shape.maxAgents, shape.maxAgentRadius, &mesh.detour())) {
+        log::Error("Navigation: could not set up the crowd for {} agents", shape.maxAgents);
+        made.detour.reset();
+        return made;
+    }
+    // Medium-quality avoidance: good enough for pedestrians at a modest cost.
+    dtObstacleAvoidanceParams avoidance = *made.detour->getObstacleAvoidanceParams(0);
+    avoidance.velBias = 0.5f;
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 2;
+    made.detour->setObstacleAvoidanceParams(0, &avoidance);
+    return made;
+}
+
+void NavSystem::SetNavMesh(std::unique_ptr<NavMesh> mesh, NavCrowd crowd) {
     for (Handle handle : agents_)
         if (NavMeshAgent* agent = AgentOf(handle))
             agent->crowdIndex_ = -1;
-    dtFreeCrowd(crowd_);
     crowd_ = nullptr;
+    crowdOwner_ = {};
     mesh_ = std::move(mesh);
     if (mesh_ && !mesh_->empty()) {
-        crowd_ = dtAllocCrowd();
-        if (!crowd_ || !crowd_->init(maxAgents_, maxAgentRadius_, &mesh_->detour())) {
-            log::Error("Navigation: could not set up the crowd for {} agents", maxAgents_);
-            dtFreeCrowd(crowd_);
-            crowd_ = nullptr;
-        } else {
-            // Medium-quality avoidance: good enough for pedestrians at a modest cost.
-            dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
-            avoidance.velBias = 0.5f;
-            avoidance.adaptiveDivs = 5;
-            avoidance.adaptiveRings = 2;
-            avoidance.adaptiveDepth = 2;
-            crowd_->setObstacleAvoidanceParams(0, &avoidance);
-            ResetFilters();
+        // A crowd Detour already failed to set up for this mesh is not tried again.
+        if (crowd.mesh != mesh_.get() || crowd.shape != crowdShape()) {
+            crowd = NavCrowd::Make(*mesh_, crowdShape());
+            ++crowdsSetUp_;
         }
+        crowdOwner_ = std::move(crowd);
+        crowd_ = crowdOwner_.detour.get();
+        if (crowd_)
+            ResetFilters();
     }
     for (Handle handle : agents_)
         if (NavMeshAgent* agent = AgentOf(handle)) {

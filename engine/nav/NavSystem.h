@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/nav/NavAreas.h"
 #include "engine/nav/NavBakeSettings.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavPath.h"
@@ -47,8 +48,12 @@ class NavSystem final : public EngineSystem {
     bool Build(const NavBakeSettings& settings = {},
                const std::filesystem::path& cacheDirectory = {});
     // Replaces the mesh (null removes it); enabled agents are placed on the new one and keep
-    // their destinations.
-    void SetNavMesh(std::unique_ptr<NavMesh> mesh);
+    // their destinations. A crowd made for this mesh and this system's shape is taken as it
+    // is; otherwise the crowd is set up here.
+    void SetNavMesh(std::unique_ptr<NavMesh> mesh, NavCrowd crowd = {});
+    NavCrowdShape crowdShape() const { return {maxAgents_, maxAgentRadius_}; }
+    // Crowds this system had to set up itself (a mesh that came without its crowd).
+    uint64_t crowdsSetUp() const { return crowdsSetUp_; }
     NavMesh* navMesh() const { return mesh_.get(); }
 
     // The mesh's queries; nothing is found while there is no mesh.
@@ -86,7 +91,9 @@ class NavSystem final : public EngineSystem {
     float maxAgentRadius_;
     NavAreas areas_;
     std::unique_ptr<NavMesh> mesh_;
-    dtCrowd* crowd_ = nullptr;
+    NavCrowd crowdOwner_;       // the crowd of mesh_
+    dtCrowd* crowd_ = nullptr;  // crowdOwner_'s, or null
+    uint64_t crowdsSetUp_ = 0;
     std::vector<Handle> agents_;         // enabled agents, on the crowd or waiting for a mesh
     std::array<int, 16> filterMasks_{};  // the area mask of each crowd filter slot
     int filterCount_ = 0;

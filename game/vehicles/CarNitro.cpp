@@ -47,9 +47,11 @@ void PlayerCarControls::Start() {
 }
 
 void PlayerCarControls::GetVehicles() {
-    vehicles_.clear();
-    for (kit::CarController* car : engine().FindObjectsOfType<kit::CarController>(true))
-        vehicles_.push_back(car);
+    // From the car kit's registry: a walk of the scene (a city of pooled traffic cars) would
+    // cost the first frame of play a millisecond.
+    std::vector<kit::CarController*> cars;
+    kit::CarController::AllControllers(engine(), cars);
+    vehicles_.assign(cars.begin(), cars.end());
 }
 
 void PlayerCarControls::ShowCount() {

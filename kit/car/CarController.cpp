@@ -32,11 +32,20 @@ constexpr float kRevResponse = 10.0f;
 constexpr float kAbsRelease = 0.3f;
 constexpr float kSpeedLimiterBand = 5.0f;  // km/h
 
-// The enabled controllers of one engine, for the on-screen controls.
+// The controllers of one engine: those enabled, for the on-screen controls, and every one,
+// asleep or switched off too, so nothing has to walk the scene to find the cars.
 class CarRegistry final : public engine::EngineSystem {
   public:
     explicit CarRegistry(engine::Engine& /*engine*/) {}
     std::vector<engine::Ref<CarController>> enabled;
+    std::vector<engine::Ref<CarController>> all;
+
+    void Join(CarController& car) {
+        // Freed controllers read empty; they go when the list would otherwise grow.
+        if (all.size() == all.capacity())
+            std::erase_if(all, [](const engine::Ref<CarController>& c) { return !c; });
+        all.push_back(&car);
+    }
 };
 
 // A tyre's tread speed, km/h, positive rolling forward.
@@ -66,6 +75,22 @@ void CarController::EnabledControllers(engine::Engine& engine, std::vector<CarCo
         for (const auto& c : registry->enabled)
             out.push_back(c.Get());
     }
+}
+
+void CarController::AllControllers(engine::Engine& engine, std::vector<CarController*>& out) {
+    out.clear();
+    auto* registry = engine.FindSystem<CarRegistry>();
+    if (!registry)
+        return;
+    std::erase_if(registry->all, [](const engine::Ref<CarController>& c) { return !c; });
+    // As a scene search leaves them out: a controller or an object marked for destruction.
+    for (const auto& c : registry->all)
+        if (!c->IsPendingDestroy() && !c->gameObject().IsPendingDestroy())
+            out.push_back(c.Get());
+}
+
+void CarController::Attached() {
+    gameObject().engine().GetOrCreateSystem<CarRegistry>().Join(*this);
 }
 
 engine::Rigidbody* CarController::rigid() const {

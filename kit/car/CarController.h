@@ -162,8 +162,13 @@ class CarController : public engine::Behaviour, public DrivenVehicle {
     static std::vector<CarController*> EnabledControllers(engine::Engine& engine);
     // The same into `out`, for callers that poll every frame and keep their list.
     static void EnabledControllers(engine::Engine& engine, std::vector<CarController*>& out);
+    // Every controller of this engine (the loaded scenes' and the persistent set's), asleep or
+    // switched off too, in the order they were added, into `out`. What a search of the scenes
+    // including inactive objects finds, without the walk.
+    static void AllControllers(engine::Engine& engine, std::vector<CarController*>& out);
 
   protected:
+    void Attached() override;
     void Awake() override;
     void OnEnable() override;
     void Start() override;

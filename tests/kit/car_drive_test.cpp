@@ -11,6 +11,7 @@
 #include "kit/driving/PlayerDriver.h"
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -235,6 +236,41 @@ TEST_F(CarDrive, ADisabledControllerParksTheCar) {
     for (CarWheel* w : car->AllWheels())
         EXPECT_EQ(w->wheelCollider()->motorTorque(), 0.0f);
     EXPECT_TRUE(CarController::EnabledControllers(*engine).empty());
+}
+
+// The registry of every controller stands in for a scene search that includes inactive
+// objects: the same cars, whether woken, switched off, asleep under an inactive parent, kept
+// across loads or on their way out; the freed ones gone.
+TEST_F(CarDrive, EveryControllerIsKnownWithoutASearchOfTheScene) {
+    auto controllerOf = [](engine::GameObject* car) { return car->GetComponent<CarController>(); };
+    CarController* driving = controllerOf(CreateCar(*engine, {}, Vec3(0, 0.05f, 0)));
+    CarController* off = controllerOf(CreateCar(*engine, {}, Vec3(10, 0.05f, 0)));
+    off->SetEnabled(false);
+    engine::GameObject* shed = Create("Shed");
+    shed->SetActive(false);
+    CarController* asleep = controllerOf(
+        CreateCar(*engine, {}, Vec3(20, 0.05f, 0), math::Identity(), &shed->transform()));
+    engine::GameObject* keptRoot = CreateCar(*engine, {}, Vec3(30, 0.05f, 0));
+    engine->DontDestroyOnLoad(keptRoot);
+    CarController* kept = controllerOf(keptRoot);
+    CarController* leaving = controllerOf(CreateCar(*engine, {}, Vec3(40, 0.05f, 0)));
+    CarController* gone = controllerOf(CreateCar(*engine, {}, Vec3(50, 0.05f, 0)));
+    engine->Destroy(&gone->gameObject());
+    StepFrame();                              // freed at the frame's end
+    engine->Destroy(&leaving->gameObject());  // marked, freed at the end of the next frame
+
+    std::vector<CarController*> all;
+    CarController::AllControllers(*engine, all);
+    EXPECT_EQ(all, (std::vector<CarController*>{driving, off, asleep, kept}))
+        << "in the order they were added";
+    std::vector<CarController*> searched = engine->FindObjectsOfType<CarController>(true);
+    std::sort(all.begin(), all.end());
+    std::sort(searched.begin(), searched.end());
+    EXPECT_EQ(all, searched);
+
+    StepFrame();
+    CarController::AllControllers(*engine, all);
+    EXPECT_EQ(all.size(), 4u);
 }
 
 // A parked car is built asleep with its controller already off (a scene's parked cars are):

@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/NavBakeWorker.h"
 #include "engine/nav/NavBaker.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshLoader.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavSystem.h"
@@ -80,6 +81,21 @@ TEST_F(NavHandOver, TheMeshComesOnTheMainThreadOnceBakedAndNothingWaitsForIt) {
     EXPECT_TRUE(OnMesh(nav(), Vec3(5, 0, 5)));
     EXPECT_FALSE(OnMesh(nav(), Vec3(200, 0, 0))) << "a switched-off source is not baked";
     EXPECT_FALSE(worker().Step()) << "one request, one bake";
+
+    // The crowd came with the mesh, set up on the worker: the frame only swapped it in.
+    EXPECT_EQ(nav().crowdsSetUp(), 0u);
+    GameObject* walker = engine->CreateGameObject("Walker");
+    walker->transform().SetPosition(Vec3(0, 0, 0));
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    StepFrame();
+    EXPECT_EQ(nav().agentCount(), 1);
+    ASSERT_TRUE(agent->SetDestination(Vec3(10, 0, 0)));
+    StepFrames(120);
+    EXPECT_GT(walker->transform().position().x, 5.0f) << "the crowd steps its agents";
+    // A mesh handed over bare gets its crowd here.
+    nav().SetNavMesh(NavMesh::Bake(nav().CollectGeometry(), Small()));
+    EXPECT_EQ(nav().crowdsSetUp(), 1u);
+    EXPECT_EQ(nav().agentCount(), 1) << "the agent is placed on the new mesh";
 }
 
 TEST_F(NavHandOver, AnUnloadedSceneNeverReceivesItsMesh) {
