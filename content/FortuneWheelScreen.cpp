@@ -90,7 +90,7 @@ WheelPart* BuildSegment(Transform& parts, int index, float anglePerSegment,
     wedge->transform().SetLocalRotation(math::Euler(0.0f, 0.0f, anglePerSegment / 2.0f));
 
     Text* value =
-        Label(t, "Value", segment.prize, Vec2(0.0f, 262.0f), Vec2(190.0f, 56.0f), 34, true);
+        Label(t, "Value", segment.prize, Vec2(0.0f, 268.0f), Vec2(190.0f, 56.0f), 30, true);
     value->color = colors::kWhite;
 
     const Quat edge = math::Euler(0.0f, 0.0f, anglePerSegment / 2.0f);
@@ -106,7 +106,7 @@ WheelPart* BuildSegment(Transform& parts, int index, float anglePerSegment,
     divider->transform().SetLocalRotation(edge);
     divider->raycastTarget = false;
 
-    Image* picture = Disc(t, "Picture", Vec2(0.0f, 185.0f), 66.0f, segment.picture);
+    Image* picture = Disc(t, "Picture", Vec2(0.0f, 128.0f), 58.0f, segment.picture);
     picture->SetFillAmount(1.0f);
 
     auto* trigger = go->AddComponent<BoxCollider2D>();
@@ -227,8 +227,7 @@ GameObject* BuildFortuneWheelScreen(Engine& engine, int sortingOrder) {
     wheel->tingSound = clips.Get(sounds::kWheelTick);
     wheel->CounterSound = clips.Get(sounds::kCoinCount);
 
-    Label(root, "Title", "FORTUNE WHEEL", Vec2(kWheelCentre.x, 480.0f), Vec2(900.0f, 90.0f), 64,
-          true)
+    Label(root, "Title", "FORTUNE WHEEL", Vec2(-560.0f, 480.0f), Vec2(640.0f, 90.0f), 56, true)
         ->color = kGold;
 
     // The stand, the rim and the lights stay put; the wheel turns inside them.
