@@ -19,6 +19,7 @@
 #include "game/core/GameSounds.h"
 #include "game/core/IapPanel.h"
 #include "game/core/SoundManagerZQ.h"
+#include "game/gameplay/GameManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/garage/FortuneWheel.h"
 #include "game/garage/SpiningManager.h"
@@ -90,7 +91,7 @@ WheelPart* BuildSegment(Transform& parts, int index, float anglePerSegment,
     wedge->transform().SetLocalRotation(math::Euler(0.0f, 0.0f, anglePerSegment / 2.0f));
 
     Text* value =
-        Label(t, "Value", segment.prize, Vec2(0.0f, 262.0f), Vec2(190.0f, 56.0f), 34, true);
+        Label(t, "Value", segment.prize, Vec2(0.0f, 268.0f), Vec2(190.0f, 56.0f), 30, true);
     value->color = colors::kWhite;
 
     const Quat edge = math::Euler(0.0f, 0.0f, anglePerSegment / 2.0f);
@@ -106,7 +107,7 @@ WheelPart* BuildSegment(Transform& parts, int index, float anglePerSegment,
     divider->transform().SetLocalRotation(edge);
     divider->raycastTarget = false;
 
-    Image* picture = Disc(t, "Picture", Vec2(0.0f, 185.0f), 66.0f, segment.picture);
+    Image* picture = Disc(t, "Picture", Vec2(0.0f, 128.0f), 58.0f, segment.picture);
     picture->SetFillAmount(1.0f);
 
     auto* trigger = go->AddComponent<BoxCollider2D>();
@@ -227,8 +228,7 @@ GameObject* BuildFortuneWheelScreen(Engine& engine, int sortingOrder) {
     wheel->tingSound = clips.Get(sounds::kWheelTick);
     wheel->CounterSound = clips.Get(sounds::kCoinCount);
 
-    Label(root, "Title", "FORTUNE WHEEL", Vec2(kWheelCentre.x, 480.0f), Vec2(900.0f, 90.0f), 64,
-          true)
+    Label(root, "Title", "FORTUNE WHEEL", Vec2(-560.0f, 480.0f), Vec2(640.0f, 90.0f), 56, true)
         ->color = kGold;
 
     // The stand, the rim and the lights stay put; the wheel turns inside them.
@@ -393,16 +393,44 @@ void AddWheelToPhone(Engine& engine, GameObject& wheelScreen) {
         return;
     }
     const Ref<GameObject> screen = &wheelScreen;
-    Engine* e = &engine;
-    MakeButton(home->transform(), "FortuneWheel", "Fortune Wheel", Vec2(0.0f, -375.0f),
-               Vec2(440.0f, 100.0f), Color(0.92f, 0.22f, 0.30f, 1.0f), [screen, e] {
+    const Vec2 size(145.0f, 90.0f);
+    const Color red(0.92f, 0.22f, 0.30f, 1.0f), teal(0.10f, 0.55f, 0.55f, 1.0f);
+    MakeButton(home->transform(), "FortuneWheel", "Wheel", Vec2(-155.0f, -375.0f), size, red,
+               [screen] {
                    if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())
                        ui->Mob_Off();
                    UiManagerObject_ZQ::OnAnyPannelAppear();
                    if (screen)
                        screen->SetActive(true);
-                   (void)e;
                });
+    // The start places, on foot: each closes the phone itself.
+    auto place = [](void (GameManager::*go)()) {
+        return [go] {
+            if (GameManager* manager = GameManager::Instance.Get())
+                (manager->*go)();
+        };
+    };
+    MakeButton(home->transform(), "StartPosition", "Start", Vec2(0.0f, -375.0f), size, teal,
+               place(&GameManager::StartPosition));
+    MakeButton(home->transform(), "GoToTankPosition", "Tank", Vec2(155.0f, -375.0f), size, teal,
+               place(&GameManager::GoToTankPosition));
+}
+
+void AddRespawnButtons(Engine& engine) {
+    for (const char* leave : {"GameplayCanvas/GetOutCar", "GameplayCanvas/BikeControl/GetOutBike",
+                              "GameplayCanvas/BiCycleControls/GetOutBiCycle"}) {
+        GameObject* button = FindUiObject(engine, leave);
+        if (!button) {
+            log::Warn("No {} on the gameplay canvas; it gets no respawn button", leave);
+            continue;
+        }
+        // Above the leave button, shown with it.
+        MakeButton(button->transform(), "Respawn", "Respawn", Vec2(0.0f, 115.0f),
+                   Vec2(260.0f, 90.0f), Color(0.55f, 0.35f, 0.10f, 1.0f), [] {
+                       if (GameManager* manager = GameManager::Instance.Get())
+                           manager->BikeRespawn();
+                   });
+    }
 }
 
 }  // namespace citydrive::content

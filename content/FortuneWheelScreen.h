@@ -16,8 +16,12 @@ engine::GameObject* BuildFortuneWheelScreen(engine::Engine& engine, int sortingO
 // The menu's coin wheel for a video (reward code 1) under `parent`, with its button.
 void BuildMenuCoinWheel(engine::Transform& parent);
 
-// Opens the wheel screen from the gameplay phone: a button on the phone's first page that
-// closes the phone and shows `wheelScreen`.
+// The phone's first page gets a row of buttons: "FortuneWheel" (closes the phone and shows
+// `wheelScreen`), "StartPosition" and "GoToTankPosition" (the game manager's start places).
 void AddWheelToPhone(engine::Engine& engine, engine::GameObject& wheelScreen);
+
+// A "Respawn" button over each leave button of the car and the two-wheelers, shown with it,
+// that lifts the vehicle out of trouble.
+void AddRespawnButtons(engine::Engine& engine);
 
 }  // namespace citydrive::content

@@ -118,6 +118,7 @@ void BuildMenuScene(Engine& engine) {
 void BuildGameplayScene(Engine& engine, const std::string& title) {
     const GameplayWorldObjects world = BuildGameplayWorld(engine);
     AddWheelToPhone(engine, *BuildFortuneWheelScreen(engine, 50));
+    AddRespawnButtons(engine);
     auto withSound = [](void (SoundManagerZQ::*call)()) {
         return [call] {
             if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
