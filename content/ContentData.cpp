@@ -317,6 +317,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.placements = ReadFile(directory / kPlacementsFile, &ReadPlacements);
     data.gameplayCanvas = ReadFile(directory / kGameplayCanvasFile, &ReadGameplayCanvasLayout);
     data.timelines = ReadFile(directory / kTimelinesFile, &ReadTimelines);
+    data.openWorld = ReadFile(directory / kOpenWorldFile, &ReadOpenWorldRules);
     return data;
 }
 

@@ -198,17 +198,89 @@ struct GameplayCanvasLayout {
     WidgetPlace phone;
 };
 
+// ---- open_world.json: the mission portals, the district themes, the drift score -----------
+
+// One kind of portal the roads get: what it offers and how its banner looks.
+struct PortalKind {
+    std::string name;
+    bool checkpoint = false;  // offers a checkpoint mission
+    bool lap = false;         // offers a lap mission
+    int look = 0;             // MissionType: 0 MegaRamp, 1 Racing, 2 CheckPoint
+};
+
+struct BannerLook {
+    std::string icon;
+    std::string background;
+    engine::Color color{1.0f};
+};
+
+struct PortalRules {
+    std::vector<std::string> roadLayers;  // layers a portal may stand on
+    float spawnRadius = 0.0f;
+    float minDistanceBetweenSpawns = 0.0f;
+    int maxSpawnCount = 0;
+    float activeRange = 0.0f;       // the banner reacts within this distance
+    engine::Vec3 volume{0.0f};      // the portal's trigger box
+    std::vector<PortalKind> kinds;  // drawn evenly
+    BannerLook megaRamp, racing, checkPoint;
+};
+
+// Plain offer volumes standing on the middles of roads, every `stride`-th road of a district
+// up to `count`, each shown only while the player is within `distanceToShowMission`.
+struct MissionSpots {
+    float distanceToShowMission = 0.0f;
+    int count = 0;
+    int stride = 1;
+    bool secondDistrict = false;  // else the main one
+    engine::Vec3 volume{0.0f};
+};
+
+// A challenge mode's look of the city: ground, buildings, sky and fog.
+struct DistrictTheme {
+    int mode = 0;  // the "selectMode" it dresses
+    std::string name;
+    engine::Color ground{1.0f}, lawn{1.0f}, pavement{1.0f}, leaves{1.0f};
+    std::vector<engine::Color> buildings;
+    engine::Color sky{1.0f}, fog{1.0f}, ambient{1.0f};
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+};
+
+// What makes a drift: the rear tyres sliding sideways beyond `slipAngle` (degrees) above
+// `minSpeed` (km/h) for `startAfter` seconds; it ends after `endAfter` seconds of grip.
+struct DriftRules {
+    float minSpeed = 0.0f;
+    float slipAngle = 0.0f;
+    float startAfter = 0.0f;
+    float endAfter = 0.0f;
+    float pointsPerSecond = 0.0f;  // at 100 km/h, growing with the speed
+    float factorEvery = 0.0f;      // seconds of drift for each step of the multiplier
+    int maxFactor = 0;
+};
+
+struct OpenWorldRules {
+    PortalRules portals;
+    MissionSpots missionSpots;
+    std::vector<DistrictTheme> themes;
+    DriftRules drift;
+
+    // The theme of a challenge mode, or null for the city's own look.
+    const DistrictTheme* ThemeFor(int mode) const;
+};
+
 // ---- the whole ---------------------------------------------------------------------------
 
 inline constexpr const char* kVehiclesFile = "vehicles.json";
 inline constexpr const char* kPlacementsFile = "placements.json";
 inline constexpr const char* kGameplayCanvasFile = "gameplay_canvas.json";
+inline constexpr const char* kOpenWorldFile = "open_world.json";
 
 struct ContentData {
     VehicleTunings vehicles;
     Placements placements;
     GameplayCanvasLayout gameplayCanvas;
     std::vector<engine::TimelineAsset> timelines;  // the cut-scenes (content/CutScenes)
+    OpenWorldRules openWorld;
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for
@@ -217,6 +289,7 @@ ContentData ReadContentData(const std::filesystem::path& directory);
 VehicleTunings ReadVehicleTunings(const kit::data::DataNode& root);
 Placements ReadPlacements(const kit::data::DataNode& root);
 GameplayCanvasLayout ReadGameplayCanvasLayout(const kit::data::DataNode& root);
+OpenWorldRules ReadOpenWorldRules(const kit::data::DataNode& root);
 
 // The folder the game's data files are read from: beside the program (resources/content,
 // where the build puts them), else the source tree's content/data.

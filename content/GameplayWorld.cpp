@@ -5,6 +5,7 @@
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
 #include "content/MapCanvases.h"
+#include "content/MissionPortals.h"
 #include "content/Navigation.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
@@ -21,6 +22,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSounds.h"
+#include "game/core/PrefsManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/LevelManager_ZQ.h"
@@ -48,7 +50,7 @@ using namespace engine;
 
 namespace {
 
-void BuildLighting(Engine& engine) {
+void BuildLighting(Engine& engine, const DistrictTheme* theme) {
     GameObject* sun = engine.CreateGameObject("Sun");
     sun->transform().SetEulerAngles(Vec3(50.0f, -30.0f, 0.0f));
     sun->AddComponent<Light>()->intensity = 1.1f;
@@ -56,6 +58,13 @@ void BuildLighting(Engine& engine) {
     lighting->fog = true;
     lighting->fogStartDistance = 150.0f;
     lighting->fogEndDistance = 600.0f;
+    if (theme) {
+        lighting->skyColor = theme->sky;
+        lighting->fogColor = theme->fog;
+        lighting->ambientColor = theme->ambient;
+        lighting->fogStartDistance = theme->fogStart;
+        lighting->fogEndDistance = theme->fogEnd;
+    }
 }
 
 struct OnFoot {
@@ -188,6 +197,12 @@ void BuildCutScenes(Engine& engine, GameplayWorldObjects& built) {
 
 }  // namespace
 
+const DistrictTheme* ChallengeTheme() {
+    if (PrefsManager::GetGameMode() != "challange")
+        return nullptr;
+    return Content().openWorld.ThemeFor(PrefsManager::GetLevelMode());
+}
+
 GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     // The data files first: a fault stops the build before anything of the world exists.
     Content();
@@ -195,8 +210,13 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     // First of all: every manager, listener and flag of the scene lives in it.
     GameObject* contextObject = engine.CreateGameObject("GameplayContext");
     built.context = contextObject->AddComponent<GameplayContext>();
-    BuildLighting(engine);
-    const CityLayout city = CityGenerator::Generate(engine);
+    const DistrictTheme* theme = ChallengeTheme();
+    BuildLighting(engine, theme);
+    CitySettings citySettings;
+    if (theme)
+        citySettings.look =
+            CityLook{theme->ground, theme->lawn, theme->pavement, theme->leaves, theme->buildings};
+    const CityLayout city = CityGenerator::Generate(engine, citySettings);
     StartCityNavigation(engine, city);
     for (const CityPiece& piece : city.pieces)
         if (piece.kind == CityPieceKind::Water && piece.object)
@@ -213,6 +233,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     built.hudNavigationCanvas = maps.hudNavigation;
     BuildManagers(engine, city, built);
     BuildCutScenes(engine, built);
+    built.portals = BuildMissionPortals(engine, city);
     // The one skid-mark strip every wheel lays on, cars' and two-wheelers' alike.
     kit::CreateSkidMarks(engine);
     // Every sound the world's objects hold is made now, in the load, not on its first play.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/CutScenes.h"
+#include "content/MissionPortals.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "engine/core/Object.h"
@@ -40,7 +41,14 @@ struct GameplayWorldObjects {
     // cut-scene per other timeline of the content, for the missions that name one.
     CutScene intro;
     std::vector<CutScene> cutScenes;
+    MissionPortals portals;  // the portals kept on the roads and the plain mission volumes
 };
+
+struct DistrictTheme;
+
+// The district theme the saved challenge mode asks for ("GameMode" "challange" and a
+// "selectMode" that open_world.json dresses), or null for the city's own look.
+const DistrictTheme* ChallengeTheme();
 
 GameplayWorldObjects BuildGameplayWorld(engine::Engine& engine);
 

@@ -205,8 +205,18 @@ void Builder::MakeMaterials() {
         Color(0.70f, 0.45f, 0.36f, 1.0f), Color(0.40f, 0.46f, 0.55f, 1.0f),
         Color(0.85f, 0.82f, 0.76f, 1.0f), Color(0.48f, 0.52f, 0.47f, 1.0f),
         Color(0.62f, 0.56f, 0.72f, 1.0f)};
-    for (size_t i = 0; i < facades.size(); ++i)
-        facades_.push_back(Paint("Facade " + std::to_string(i), facades[i]));
+    for (size_t i = 0; i < facades.size(); ++i) {
+        const bool themed = s_.look && !s_.look->buildings.empty();
+        facades_.push_back(
+            Paint("Facade " + std::to_string(i),
+                  themed ? s_.look->buildings[i % s_.look->buildings.size()] : facades[i]));
+    }
+    if (s_.look) {
+        grass_->color = s_.look->ground;
+        lawn_->color = s_.look->lawn;
+        pavement_->color = s_.look->pavement;
+        leaves_->color = s_.look->leaves;
+    }
 }
 
 GameObject* Builder::Box(CityPieceKind kind, std::string name, Transform& parent, Vec3 centre,

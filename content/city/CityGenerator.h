@@ -2,7 +2,11 @@
 
 #include "content/city/CityLayout.h"
 
+#include "engine/ui/Color.h"
+
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -10,6 +14,17 @@ class Transform;
 }  // namespace engine
 
 namespace citydrive::content {
+
+// Another dress for the whole city (a challenge mode's district): the land, the lawns, the
+// pavements, the trees' leaves and the buildings' facades (cycled over the facade slots, so
+// the city's shape and its draws stay the same whatever the theme).
+struct CityLook {
+    engine::Color ground{1.0f};
+    engine::Color lawn{1.0f};
+    engine::Color pavement{1.0f};
+    engine::Color leaves{1.0f};
+    std::vector<engine::Color> buildings;
+};
 
 // How the city is cut. Distances are metres; a block is measured kerb to kerb and includes
 // its pavement.
@@ -24,9 +39,10 @@ struct CitySettings {
     float laneWidth = 3.5f;
     float pavementWidth = 4.0f;
     float lakeWidth = 100.0f;
-    float bankWidth = 12.0f;    // land between a district's last road and the water
-    float margin = 30.0f;       // land beyond the outer roads, up to the rim walls
-    engine::Vec3 origin{0.0f};  // the main district's centre, at road height
+    float bankWidth = 12.0f;       // land between a district's last road and the water
+    float margin = 30.0f;          // land beyond the outer roads, up to the rim walls
+    engine::Vec3 origin{0.0f};     // the main district's centre, at road height
+    std::optional<CityLook> look;  // none: the city's own colours
 };
 
 // Builds the open world's city as static scene objects: a grid of roads on the road layer

@@ -231,6 +231,32 @@ size_t DataNode::Choice(std::string_view key,
     Expected(key, expected, &v);
 }
 
+std::vector<size_t> DataNode::Choices(std::string_view key,
+                                      std::initializer_list<std::string_view> choices,
+                                      size_t minCount) const {
+    std::string each = "one of";
+    for (std::string_view choice : choices)
+        each += fmt::format(" \"{}\"", choice);
+    const std::string expected = fmt::format("an array of at least {} texts", minCount);
+    const nlohmann::json& v = Required(key, expected);
+    if (!v.is_array() || v.size() < minCount)
+        Expected(key, expected, &v);
+    const nlohmann::json::json_pointer here = pointer_ / std::string(key);
+    std::vector<size_t> picked;
+    for (size_t i = 0; i < v.size(); ++i) {
+        size_t found = choices.size();
+        if (v[i].is_string())
+            for (size_t c = 0; c < choices.size(); ++c)
+                if (choices.begin()[c] == v[i].get_ref<const std::string&>())
+                    found = c;
+        if (found == choices.size())
+            throw DataError(*file_, (here / i).to_string(),
+                            "expected " + each + ", found " + Found(&v[i]));
+        picked.push_back(found);
+    }
+    return picked;
+}
+
 std::vector<float> DataNode::Numbers(std::string_view key, const nlohmann::json& value,
                                      size_t minCount, size_t maxCount, double min,
                                      double max) const {

@@ -83,6 +83,10 @@ class DataNode {
     std::string String(std::string_view key) const;
     // One of `choices`; gives its index.
     size_t Choice(std::string_view key, std::initializer_list<std::string_view> choices) const;
+    // An array of at least `minCount` of `choices`, each given by its index.
+    std::vector<size_t> Choices(std::string_view key,
+                                std::initializer_list<std::string_view> choices,
+                                size_t minCount) const;
     // Numbers in range, between minCount and maxCount of them.
     std::vector<float> Floats(std::string_view key, size_t minCount, size_t maxCount, double min,
                               double max) const;

@@ -1,0 +1,333 @@
+#include "game/missions/MissionTrigger.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Inspectable.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/OpenWorldManager.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace citydrive {
+
+using namespace engine;
+
+// ---- The offer ------------------------------------------------------------------------------
+
+const std::vector<std::string>& MissionOffer::DefaultCheckpointTitles() {
+    static const std::vector<std::string> titles = {
+        "Checkpoint Chase",  "Race to the Flag",   "Checkpoint Dash", "Fast Track",
+        "Time Attack",       "Gate Rush",          "Flag Hunt",       "Checkpoint Sprint",
+        "Checkpoint Rush",   "Checkpoint Madness", "Gate Runner",     "Checkpoint Hero",
+        "Finish Line Frenzy"};
+    return titles;
+}
+
+const std::vector<std::string>& MissionOffer::DefaultMissionTitles() {
+    static const std::vector<std::string> titles = {
+        "Fruit Frenzy",   "Juice Splash", "Berry Blast", "Veggie Smash", "Carrot Crunch",
+        "Tomato Trouble", "Candy Chaos",  "Cake Crash",  "Sugar Rush",   "Pastry Panic"};
+    return titles;
+}
+
+const std::vector<int>& MissionOffer::DefaultRewards() {
+    static const std::vector<int> rewards = {1500, 3000, 2500, 4500, 1000, 1500, 5000};
+    return rewards;
+}
+
+namespace {
+
+template <typename T>
+const T* Draw(const std::vector<T>& table) {
+    if (table.empty())
+        return nullptr;
+    return &table[size_t(Random::Range(0, int(table.size())))];
+}
+
+}  // namespace
+
+void MissionOffer::DrawStatement() {
+    if (LapTime)
+        if (const std::string* title = Draw(missionTitles))
+            MissionStatement = *title;
+    if (Checkpooint)
+        if (const std::string* title = Draw(checkpointTitles))
+            MissionStatement = *title;
+}
+
+std::string MissionOffer::PriceText(int amount) {
+    return "Price = $" + std::to_string(amount);
+}
+
+Claim MissionOffer::Offer(Engine& engine) const {
+    if (OpenWorldManager* world = OpenWorldManager::Instance.Get()) {
+        world->Checkpooint = Checkpooint;
+        world->LapTime = LapTime;
+    }
+    if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get()) {
+        ui->HideGamePlay();
+        if (ui->OpenWoldData.CallManager)
+            ui->OpenWoldData.CallManager->SetActive(true);
+        if (Text* title = ui->OpenWoldData.MissionStatmentText.Get())
+            title->SetText(MissionStatement);
+        if (const int* prize = Draw(MyGivenReward))
+            if (Text* cash = ui->OpenWoldData.CashText.Get())
+                cash->SetText(PriceText(*prize));
+    }
+    return engine.SetTimeScale(0.1f);
+}
+
+namespace {
+
+// An offer is made only outside a mission: a volume driven through during a run must not
+// rewrite the running mission's kind.
+bool MayOffer() {
+    const OpenWorldManager* world = OpenWorldManager::Instance.Get();
+    return !world || !world->IsMissionOn;
+}
+
+}  // namespace
+
+bool IsPlayerCollider(const Collider& other) {
+    if (other.gameObject().CompareTag("Player"))
+        return true;
+    const GameManager* manager = GameManager::Instance.Get();
+    if (!manager || manager->TpsStatus == PlayerStatus::ThirdPerson || !manager->CurrentCar)
+        return false;
+    const GameObject* vehicle = manager->CurrentCar.Get();
+    if (const Rigidbody* body = other.attachedRigidbody())
+        return &body->gameObject() == vehicle;
+    for (const Transform* at = &other.transform(); at; at = at->parent())
+        if (&at->gameObject() == vehicle)
+            return true;
+    return false;
+}
+
+Transform* PlayerPlacement() {
+    const GameManager* manager = GameManager::Instance.Get();
+    if (!manager)
+        return nullptr;
+    if (manager->TpsStatus == PlayerStatus::ThirdPerson)
+        return manager->TPSPlayer ? &manager->TPSPlayer->transform() : nullptr;
+    return manager->CurrentCar ? &manager->CurrentCar->transform() : nullptr;
+}
+
+// ---- The portal -----------------------------------------------------------------------------
+
+const InspectableType* MissionTrigger::inspectable() const {
+    static const InspectableType type{
+        "MissionTrigger",
+        {Field<MissionTrigger>("Mission", [](const MissionTrigger& t) { return t.Mission; }),
+         Field<MissionTrigger>("Checkpooint",
+                               [](const MissionTrigger& t) { return t.offer.Checkpooint; }),
+         Field<MissionTrigger>("LapTime", [](const MissionTrigger& t) { return t.offer.LapTime; }),
+         Field<MissionTrigger>("MissionStatement",
+                               [](const MissionTrigger& t) { return t.offer.MissionStatement; }),
+         Field<MissionTrigger>("currentHeight",
+                               [](const MissionTrigger& t) { return t.currentHeight_; }),
+         Field<MissionTrigger>("CurrentScale",
+                               [](const MissionTrigger& t) { return t.currentScale_; }),
+         Field<MissionTrigger>("distanceToPlayer",
+                               [](const MissionTrigger& t) { return t.distanceToPlayer_; })}};
+    return &type;
+}
+
+void MissionTrigger::WriteStatement() {
+    if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())
+        if (Text* title = ui->OpenWoldData.MissionStatmentText.Get())
+            title->SetText(offer.MissionStatement);
+    if (Text* banner = BannerNameText.Get())
+        banner->SetText(offer.MissionStatement);
+}
+
+void MissionTrigger::OnEnable() {
+    if (portal)
+        portal->SetActive(true);
+    offer.DrawStatement();
+    WriteStatement();
+}
+
+void MissionTrigger::Start() {
+    targetHeight_ = currentHeight_ = 7.0f;
+    const bannerdata* look = nullptr;
+    switch (Mission) {
+        case MissionType::MegaRamp:
+            look = &MegaRampData;
+            break;
+        case MissionType::Racing:
+            look = &RacingData;
+            break;
+        case MissionType::CheckPoint:
+            look = &CheckPointData;
+            break;
+    }
+    if (!look)
+        return;
+    if (Image* icon = BannerImage.Get())
+        icon->sprite = look->icone;
+    if (Text* banner = BannerNameText.Get())
+        banner->SetText(offer.MissionStatement);
+    if (Image* background = BannerBgImage.Get()) {
+        background->sprite = look->BgSprite;
+        background->color = look->triggerColor;
+    }
+    if (LineRenderer* line = LineRender_.Get())
+        line->startColor = line->endColor = look->triggerColor;
+    if (Image* start = startPointImage.Get())
+        start->color = look->triggerColor;
+    if (ParticleSystem* ring = roundportal.Get())
+        ring->main.startColor = look->triggerColor;
+}
+
+void MissionTrigger::Update() {
+    if (Transform* player = PlayerPlacement())
+        Player = player;
+    const Transform* player = Player.Get();
+    if (!player)
+        return;
+    if (RectTransform* canvas = CanvasTransform.Get()) {
+        Transform& t = canvas->transform();
+        t.LookAt(t.position() + player->forward());
+    }
+    distanceToPlayer_ = glm::distance(transform().position(), player->position());
+    if (distanceToPlayer_ > POrtalActiveRange || POrtalActiveRange <= 0.0f)
+        return;
+    mappedDistance_ = std::clamp(POrtalActiveRange - distanceToPlayer_, 0.0f, POrtalActiveRange);
+    const float t = std::clamp(mappedDistance_ / POrtalActiveRange, 0.0f, 1.0f);
+    canvasHeight_ = MaxHeight + t * (MinHeight - MaxHeight);
+    canvasScale_ = MaxScale + t * (MinScale - MaxScale);
+    targetHeight_ = canvasHeight_;
+    targetScale_ = canvasScale_;
+    currentHeight_ = targetHeight_;
+    const float follow = std::clamp(10.0f * time().deltaTime, 0.0f, 1.0f);
+    currentScale_ += (targetScale_ - currentScale_) * follow;
+    if (RectTransform* canvas = CanvasTransform.Get()) {
+        Vec2 at = canvas->anchoredPosition();
+        if (currentHeight_ > 0.7f)
+            at.y = currentHeight_;
+        canvas->SetAnchoredPosition(at);
+        newPosition_ = Vec3(at, canvas->transform().localPosition().z);
+        canvas->transform().SetLocalScale(Vec3(currentScale_));
+    }
+}
+
+void MissionTrigger::OnTriggerEnter(Collider& other) {
+    if (!IsPlayerCollider(other))
+        return;
+    // A car's several colliders enter one after another: the first makes the offer.
+    if (inside_++ > 0 || !MayOffer())
+        return;
+    if (portal)
+        portal->SetActive(false);
+    offer.Offer(engine());
+    if (Text* banner = BannerNameText.Get())
+        banner->SetText(offer.MissionStatement);
+}
+
+void MissionTrigger::OnTriggerExit(Collider& other) {
+    if (!IsPlayerCollider(other) || inside_ == 0)
+        return;
+    if (--inside_ == 0 && portal)
+        portal->SetActive(true);
+}
+
+void MissionCheck::OnTriggerEnter(Collider& other) {
+    if (!IsPlayerCollider(other))
+        return;
+    if (inside_++ > 0 || !MayOffer())
+        return;
+    offer.DrawStatement();
+    offer.Offer(engine());
+}
+
+void MissionCheck::OnTriggerExit(Collider& other) {
+    if (IsPlayerCollider(other) && inside_ > 0)
+        --inside_;
+}
+
+// ---- Keeping portals around the player ------------------------------------------------------
+
+const InspectableType* MissiontriggerRoater::inspectable() const {
+    static const InspectableType type{
+        "MissiontriggerRoater",
+        {Field<MissiontriggerRoater>("liveCount",
+                                     [](const MissiontriggerRoater& r) { return r.liveCount(); }),
+         Field<MissiontriggerRoater>("spawnRadius",
+                                     [](const MissiontriggerRoater& r) { return r.spawnRadius; }),
+         Field<MissiontriggerRoater>(
+             "maxSpawnCount", [](const MissiontriggerRoater& r) { return r.maxSpawnCount; })}};
+    return &type;
+}
+
+void MissiontriggerRoater::DestroyAt(size_t index) {
+    if (GameObject* point = activePoints[index].Get())
+        engine().Destroy(point);
+    activePoints.erase(activePoints.begin() + std::ptrdiff_t(index));
+}
+
+void MissiontriggerRoater::OnDestroy() {
+    for (size_t i = activePoints.size(); i-- > 0;)
+        DestroyAt(i);
+}
+
+void MissiontriggerRoater::FixedUpdate() {
+    if (Transform* placement = PlayerPlacement())
+        player = placement;
+    const OpenWorldManager* world = OpenWorldManager::Instance.Get();
+    if (world && world->IsMissionOn) {
+        for (size_t i = activePoints.size(); i-- > 0;)
+            DestroyAt(i);
+        return;
+    }
+    const Transform* at = player.Get();
+    if (!at)
+        return;
+    const Vec3 centre = at->position();
+    for (size_t i = activePoints.size(); i-- > 0;) {
+        const GameObject* point = activePoints[i].Get();
+        // One destroyed by someone else is only dropped from the list.
+        distance_ = point ? glm::distance(point->transform().position(), centre) : 0.0f;
+        if (!point || distance_ > spawnRadius)
+            DestroyAt(i);
+    }
+    attempts_ = 0;
+    if (spawnPrefabs.empty())
+        return;
+    while (int(activePoints.size()) < maxSpawnCount && attempts_ < kMaxAttempts) {
+        ++attempts_;
+        randomPos_ = centre + Random::InsideUnitSphere() * spawnRadius;
+        randomPos_.y = centre.y;
+        RaycastHit hit;
+        ++raysCast_;
+        if (!Physics::Raycast(engine(), randomPos_ + Vec3(0.0f, kRayLift, 0.0f), -math::kUp, hit,
+                              kRayLength, roadLayer, QueryTriggerInteraction::Ignore))
+            continue;
+        spawnPos_ = hit.point;
+        isFarEnough_ = true;
+        for (const Ref<GameObject>& point : activePoints) {
+            if (point && glm::distance(point->transform().position(), spawnPos_) <
+                             minDistanceBetweenSpawns) {
+                isFarEnough_ = false;
+                break;
+            }
+        }
+        if (!isFarEnough_)
+            continue;
+        const Prefab& prefab = spawnPrefabs[size_t(Random::Range(0, int(spawnPrefabs.size())))];
+        activePoints.emplace_back(engine().Instantiate(prefab, spawnPos_));
+    }
+}
+
+}  // namespace citydrive
