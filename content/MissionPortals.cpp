@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kIgnoreRaycastLayer = 2;  // volumes never stop a ground ray or a camera
 constexpr int kBannerOrder = -3;        // under the HUD markers, the maps and every control
-constexpr float kFaceWidth = 420.0f;
+constexpr float kFaceWidth = 540.0f;
 
 const BannerLook& LookOf(const PortalRules& rules, int look) {
     switch (look) {
@@ -77,13 +77,13 @@ Face BuildFace(Transform& canvas, const PortalKind& kind) {
     f.startPoint->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, 45.0f));
     f.background = Plain(t, "Background", {0, 90}, {kFaceWidth, 112}, colors::kWhite);
     Transform& board = f.background->transform();
-    f.icon = Plain(board, "Icon", {-160, 0}, {72, 72}, Color(1.0f, 1.0f, 1.0f, 0.9f));
-    f.title = CreateText(board, "Title", "", {36, 16}, {320, 56}, 40);
+    f.icon = Plain(board, "Icon", {-220, 0}, {72, 72}, Color(1.0f, 1.0f, 1.0f, 0.9f));
+    f.title = CreateText(board, "Title", "", {40, 16}, {440, 56}, 40);
     f.title->alignment = TextAnchor::MiddleCenter;
     f.title->raycastTarget = false;
     f.title->bold = true;
     Text* line =
-        CreateText(board, "Kind", kind.lap ? "LAP RACE" : "CHECKPOINTS", {36, -30}, {320, 36}, 26);
+        CreateText(board, "Kind", kind.lap ? "LAP RACE" : "CHECKPOINTS", {40, -30}, {440, 36}, 28);
     line->alignment = TextAnchor::MiddleCenter;
     line->raycastTarget = false;
     root->SetActive(false);
@@ -156,6 +156,8 @@ Prefab PortalPrefab(const PortalKind& kind, Ref<Transform> bannerCanvas) {
                           banner->anchor = &anchor->transform();
                           banner->face = face.root;
                           banner->faceWidth = kFaceWidth;
+                          banner->worldWidth = 20.0f;
+                          banner->minScreenScale = 0.55f;
                       }
                   }};
 }

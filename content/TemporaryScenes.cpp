@@ -19,6 +19,7 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
+#include "game/missions/MissionTrigger.h"
 #include "kit/sceneloader/SceneLoader.h"
 
 #include <functional>
@@ -122,6 +123,11 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
     actions->Add("Mission", "Start mission (" + title + ")", [e] {
         if (GameObject* panel = FindUiObject(*e, "GameplayCanvas/FakeLoadingForMission"))
             panel->SetActive(true);
+    });
+    // A checkpoint portal on the road 30 m ahead of the player.
+    actions->Add("PortalAhead", "Portal ahead", [e] {
+        if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
+            roater->PlaceAhead(30.0f, 0);
     });
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });

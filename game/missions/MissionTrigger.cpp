@@ -282,6 +282,51 @@ void MissiontriggerRoater::OnDestroy() {
         DestroyAt(i);
 }
 
+bool MissiontriggerRoater::GroundAt(Vec3 point, Vec3* ground) {
+    RaycastHit hit;
+    ++raysCast_;
+    if (!Physics::Raycast(engine(), point + Vec3(0.0f, kRayLift, 0.0f), -math::kUp, hit, kRayLength,
+                          roadLayer, QueryTriggerInteraction::Ignore))
+        return false;
+    *ground = hit.point;
+    return true;
+}
+
+GameObject* MissiontriggerRoater::PlaceAhead(float metres, size_t prefab) {
+    const Transform* at = player.Get();
+    if (!at || prefab >= spawnPrefabs.size())
+        return nullptr;
+    Vec3 ahead = at->forward();
+    ahead.y = 0.0f;
+    if (glm::length(ahead) < 1e-3f)
+        return nullptr;
+    Vec3 ground;
+    if (!GroundAt(at->position() + glm::normalize(ahead) * metres, &ground))
+        return nullptr;
+    // It keeps the spacing: a portal too near the new one gives way to it.
+    for (size_t i = activePoints.size(); i-- > 0;)
+        if (!activePoints[i] || glm::distance(activePoints[i]->transform().position(), ground) <
+                                    minDistanceBetweenSpawns)
+            DestroyAt(i);
+    if (int(activePoints.size()) >= maxSpawnCount && !activePoints.empty()) {
+        size_t farthest = 0;
+        float most = -1.0f;
+        for (size_t i = 0; i < activePoints.size(); ++i) {
+            const float d = activePoints[i]
+                                ? glm::distance(activePoints[i]->transform().position(), ground)
+                                : math::kInfinity;
+            if (d > most) {
+                most = d;
+                farthest = i;
+            }
+        }
+        DestroyAt(farthest);
+    }
+    GameObject* point = engine().Instantiate(spawnPrefabs[prefab], ground);
+    activePoints.emplace_back(point);
+    return point;
+}
+
 void MissiontriggerRoater::FixedUpdate() {
     if (Transform* placement = PlayerPlacement())
         player = placement;
@@ -309,12 +354,8 @@ void MissiontriggerRoater::FixedUpdate() {
         ++attempts_;
         randomPos_ = centre + Random::InsideUnitSphere() * spawnRadius;
         randomPos_.y = centre.y;
-        RaycastHit hit;
-        ++raysCast_;
-        if (!Physics::Raycast(engine(), randomPos_ + Vec3(0.0f, kRayLift, 0.0f), -math::kUp, hit,
-                              kRayLength, roadLayer, QueryTriggerInteraction::Ignore))
+        if (!GroundAt(randomPos_, &spawnPos_))
             continue;
-        spawnPos_ = hit.point;
         isFarEnough_ = true;
         for (const Ref<GameObject>& point : activePoints) {
             if (point && glm::distance(point->transform().position(), spawnPos_) <

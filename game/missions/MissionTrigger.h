@@ -150,6 +150,11 @@ class MissiontriggerRoater : public engine::Behaviour {
     uint32_t roadLayer = 0;
     std::vector<engine::Ref<engine::GameObject>> activePoints;
 
+    // A developer's shortcut: a portal of template `prefab` on the road `metres` ahead of the
+    // player, in place of those nearer it than the spacing and of the farthest one when the
+    // set is still full. Null when no road is there.
+    engine::GameObject* PlaceAhead(float metres, size_t prefab);
+
     // Rays cast so far (placement attempts that reached the cast).
     uint64_t raysCast() const { return raysCast_; }
     int attempts() const { return attempts_; }
@@ -161,6 +166,7 @@ class MissiontriggerRoater : public engine::Behaviour {
 
   private:
     void DestroyAt(size_t index);
+    bool GroundAt(engine::Vec3 point, engine::Vec3* ground);
 
     float distance_ = 0.0f;
     int attempts_ = 0;
