@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/Material.h"
-#include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
@@ -103,7 +102,9 @@ Prefab PortalPrefab(const PortalKind& kind, Ref<Transform> bannerCanvas) {
                       box->SetCenter(Vec3(0.0f, rules.volume.y * 0.5f, 0.0f));
                       box->SetTrigger(true);
 
-                      // The portal effect: a glowing ring on the road and a beam of light.
+                      // The portal effect: a glowing ring on the road and a beam of light. No
+                      // sparks: particles draw from the game's one random source, and a
+                      // portal's look must not move the dice of play.
                       GameObject* portal = engine.CreateGameObject("Portal", &root.transform());
                       GameObject* ring =
                           CreatePrimitive(engine, PrimitiveType::Cylinder, &portal->transform(),
@@ -116,19 +117,6 @@ Prefab PortalPrefab(const PortalKind& kind, Ref<Transform> bannerCanvas) {
                       beam->useWorldSpace = false;
                       beam->startWidth = 0.9f;
                       beam->endWidth = 0.1f;
-                      // Sparks rising round the ring (the system emits along its +Z).
-                      GameObject* sparks = engine.CreateGameObject("Sparks", &portal->transform());
-                      sparks->transform().SetLocalEulerAngles(Vec3(-90.0f, 0.0f, 0.0f));
-                      auto* particles = sparks->AddComponent<ParticleSystem>();
-                      particles->main.startLifetime = 1.6f;
-                      particles->main.startSpeed = 2.5f;
-                      particles->main.startSize = 0.35f;
-                      particles->main.maxParticles = 60;
-                      particles->emission.rateOverTime = 24.0f;
-                      particles->shape.shapeType = ParticleShape::Cone;
-                      particles->shape.angle = 5.0f;
-                      particles->shape.radius = rules.volume.x * 0.45f;
-
                       // The banner's anchor over the portal.
                       GameObject* anchor = engine.CreateGameObject("Canvas", &root.transform());
                       auto* anchorRect = anchor->AddComponent<RectTransform>();
@@ -143,7 +131,6 @@ Prefab PortalPrefab(const PortalKind& kind, Ref<Transform> bannerCanvas) {
                       trigger->MegaRampData = Banner(rules.megaRamp);
                       trigger->CheckPointData = Banner(rules.checkPoint);
                       trigger->LineRender_ = beam;
-                      trigger->roundportal = particles;
                       trigger->offer.Checkpooint = kind.checkpoint;
                       trigger->offer.LapTime = kind.lap;
                       if (Transform* canvas = bannerCanvas.Get()) {
