@@ -16,6 +16,8 @@ click Canvas/OpenWorld
 frames 2
 expect scene GamePlay_ZQ
 expect pref GameMode == "missionmode"
+# Its timed walks, drives and rides cannot steer round a mission portal's offer either.
+dev PortalsOff
 wait 2.5
 # On foot along the kerb to the car at the head of the parked row, then in.
 hold key D 5.8

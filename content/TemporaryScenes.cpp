@@ -129,6 +129,17 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
         if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
             roater->PlaceAhead(30.0f, 0);
     });
+    // No portals on the roads (a timed drive that must not be stopped by an offer), and back.
+    actions->Add("PortalsOff", "Portals off", [e] {
+        if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>()) {
+            roater->SetEnabled(false);
+            roater->ClearAll();
+        }
+    });
+    actions->Add("PortalsOn", "Portals on", [e] {
+        if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
+            roater->SetEnabled(true);
+    });
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });
     actions->Add("StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound));

@@ -35,6 +35,12 @@ void RewardButtonCoins(Engine& engine) {
     Wallet::Of(engine).Earn(RewardButtonsOffer::kCoins[Offer]);
 }
 
+// The shown result screen's prize, once more.
+void DoubleReward(Engine& engine) {
+    if (RewardDoubling* screen = engine.FindObjectOfType<RewardDoubling>())
+        screen->DoubleReward();
+}
+
 void FullTank(Engine&) {
     if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
         screens->FullTankWithVideo();
@@ -68,13 +74,14 @@ struct RewardRow {
     void (*grant)(Engine&);  // null: the row only reports
 };
 
-// Rows still to come with their targets: 1 (a spin of the fortune wheel), 3 (doubling the
-// reward counter's prize), 5 (the selection's test drive), 6 (the video store's offers),
+// Rows still to come with their targets: 1 (a spin of the fortune wheel), 5 (the selection's
+// test drive), 6 (the video store's offers),
 // 14 (doubling the daily reward), 17 and 19 (the wheel's spins and doubled prize) and 30
 // (doubling the victory reward). Until then those codes grant nothing and report nothing.
 constexpr RewardRow kRewards[] = {
     {0, "Admob", "Get_500_Coins", &Coins<500>},
     {2, "Admob", "Get_1000_Coins_Type_2", &Coins<1000>},
+    {3, "Admob", "DoubleReward", &DoubleReward},
     {4, "Admob", "FullTTank_with_Video", &FullTank},
     {8, "Admob", "GetInForBiCycleWithVideo", &GetIn<&GameManager::GetInForBiCycle>},
     {9, "Admob", "GetInBikeWithVideo", &GetIn<&GameManager::GetInForBike>},

@@ -6,6 +6,16 @@
 
 namespace citydrive {
 
+// A result screen whose prize a rewarded video doubles (reward code 3); the dispatch doubles
+// the first one shown.
+class RewardDoubling {
+  public:
+    virtual void DoubleReward() = 0;
+
+  protected:
+    ~RewardDoubling() = default;
+};
+
 // The reward dispatch of rewarded videos. A requester writes the pending reward code, then asks
 // for a video; once the reward is earned, RewardedAdWatched grants what the code names and
 // reports it to the game analytics. Lives on an object that survives scene loads, so a code

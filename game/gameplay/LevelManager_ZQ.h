@@ -36,6 +36,8 @@ class LevelManager_ZQ : public engine::Behaviour {
     engine::Ref<engine::GameObject> Dog;  // the companion, when the scene has one
     engine::Ref<engine::GameObject> TpsPlayer;
     engine::Ref<GameManager> gameManager;  // the one on this object
+    std::vector<int> Reward;               // each level's reward, by "CURRENT_LEVEL" - 1
+    int coinsCounter = 0;                  // coins picked up in this level
 
     // Logs the mode; unless flying, the car camera is shown exactly while driving a car.
     void VehicleStatus(PlayerStatus status);

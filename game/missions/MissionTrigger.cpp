@@ -277,9 +277,13 @@ void MissiontriggerRoater::DestroyAt(size_t index) {
     activePoints.erase(activePoints.begin() + std::ptrdiff_t(index));
 }
 
-void MissiontriggerRoater::OnDestroy() {
+void MissiontriggerRoater::ClearAll() {
     for (size_t i = activePoints.size(); i-- > 0;)
         DestroyAt(i);
+}
+
+void MissiontriggerRoater::OnDestroy() {
+    ClearAll();
 }
 
 bool MissiontriggerRoater::GroundAt(Vec3 point, Vec3* ground) {
@@ -293,6 +297,8 @@ bool MissiontriggerRoater::GroundAt(Vec3 point, Vec3* ground) {
 }
 
 GameObject* MissiontriggerRoater::PlaceAhead(float metres, size_t prefab) {
+    if (Transform* placement = PlayerPlacement())
+        player = placement;
     const Transform* at = player.Get();
     if (!at || prefab >= spawnPrefabs.size())
         return nullptr;
@@ -332,8 +338,7 @@ void MissiontriggerRoater::FixedUpdate() {
         player = placement;
     const OpenWorldManager* world = OpenWorldManager::Instance.Get();
     if (world && world->IsMissionOn) {
-        for (size_t i = activePoints.size(); i-- > 0;)
-            DestroyAt(i);
+        ClearAll();
         return;
     }
     const Transform* at = player.Get();

@@ -154,6 +154,8 @@ class MissiontriggerRoater : public engine::Behaviour {
     // player, in place of those nearer it than the spacing and of the farthest one when the
     // set is still full. Null when no road is there.
     engine::GameObject* PlaceAhead(float metres, size_t prefab);
+    // Destroys every live portal (a mission starting, or a developer's "portals off").
+    void ClearAll();
 
     // Rays cast so far (placement attempts that reached the cast).
     uint64_t raysCast() const { return raysCast_; }

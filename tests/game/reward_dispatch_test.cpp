@@ -63,6 +63,8 @@ TEST_F(RewardDispatchTest, EachRowGrantsWhatItCanAndReportsItsPlacement) {
     const RowCase rows[] = {
         {0, 500, "RewardReceived:RewardedVideo:Admob:Get_500_Coins"},
         {2, 1000, "RewardReceived:RewardedVideo:Admob:Get_1000_Coins_Type_2"},
+        // With no result screen shown there is nothing to double: only the report.
+        {3, 0, "RewardReceived:RewardedVideo:Admob:DoubleReward"},
         {4, 0, "RewardReceived:RewardedVideo:Admob:FullTTank_with_Video"},
         {8, 0, "RewardReceived:RewardedVideo:Admob:GetInForBiCycleWithVideo"},
         {9, 0, "RewardReceived:RewardedVideo:Admob:GetInBikeWithVideo"},
@@ -96,8 +98,8 @@ TEST_F(RewardDispatchTest, EachRowGrantsWhatItCanAndReportsItsPlacement) {
 }
 
 TEST_F(RewardDispatchTest, CodesWithoutARowOnlyLog) {
-    // 1, 3, 5, 6, 14, 17, 19 and 30 wait for their screens; the others never pay.
-    for (int code : {1, 3, 5, 6, 7, 11, 12, 13, 14, 17, 18, 19, 29, 30, 35, 99, -1}) {
+    // 1, 5, 6, 14, 17, 19 and 30 wait for their screens; the others never pay.
+    for (int code : {1, 5, 6, 7, 11, 12, 13, 14, 17, 18, 19, 29, 30, 35, 99, -1}) {
         SCOPED_TRACE(code);
         log::ClearCaptured();
         Pay(code);
