@@ -12,7 +12,8 @@ void MainThreadQueue::Post(std::function<void()> callback, Handle owner) {
 void MainThreadQueue::Drain() {
     std::vector<Item> batch;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [this] { return expected_ == 0; });
         batch.swap(items_);
     }
     for (Item& item : batch) {
@@ -27,8 +28,22 @@ void MainThreadQueue::Drain() {
 }
 
 size_t MainThreadQueue::Pending() const {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    arrived_.wait(lock, [this] { return expected_ == 0; });
     return items_.size();
+}
+
+void MainThreadQueue::Expect() {
+    std::lock_guard lock(mutex_);
+    ++expected_;
+}
+
+void MainThreadQueue::Arrived() {
+    {
+        std::lock_guard lock(mutex_);
+        --expected_;
+    }
+    arrived_.notify_all();
 }
 
 }  // namespace engine

@@ -63,10 +63,19 @@ void ServiceScheduler::RunDue() {
         return;
     std::vector<std::function<void(MainThreadQueue&)>> batch;
     batch.swap(handoff_);
+    // The frame does not wait here for the worker to wake: the queue's drain, later in the
+    // frame, waits for what it posts.
     MainThreadQueue& queue = engine_.mainThread();
-    for (auto& deliver : batch)
-        worker_.Enqueue([deliver = std::move(deliver), &queue] { deliver(queue); });
-    worker_.WaitIdle();
+    for (auto& deliver : batch) {
+        queue.Expect();
+        worker_.Enqueue([deliver = std::move(deliver), &queue] {
+            struct Done {
+                MainThreadQueue& queue;
+                ~Done() { queue.Arrived(); }
+            } done{queue};
+            deliver(queue);
+        });
+    }
 }
 
 }  // namespace kit::services

@@ -23,8 +23,9 @@ namespace kit::services {
 // time (the engine's clock) says a request is done; callbacks then reach the game either at
 // once on the main thread or from the service's worker thread, through the main-thread queue.
 //
-// The frame waits for the worker to finish handing its callbacks over, so a run on a manual
-// clock delivers everything in the same frame every time and a seeded run repeats exactly.
+// The frame's drain of the main-thread queue waits for the worker to finish handing its
+// callbacks over (the frame's own work goes on meanwhile), so a run on a manual clock
+// delivers everything in the same frame every time and a seeded run repeats exactly.
 class ServiceScheduler {
   public:
     ServiceScheduler(Engine& engine, std::string workerName);
@@ -53,8 +54,8 @@ class ServiceScheduler {
             handoff_.push_back(event.BindPost(args...));
     }
 
-    // Main thread, once a frame from the owning system: runs the due jobs, then lets the worker
-    // deliver what they raised and waits until it has.
+    // Main thread, once a frame from the owning system: runs the due jobs, then has the worker
+    // deliver what they raised; the next drain of the main-thread queue waits for it.
     void RunDue();
 
     std::thread::id workerThreadId() const { return worker_.threadId(); }

@@ -26,11 +26,6 @@ void ServiceWorker::Enqueue(std::function<void()> job) {
     wake_.notify_one();
 }
 
-void ServiceWorker::WaitIdle() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-}
-
 std::thread::id ServiceWorker::threadId() const {
     std::lock_guard lock(mutex_);
     return thread_.get_id();
@@ -47,7 +42,6 @@ void ServiceWorker::Loop() {
         }
         std::function<void()> job = std::move(jobs_.front());
         jobs_.pop_front();
-        busy_ = true;
         lock.unlock();
         try {
             job();
@@ -55,9 +49,6 @@ void ServiceWorker::Loop() {
             log::Error("The {} worker's job failed: {}", name_, e.what());
         }
         lock.lock();
-        busy_ = false;
-        if (jobs_.empty())
-            idle_.notify_all();
     }
 }
 

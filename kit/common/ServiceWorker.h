@@ -21,8 +21,6 @@ class ServiceWorker {
     ServiceWorker& operator=(const ServiceWorker&) = delete;
 
     void Enqueue(std::function<void()> job);
-    // Blocks until every job queued so far has run.
-    void WaitIdle();
     // The worker's id once it has started; a default id before.
     std::thread::id threadId() const;
 
@@ -32,9 +30,7 @@ class ServiceWorker {
     std::string name_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable idle_;
     std::deque<std::function<void()>> jobs_;
-    bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
