@@ -119,6 +119,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Read the game's data files (vehicles.json, placements.json, "
                    "gameplay_canvas.json) from this folder instead of the build's own")
         ->check(CLI::ExistingDirectory);
+    // The recording holds the traffic count and the data files too.
+    for (const char* flag : {"--traffic", "--content"})
+        replay->excludes(flag);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

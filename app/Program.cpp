@@ -30,6 +30,7 @@
 #include "render/DesktopPresenter.h"
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +103,24 @@ SettingsFile ReadSettings(const std::filesystem::path& path) {
     return SettingsFile{path.filename().string(), file.text.value_or(std::string())};
 }
 
+// The content folder's data files as the session starts with them, by name (one that cannot
+// be read is kept empty: the replay's reader then fails on it as this run's would have).
+std::vector<SettingsFile> ReadContentFiles(const std::filesystem::path& folder) {
+    std::vector<SettingsFile> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError))
+            continue;
+        engine::TextFileResult file =
+            engine::ReadTextFile(entry.path(), kit::data::kMaxDataFileBytes);
+        files.push_back({entry.path().filename().string(), file.text.value_or(std::string())});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const SettingsFile& a, const SettingsFile& b) { return a.name < b.name; });
+    return files;
+}
+
 AttributionKeyKind KindOfKey(const char* key) {
     if (!key)
         return AttributionKeyKind::None;
@@ -119,33 +138,54 @@ class ReplayFiles {
         }
     }
     std::optional<std::filesystem::path> Write(const std::optional<SettingsFile>& file) {
-        if (!file)
+        if (!file || !MakeDir())
             return std::nullopt;
-        if (dir_.empty()) {
-            std::error_code ec;
-            const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-            std::string pattern = (temp / "citydrive-replay-XXXXXX").string();
-            if (ec || !mkdtemp(pattern.data())) {
-                failed_ = true;
-                return std::nullopt;
-            }
-            dir_ = pattern;
-        }
-        // Only the name's last part, so a recorded name can never point outside the folder.
-        std::string name = std::filesystem::path(file->name).filename().string();
-        if (name.empty() || name == "." || name == "..")
-            name = "settings.json";
-        const std::filesystem::path path = dir_ / name;
-        std::ofstream out(path, std::ios::binary);
-        out << file->text;
-        if (!out)
+        return Put(dir_, *file, "settings.json");
+    }
+    // The recorded data files, in a folder of their own; nullopt when it cannot be made.
+    std::optional<std::filesystem::path> WriteContent(const std::vector<SettingsFile>& files) {
+        if (!MakeDir())
+            return std::nullopt;
+        const std::filesystem::path folder = dir_ / "content";
+        std::error_code ec;
+        if (!std::filesystem::create_directory(folder, ec) && ec) {
             failed_ = true;
-        return path;
+            return std::nullopt;
+        }
+        for (const SettingsFile& file : files)
+            Put(folder, file, "data.json");
+        return folder;
     }
     bool failed() const { return failed_; }
     const std::filesystem::path& dir() const { return dir_; }
 
   private:
+    bool MakeDir() {
+        if (!dir_.empty())
+            return true;
+        std::error_code ec;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        std::string pattern = (temp / "citydrive-replay-XXXXXX").string();
+        if (ec || !mkdtemp(pattern.data())) {
+            failed_ = true;
+            return false;
+        }
+        dir_ = pattern;
+        return true;
+    }
+    std::filesystem::path Put(const std::filesystem::path& folder, const SettingsFile& file,
+                              const char* fallbackName) {
+        // Only the name's last part, so a recorded name can never point outside the folder.
+        std::string name = std::filesystem::path(file.name).filename().string();
+        if (name.empty() || name == "." || name == "..")
+            name = fallbackName;
+        const std::filesystem::path path = folder / name;
+        std::ofstream out(path, std::ios::binary);
+        out << file.text;
+        if (!out)
+            failed_ = true;
+        return path;
+    }
     std::filesystem::path dir_;
     bool failed_ = false;
 };
@@ -166,16 +206,6 @@ std::filesystem::path OverlayRecordingPath(const std::filesystem::path& dataDir)
 int RunProgram(const Options& options) {
     log::ForceEnabled(options.log);
 
-    // Every data file is read and checked before anything is built or shown: a fault stops
-    // the run here, with the file, the field and what was expected.
-    try {
-        content::LoadContent(options.contentDir.empty() ? content::DefaultContentDirectory()
-                                                        : options.contentDir);
-    } catch (const kit::data::DataError& e) {
-        std::fprintf(stderr, "citydrive: %s\n", e.what());
-        return 2;
-    }
-
     // A replay starts from what the recording started from; a refused one is not used at all.
     std::optional<SessionReplay> replay;
     if (!options.replay.empty()) {
@@ -188,6 +218,32 @@ int RunProgram(const Options& options) {
         replay.emplace(std::move(std::get<Recording>(loaded)));
         if (const auto& notice = replay->recording().notice)
             std::fprintf(stderr, "citydrive: %s: %s\n", options.replay.c_str(), notice->c_str());
+    }
+
+    // Every data file is read and checked before anything is built or shown: a fault stops
+    // the run here, with the file, the field and what was expected. A replay reads the data
+    // files its recording holds.
+    ReplayFiles replayFiles;
+    std::filesystem::path contentDir =
+        options.contentDir.empty() ? content::DefaultContentDirectory() : options.contentDir;
+    if (replay) {
+        const auto folder = replayFiles.WriteContent(replay->start().content);
+        if (!folder || replayFiles.failed()) {
+            std::fprintf(
+                stderr,
+                "citydrive: the recorded data files cannot be written to a temporary "
+                "folder (%s); the replay would not start as the session did\n",
+                replayFiles.dir().empty() ? "none could be made" : replayFiles.dir().c_str());
+            return 2;
+        }
+        contentDir = *folder;
+    }
+    try {
+        content::LoadContent(contentDir);
+    } catch (const kit::data::DataError& e) {
+        std::fprintf(stderr, "citydrive: %s%s\n", replay ? "the recording's data files: " : "",
+                     e.what());
+        return 2;
     }
     const uint32_t seed = replay ? replay->start().seed : options.seed;
     Random::InitState(seed);
@@ -299,7 +355,6 @@ int RunProgram(const Options& options) {
     }
 
     kit::services::ServiceOptions serviceOptions;
-    ReplayFiles replayFiles;
     const char* appKey = std::getenv("CITYDRIVE_ATTRIBUTION_APP_KEY");
     if (replay) {
         serviceOptions.adsConfig = replayFiles.Write(replay->start().adsConfig);
@@ -346,9 +401,12 @@ int RunProgram(const Options& options) {
     engine.states().Register("time.scale", [&engine]() -> StateValues::Value {
         return double(engine.time().timeScale);
     });
-    // The built-in autoplay walks and drives by timed keys, which a traffic car in the way
-    // throws off, so unless asked for traffic it plays in a city without any.
-    if (options.trafficCars)
+    // A replay has the traffic its session had. The built-in autoplay walks and drives by
+    // timed keys, which a traffic car in the way throws off, so unless asked for traffic it
+    // plays in a city without any.
+    if (replay)
+        content::SetTrafficCarCount(replay->start().trafficCars);
+    else if (options.trafficCars)
         content::SetTrafficCarCount(*options.trafficCars);
     else if (autoplay)
         content::SetTrafficCarCount(0);
@@ -369,6 +427,8 @@ int RunProgram(const Options& options) {
         sessionStart.screenSize = engine.input().screenSize();
         sessionStart.windowed = engine.application().windowed;
         sessionStart.attributionKey = KindOfKey(appKey);
+        sessionStart.trafficCars = content::TrafficCarCount();
+        sessionStart.content = ReadContentFiles(contentDir);
         recorder = std::make_unique<SessionRecorder>(engine, std::move(sessionStart), windowed);
         if (!options.record.empty())
             if (auto error = recorder->StartFile(options.record)) {

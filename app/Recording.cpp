@@ -348,6 +348,16 @@ SessionStart GetStart(In& in) {
     if (key > static_cast<uint8_t>(AttributionKeyKind::Malformed))
         throw Malformed("holds an unknown attribution key kind");
     s.attributionKey = static_cast<AttributionKeyKind>(key);
+    s.trafficCars = in.Int(0, content::kMostTrafficCars, "traffic count");
+    const uint64_t contentCount = in.Varint();
+    if (contentCount > in.bytes.size())
+        throw Malformed("holds more data files than it has bytes");
+    for (uint64_t i = 0; i < contentCount; ++i) {
+        SettingsFile f;
+        f.name = in.String();
+        f.text = in.String();
+        s.content.push_back(std::move(f));
+    }
     return s;
 }
 
@@ -408,6 +418,12 @@ std::string EncodeHeader(const SessionStart& s) {
         }
     }
     out.Byte(static_cast<uint8_t>(s.attributionKey));
+    out.Signed(s.trafficCars);
+    out.Varint(s.content.size());
+    for (const SettingsFile& file : s.content) {
+        out.String(file.name);
+        out.String(file.text);
+    }
 
     Out header;
     header.bytes.append(kMagic);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/script/Script.h"
+#include "content/Traffic.h"
 #include "engine/app/Device.h"
 #include "engine/core/Types.h"
 #include "engine/input/InputEvent.h"
@@ -23,7 +24,7 @@ namespace citydrive {
 // chunks: the start, one chunk per frame, and an end chunk once the session closed properly.
 // Each frame chunk is written whole in one go, so a killed game leaves every frame before the
 // kill intact.
-inline constexpr uint32_t kRecordingVersion = 1;
+inline constexpr uint32_t kRecordingVersion = 2;
 
 // A frame's real time: the headless program's steady step, or the microseconds since the
 // session began, as the clock read at the start of the frame.
@@ -63,6 +64,10 @@ struct SessionStart {
     std::vector<std::pair<std::string, engine::PrefStore::KeyValue>> prefs;  // the saved keys
     std::optional<SettingsFile> adsConfig, remoteConfig;
     AttributionKeyKind attributionKey = AttributionKeyKind::None;
+    int trafficCars = content::kDefaultTrafficCars;  // the city's traffic as the session ran it
+    // The game's data files the session was built from (the content folder's), so a replay
+    // builds the same city whatever folder it is run with.
+    std::vector<SettingsFile> content;
 };
 
 // Who this program is, closely enough that a recording made by another build is told apart:

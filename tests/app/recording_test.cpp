@@ -38,6 +38,8 @@ SessionStart FullStart() {
     s.prefs = {{"COINSEARNED", int32_t{-5}}, {"sounds", 0.25f}, {"PlayerName", std::string("Ann")}};
     s.adsConfig = SettingsFile{"ads.json", "{\"fill\": 0.5}"};
     s.attributionKey = AttributionKeyKind::WellFormed;
+    s.trafficCars = 56;
+    s.content = {{"placements.json", "{\"coins\": {}}"}, {"vehicles.json", ""}};
     return s;
 }
 
@@ -126,6 +128,12 @@ TEST(Recording, KeepsTheStartAndEveryFrameExactly) {
     EXPECT_EQ(r.start.adsConfig->text, start.adsConfig->text);
     EXPECT_FALSE(r.start.remoteConfig);
     EXPECT_EQ(r.start.attributionKey, AttributionKeyKind::WellFormed);
+    EXPECT_EQ(r.start.trafficCars, 56);
+    ASSERT_EQ(r.start.content.size(), 2u);
+    EXPECT_EQ(r.start.content[0].name, "placements.json");
+    EXPECT_EQ(r.start.content[0].text, start.content[0].text);
+    EXPECT_EQ(r.start.content[1].name, "vehicles.json");
+    EXPECT_EQ(r.start.content[1].text, "");
     ASSERT_EQ(r.frames.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(r.frames[i].time, frames[i].time) << "frame " << i;

@@ -149,6 +149,46 @@ wait 0.5
     ExpectReplaysEndAs(recording, expected);
 }
 
+// A session's traffic count and data files are part of what it started from: the replay
+// builds the same city with neither flag given, and refuses to be given them.
+TEST_F(Replay, TheTrafficCountAndTheDataFilesComeFromTheRecording) {
+    const fs::path content = dir / "content";
+    fs::copy(fs::path(CITYDRIVE_SOURCE_DIR) / "content" / "data", content);
+    std::string placements = Slurp(content / "placements.json");
+    const std::string threeCars = "\"car\": 3";
+    const size_t cars = placements.find(threeCars);
+    ASSERT_NE(cars, std::string::npos);
+    placements.replace(cars, threeCars.size(), "\"car\": 1");
+    std::ofstream(content / "placements.json", std::ios::binary) << placements;
+    const fs::path script = Write("city.script", "load-scene GamePlay_ZQ\nwait 2\n");
+    auto run = [&](const std::string& dump, std::vector<std::string> more) {
+        std::vector<std::string> args{
+            "--headless",    "--data-dir", (dir / "data").string(), "--script",
+            script.string(), "--dump",     (dir / dump).string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunProgram(args);
+    };
+    const fs::path recording = dir / "city.cdrec";
+    const Outcome recorded = run("recorded.json", {"--traffic", "3", "--content", content.string(),
+                                                   "--record", recording.string()});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const Outcome plain = run("plain.json", {});
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    const std::string expected = Slurp(dir / "recorded.json");
+    ASSERT_FALSE(expected == Slurp(dir / "plain.json")) << "the flags change the city";
+    ExpectReplaysEndAs(recording, expected);
+
+    for (const std::vector<std::string>& flag :
+         {std::vector<std::string>{"--traffic", "3"}, {"--content", content.string()}}) {
+        SCOPED_TRACE(flag[0]);
+        std::vector<std::string> args{"--headless", "--replay", recording.string()};
+        args.insert(args.end(), flag.begin(), flag.end());
+        const Outcome refused = RunProgram(args);
+        EXPECT_EQ(refused.exitCode, 2) << refused.output;
+        EXPECT_THAT(refused.output, HasSubstr("excludes"));
+    }
+}
+
 TEST_F(Replay, AKilledRecordingReplaysToItsLastWholeFrameAndSaysSo) {
     const fs::path script = Write("long.script", R"(
 wait 2.6
