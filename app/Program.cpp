@@ -157,7 +157,13 @@ class ReplayFiles {
         return folder;
     }
     bool failed() const { return failed_; }
-    const std::filesystem::path& dir() const { return dir_; }
+    // `what`: "settings" or "data", the kind of files that could not be written.
+    void SayFailed(const char* what) const {
+        std::fprintf(stderr,
+                     "citydrive: the recorded %s files cannot be written to a temporary folder "
+                     "(%s); the replay would not start as the session did\n",
+                     what, dir_.empty() ? "none could be made" : dir_.c_str());
+    }
 
   private:
     bool MakeDir() {
@@ -229,11 +235,7 @@ int RunProgram(const Options& options) {
     if (replay) {
         const auto folder = replayFiles.WriteContent(replay->start().content);
         if (!folder || replayFiles.failed()) {
-            std::fprintf(
-                stderr,
-                "citydrive: the recorded data files cannot be written to a temporary "
-                "folder (%s); the replay would not start as the session did\n",
-                replayFiles.dir().empty() ? "none could be made" : replayFiles.dir().c_str());
+            replayFiles.SayFailed("data");
             return 2;
         }
         contentDir = *folder;
@@ -360,11 +362,7 @@ int RunProgram(const Options& options) {
         serviceOptions.adsConfig = replayFiles.Write(replay->start().adsConfig);
         serviceOptions.remoteConfig = replayFiles.Write(replay->start().remoteConfig);
         if (replayFiles.failed()) {
-            std::fprintf(
-                stderr,
-                "citydrive: the recorded settings files cannot be written to a temporary "
-                "folder (%s); the replay would not start as the session did\n",
-                replayFiles.dir().empty() ? "none could be made" : replayFiles.dir().c_str());
+            replayFiles.SayFailed("settings");
             return 2;
         }
         // Stand-ins of the recorded key's form; the key itself is never recorded.
