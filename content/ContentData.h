@@ -268,6 +268,8 @@ struct DriftRules {
     float pointsPerSecond = 0.0f;  // at 100 km/h, growing with the speed
     float factorEvery = 0.0f;      // seconds of drift for each step of the multiplier
     int maxFactor = 0;
+    engine::Vec2 anchor{0.0f};  // the display's place on the screen (0..1 each way)
+    engine::Vec2 at{0.0f};      // its centre's offset from there, reference units
 };
 
 struct OpenWorldRules {

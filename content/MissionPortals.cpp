@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/missions/DriftCanvasManager.h"
 #include "game/missions/MissionActivator.h"
 #include "game/missions/MissionTrigger.h"
 #include "game/missions/PortalBanner.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kIgnoreRaycastLayer = 2;  // volumes never stop a ground ray or a camera
 constexpr int kBannerOrder = -3;        // under the HUD markers, the maps and every control
 constexpr float kFaceWidth = 540.0f;
+constexpr int kDriftOrder = -1;  // under the controls, over the banners
 
 const BannerLook& LookOf(const PortalRules& rules, int look) {
     switch (look) {
@@ -87,6 +89,48 @@ Face BuildFace(Transform& canvas, const PortalKind& kind) {
     line->raycastTarget = false;
     root->SetActive(false);
     return f;
+}
+
+Text* Label(Transform& parent, std::string name, Vec2 at, Vec2 size, int fontSize) {
+    Text* text = CreateText(parent, std::move(name), "", at, size, fontSize);
+    text->alignment = TextAnchor::MiddleCenter;
+    text->raycastTarget = false;
+    return text;
+}
+
+// The gauge with the running points and multiplier, the last drift's result under it and the
+// coin total with its bonus under that.
+GameObject* BuildDriftDisplay(Engine& engine, const DriftRules& rules) {
+    GameObject* canvas = CreateCanvas(engine, "DriftCanvas", kDriftOrder);
+    GameObject* root = CreateContainer(canvas->transform(), "Drift");
+    root->GetComponent<RectTransform>()->Place(rules.anchor, rules.at, Vec2(380.0f, 240.0f));
+    Transform& t = root->transform();
+    GameObject* gauge = CreateContainer(t, "canvasWheelAll");
+    Transform& g = gauge->transform();
+    Plain(g, "WheelBack", {-120, 40}, {110, 110}, Color(0.0f, 0.0f, 0.0f, 0.45f));
+    Image* wheel = Plain(g, "imgWheel", {-120, 40}, {96, 96}, Color(1.0f, 0.62f, 0.1f, 0.95f));
+    wheel->type = ImageType::Filled;
+    wheel->fillMethod = FillMethod::Radial360;
+    wheel->fillOrigin = 2;
+    auto* drift = root->AddComponent<DriftCanvasManager>();
+    drift->canvasWheelAll = gauge;
+    drift->imgWheel = wheel;
+    drift->textPoint = Label(g, "textPoint", {50, 60}, {240, 60}, 48);
+    drift->textFactor = Label(g, "textFactor", {50, 10}, {240, 44}, 34);
+    drift->textFactor->color = Color(1.0f, 0.85f, 0.2f, 1.0f);
+    drift->textPointEnd = Label(t, "textPointEnd", {0, -45}, {360, 50}, 40);
+    drift->totalCoins = Label(t, "totalCoins", {0, -95}, {360, 44}, 32);
+    drift->totalCoins->richText = true;
+    auto* scorer = root->AddComponent<DriftScore>();
+    scorer->display = drift;
+    scorer->minSpeed = rules.minSpeed;
+    scorer->slipAngle = rules.slipAngle;
+    scorer->startAfter = rules.startAfter;
+    scorer->endAfter = rules.endAfter;
+    scorer->pointsPerSecond = rules.pointsPerSecond;
+    scorer->factorEvery = rules.factorEvery;
+    scorer->maxFactor = rules.maxFactor;
+    return canvas;
 }
 
 }  // namespace
@@ -168,6 +212,7 @@ MissionPortals BuildMissionPortals(Engine& engine, const CityLayout& city) {
     for (const PortalKind& kind : portals.kinds)
         roater->spawnPrefabs.push_back(PortalPrefab(kind, &canvas->transform()));
     built.roater = roater;
+    built.driftCanvas = BuildDriftDisplay(engine, rules.drift);
 
     // The plain offer volumes, each under an activator that shows it only near the player.
     const MissionSpots& spots = rules.missionSpots;

@@ -22,6 +22,7 @@ struct PortalKind;
 
 struct MissionPortals {
     engine::Ref<citydrive::MissiontriggerRoater> roater;
+    engine::Ref<engine::GameObject> driftCanvas;  // the drift display and its scorer
     engine::Ref<engine::GameObject> bannerCanvas;
     std::vector<engine::Ref<engine::GameObject>> missionSpots;  // the activators' objects
 };
@@ -32,6 +33,7 @@ engine::Prefab PortalPrefab(const PortalKind& kind, engine::Ref<engine::Transfor
 
 // The portal roater (no player yet: it takes the player's placement as the game manager
 // gives it), its banner canvas and the plain mission volumes with their proximity activators.
+// The drift display (its own canvas, under the controls) and the scorer that drives it, too.
 MissionPortals BuildMissionPortals(engine::Engine& engine, const CityLayout& city);
 
 }  // namespace citydrive::content

@@ -88,6 +88,10 @@ DriftRules ReadDrift(const DataNode& node) {
     d.pointsPerSecond = node.Float("pointsPerSecond", 0.0, 100000.0);
     d.factorEvery = node.Float("factorEvery", 0.1, 60.0);
     d.maxFactor = node.Int("maxFactor", 1, 9);
+    const DataNode display = node.Object("display");
+    d.anchor = display.Vec2("anchor", 0.0, 1.0);
+    d.at = display.Vec2("at", -4000.0, 4000.0);
+    display.OnlyKnownKeys();
     node.OnlyKnownKeys();
     return d;
 }
