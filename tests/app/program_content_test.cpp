@@ -125,6 +125,30 @@ TEST_F(ProgramContent, AFaultyDataFileStopsTheRunBeforePlayNamingTheFileAndTheFi
          "\"rpmNeedle\": [8, 100]",
          "\"rpmNeedle\": [8]",
          {"/bikeGauges/rpmNeedle: expected an array of 2 numbers", "found an array of 1"}},
+        // The portal rules and the district themes: a road layer the city has not, a
+        // portal kind offering nothing known, two themes for one mode, fog that ends first.
+        {"portal-layer",
+         "open_world.json",
+         "\"roadLayers\": [\"road\"]",
+         "\"roadLayers\": [\"road\", \"grass\"]",
+         {"open_world.json: /portals/roadLayers/1: expected one of \"road\" \"Default\", "
+          "found \"grass\""}},
+        {"portal-offer",
+         "open_world.json",
+         "\"offers\": \"lap\"",
+         "\"offers\": \"race\"",
+         {"open_world.json: /portals/kinds/1/offers: expected one of \"checkpoint\"",
+          "found \"race\""}},
+        {"theme-twice",
+         "open_world.json",
+         "\"mode\": 2,",
+         "\"mode\": 1,",
+         {"open_world.json: /districtThemes/1/mode: expected a mode no other theme dresses"}},
+        {"fog-backwards",
+         "open_world.json",
+         "\"fogEnd\": 380.0",
+         "\"fogEnd\": 30.0",
+         {"open_world.json: /districtThemes/0/fogEnd: expected a distance beyond fogStart"}},
         // Cut-scenes: a camera key out of order, a clip that ends before it starts, an object
         // no scene binds.
         {"key-order",

@@ -1,0 +1,123 @@
+#include "content/ContentData.h"
+#include "content/GameplayWorld.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SceneLighting.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
+#include "game/core/PrefsManager.h"
+#include "game/missions/MissionActivator.h"
+#include "game/missions/MissionTrigger.h"
+#include "game/missions/PortalBanner.h"
+#include "tests/support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace citydrive::content {
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+class MissionPortalsScene : public engine::testing::EngineFixture {
+  protected:
+    void Build() {
+        engine::log::SetEnabled(false);
+        world = BuildGameplayWorld(*engine);
+    }
+    engine::Color Colour(const std::string& path) {
+        GameObject* found = engine->Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return found ? found->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color
+                     : engine::Color(0.0f);
+    }
+    GameplayWorldObjects world;
+};
+
+// The portals of the open world stand on the lanes around the player, each with its banner on
+// the banner canvas; a portal that goes takes its banner with it.
+TEST_F(MissionPortalsScene, PortalsStandOnTheRoadsWithTheirBannersAndTakeThemAlong) {
+    Build();
+    MissiontriggerRoater* roater = world.portals.roater.Get();
+    ASSERT_NE(roater, nullptr);
+    EXPECT_EQ(roater->spawnPrefabs.size(), Content().openWorld.portals.kinds.size());
+    RunFor(3.0);
+    ASSERT_GE(roater->liveCount(), 3);
+    const Vec3 player = world.player->transform().position();
+    for (const engine::Ref<GameObject>& portal : roater->activePoints) {
+        const Vec3 at = portal->transform().position();
+        EXPECT_LE(glm::distance(at, player), roater->spawnRadius + 1.0f);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(*engine, at + Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 6.0f,
+                                             1u << 8, engine::QueryTriggerInteraction::Ignore))
+            << "not on a road";
+        auto* banner = portal->GetComponent<PortalBanner>();
+        ASSERT_NE(banner, nullptr);
+        ASSERT_TRUE(banner->face);
+        EXPECT_EQ(banner->face->transform().parent(), &world.portals.bannerCanvas->transform());
+        EXPECT_FALSE(portal->GetComponent<MissionTrigger>()->offer.MissionStatement.empty());
+    }
+    engine::Ref<GameObject> face = roater->activePoints.front()->GetComponent<PortalBanner>()->face;
+    world.player->transform().SetPosition(player + Vec3(0.0f, 0.0f, 500.0f));
+    RunFor(0.1);
+    EXPECT_FALSE(face);
+}
+
+// The plain mission volumes of the second district wake only while the player is near.
+TEST_F(MissionPortalsScene, MissionSpotsShowOnlyNearThePlayer) {
+    Build();
+    ASSERT_EQ(world.portals.missionSpots.size(), size_t(Content().openWorld.missionSpots.count));
+    GameObject* spot = world.portals.missionSpots.front().Get();
+    auto* activator = spot->GetComponent<MissionActivatorw>();
+    RunFor(0.5);
+    EXPECT_FALSE(activator->Mission->activeSelf());
+    world.player->transform().SetPosition(spot->transform().position() + Vec3(20.0f, 1.0f, 0.0f));
+    RunFor(3.2);
+    EXPECT_TRUE(activator->Mission->activeSelf());
+}
+
+// Challenge modes 1 and 2 dress the whole city in their theme; free play and mode 0 keep the
+// city's own look.
+TEST_F(MissionPortalsScene, ChallengeModesDressTheCityInTheirTheme) {
+    const OpenWorldRules& rules = Content().openWorld;
+    struct Case {
+        const char* gameMode;
+        int mode;
+        const DistrictTheme* theme;
+    } cases[] = {{"missionmode", 1, nullptr},
+                 {"challange", 0, nullptr},
+                 {"challange", 1, rules.ThemeFor(1)},
+                 {"challange", 2, rules.ThemeFor(2)}};
+    engine::log::SetEnabled(false);
+    engine->sceneRegistry().Add("World", [](engine::Engine& e) { BuildGameplayWorld(e); });
+    engine::Color ownGround(0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gameMode) + " " + std::to_string(c.mode));
+        PrefsManager::SetGameMode(c.gameMode);
+        PrefsManager::SetLevelMode(c.mode);
+        EXPECT_EQ(ChallengeTheme(), c.theme);
+        ASSERT_TRUE(engine->LoadSceneNow("World"));
+        const engine::Color ground = Colour("Ground West");
+        auto* lighting = engine->FindObjectOfType<engine::SceneLighting>();
+        ASSERT_NE(lighting, nullptr);
+        if (!c.theme) {
+            if (ownGround.a == 0.0f)
+                ownGround = ground;
+            EXPECT_EQ(ground, ownGround);
+            continue;
+        }
+        EXPECT_EQ(ground, c.theme->ground);
+        EXPECT_EQ(lighting->skyColor, c.theme->sky);
+        EXPECT_EQ(lighting->fogColor, c.theme->fog);
+        EXPECT_FLOAT_EQ(lighting->fogEndDistance, c.theme->fogEnd);
+    }
+    ASSERT_NE(rules.ThemeFor(1), nullptr);
+    EXPECT_NE(rules.ThemeFor(1)->ground, rules.ThemeFor(2)->ground);
+}
+
+}  // namespace
+}  // namespace citydrive::content
