@@ -423,21 +423,4 @@ void AddWheelToPhone(Engine& engine, GameObject& wheelScreen) {
                place(&GameManager::GoToTankPosition));
 }
 
-void AddRespawnButtons(Engine& engine) {
-    for (const char* leave : {"GameplayCanvas/GetOutCar", "GameplayCanvas/BikeControl/GetOutBike",
-                              "GameplayCanvas/BiCycleControls/GetOutBiCycle"}) {
-        GameObject* button = FindUiObject(engine, leave);
-        if (!button) {
-            log::Warn("No {} on the gameplay canvas; it gets no respawn button", leave);
-            continue;
-        }
-        // Above the leave button, shown with it.
-        MakeButton(button->transform(), "Respawn", "Respawn", Vec2(0.0f, 115.0f),
-                   Vec2(260.0f, 90.0f), Color(0.55f, 0.35f, 0.10f, 1.0f), [] {
-                       if (GameManager* manager = GameManager::Instance.Get())
-                           manager->BikeRespawn();
-                   });
-    }
-}
-
 }  // namespace citydrive::content
