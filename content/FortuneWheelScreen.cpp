@@ -359,6 +359,13 @@ void BuildMenuCoinWheel(Transform& parent) {
         wedge->transform().SetLocalRotation(math::Euler(0.0f, 0.0f, per / 2.0f - per * float(i)));
         manager->spriteName.push_back(WheelSprite{"", paints[i % 4]});
     }
+    for (int i = 0; i < sections; ++i) {
+        const Vec3 at = math::Euler(0.0f, 0.0f, -per * float(i)) * Vec3(0.0f, 92.0f, 0.0f);
+        Label(turning->transform(), "Coins" + std::to_string(i),
+              std::to_string(data.menuWheelCoins[size_t(i)]), Vec2(at.x, at.y), Vec2(90.0f, 40.0f),
+              24, true)
+            ->color = colors::kWhite;
+    }
     Image* pointer = CreateImage(b, "Pointer", Vec2(0.0f, 150.0f), Vec2(34.0f),
                                  Color(0.85f, 0.12f, 0.12f, 1.0f));
     pointer->transform().SetLocalRotation(math::Euler(0.0f, 0.0f, 45.0f));
@@ -414,23 +421,6 @@ void AddWheelToPhone(Engine& engine, GameObject& wheelScreen) {
                place(&GameManager::StartPosition));
     MakeButton(home->transform(), "GoToTankPosition", "Tank", Vec2(155.0f, -375.0f), size, teal,
                place(&GameManager::GoToTankPosition));
-}
-
-void AddRespawnButtons(Engine& engine) {
-    for (const char* leave : {"GameplayCanvas/GetOutCar", "GameplayCanvas/BikeControl/GetOutBike",
-                              "GameplayCanvas/BiCycleControls/GetOutBiCycle"}) {
-        GameObject* button = FindUiObject(engine, leave);
-        if (!button) {
-            log::Warn("No {} on the gameplay canvas; it gets no respawn button", leave);
-            continue;
-        }
-        // Above the leave button, shown with it.
-        MakeButton(button->transform(), "Respawn", "Respawn", Vec2(0.0f, 115.0f),
-                   Vec2(260.0f, 90.0f), Color(0.55f, 0.35f, 0.10f, 1.0f), [] {
-                       if (GameManager* manager = GameManager::Instance.Get())
-                           manager->BikeRespawn();
-                   });
-    }
 }
 
 }  // namespace citydrive::content

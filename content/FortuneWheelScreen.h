@@ -20,8 +20,4 @@ void BuildMenuCoinWheel(engine::Transform& parent);
 // `wheelScreen`), "StartPosition" and "GoToTankPosition" (the game manager's start places).
 void AddWheelToPhone(engine::Engine& engine, engine::GameObject& wheelScreen);
 
-// A "Respawn" button over each leave button of the car and the two-wheelers, shown with it,
-// that lifts the vehicle out of trouble.
-void AddRespawnButtons(engine::Engine& engine);
-
 }  // namespace citydrive::content

@@ -6,6 +6,7 @@
 
 #include "content/FortuneWheelScreen.h"
 #include "content/GameplayPanels.h"
+#include "content/GameplayPlaces.h"
 #include "content/GameplayWorld.h"
 #include "content/SplashScene.h"
 #include "engine/app/DeveloperActions.h"
@@ -119,6 +120,7 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
     const GameplayWorldObjects world = BuildGameplayWorld(engine);
     AddWheelToPhone(engine, *BuildFortuneWheelScreen(engine, 50));
     AddRespawnButtons(engine);
+    BringBackDestroyedCars(world.vehicles.extraCars);
     auto withSound = [](void (SoundManagerZQ::*call)()) {
         return [call] {
             if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())

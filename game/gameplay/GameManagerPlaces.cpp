@@ -13,6 +13,7 @@
 #include "game/gameplay/OpenWorldManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/character/ThirdPersonController.h"
+#include "kit/weapons/Damage.h"
 
 namespace citydrive {
 
@@ -86,8 +87,12 @@ void GameManager::ActiveDamageCar(Ref<GameObject> car) {
     auto later = [](Ref<GameObject> destroyed) -> Async {
         co_await Delay{kDamagedCarBackMs};
         log::Error("Activate car ");
-        if (destroyed)
-            destroyed->SetActive(true);
+        if (!destroyed)
+            co_return;
+        destroyed->SetActive(true);
+        // Whole again, so it can be destroyed again.
+        if (auto* damage = destroyed->GetComponent<kit::Damage>(); damage && damage->dead)
+            damage->SetHitPoints(damage->maxHitPoints);
     };
     Run(later(std::move(car)));
 }

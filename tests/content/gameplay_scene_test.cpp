@@ -16,6 +16,7 @@
 #include "game/ads/MaxSDK_Handler.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/ads/AdNetwork.h"
+#include "kit/weapons/Damage.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,30 @@ TEST_F(GameplayScene, NothingCoversTheCoinCounterAndTheDeveloperControlsAnswerBy
     EXPECT_TRUE(engine::DeveloperActions::Run(*engine, "PauseClock"));
     EXPECT_FLOAT_EQ(engine->time().timeScale, 0.0f);
     EXPECT_FALSE(engine::DeveloperActions::Run(*engine, "NoSuchAction"));
+}
+
+// A rocket's kill hides a plaza car, which comes back whole where it stood 7 s of real time
+// later; the player's own cars are not handed to it.
+TEST_F(GameplayScene, ADestroyedPlazaCarComesBackWholeSevenSecondsLater) {
+    GameObject* car = engine::FindUiObject(*engine, "RedRacer");
+    ASSERT_NE(car, nullptr);
+    auto* damage = car->GetComponent<kit::Damage>();
+    ASSERT_NE(damage, nullptr);
+    const engine::Vec3 at = car->transform().position();
+    damage->Kill();
+    EXPECT_FALSE(car->activeSelf());
+    AdvanceRealTime(6.9);
+    StepFrame();
+    EXPECT_FALSE(car->activeSelf());
+    AdvanceRealTime(0.2);
+    StepFrame();
+    EXPECT_TRUE(car->activeSelf());
+    EXPECT_FALSE(damage->dead);
+    EXPECT_LT(glm::length(car->transform().position() - at), 0.5f);
+    GameObject* tank = engine::FindUiObject(*engine, "Tank");
+    ASSERT_NE(tank, nullptr);
+    tank->GetComponent<kit::Damage>()->Kill();
+    EXPECT_TRUE(tank->activeSelf());
 }
 
 // Escape pauses and resumes, but not while another panel or a full-screen ad has the screen.

@@ -6,7 +6,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/OpenWorldManager.h"
 #include "kit/character/ThirdPersonController.h"
-#include "kit/weapons/WeaponLauncher.h"
+#include "kit/weapons/Damage.h"
 #include "tests/game/PlayerModesFixture.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +106,10 @@ TEST_F(GameManagerPlacesTest, RespawnAsksForAnInterstitialAndLiftsTheVehicleUpri
 }
 
 TEST_F(GameManagerPlacesTest, ADestroyedCarComesBackSevenSecondsAfterEachDestruction) {
-    auto destroy = [this] {
+    auto* damage = car->GetComponent<kit::Damage>();
+    ASSERT_NE(damage, nullptr);
+    auto destroy = [this, damage] {
+        damage->Kill();
         manager->ActiveDamageCar(car);
         car->SetActive(false);
     };
@@ -120,6 +123,9 @@ TEST_F(GameManagerPlacesTest, ADestroyedCarComesBackSevenSecondsAfterEachDestruc
     AdvanceRealTime(0.2);
     StepFrame();
     EXPECT_TRUE(car->activeSelf());
+    // Whole again: it can be destroyed again.
+    EXPECT_FALSE(damage->dead);
+    EXPECT_EQ(damage->hitPoints, damage->maxHitPoints);
     car->SetActive(false);
     AdvanceRealTime(2.9);
     StepFrame();
