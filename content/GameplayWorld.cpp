@@ -53,8 +53,12 @@ namespace {
 
 void BuildLighting(Engine& engine, const DistrictTheme* theme) {
     GameObject* sun = engine.CreateGameObject("Sun");
-    sun->transform().SetEulerAngles(Vec3(50.0f, -30.0f, 0.0f));
-    sun->AddComponent<Light>()->intensity = 1.1f;
+    // High enough that the streets between the towers still get some sun.
+    sun->transform().SetEulerAngles(Vec3(62.0f, -30.0f, 0.0f));
+    auto* light = sun->AddComponent<Light>();
+    light->intensity = 1.1f;
+    light->shadows = true;
+    light->shadowStrength = 0.6f;
     auto* lighting = engine.CreateGameObject("Lighting")->AddComponent<SceneLighting>();
     lighting->fog = true;
     lighting->fogStartDistance = 150.0f;
