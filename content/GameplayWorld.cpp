@@ -8,6 +8,7 @@
 #include "content/MissionPortals.h"
 #include "content/Navigation.h"
 #include "content/Scenery.h"
+#include "content/StreetFurniture.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
@@ -234,6 +235,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
             CityLook{theme->ground, theme->lawn, theme->pavement, theme->leaves, theme->buildings};
     const CityLayout city = CityGenerator::Generate(engine, citySettings);
     StartCityNavigation(engine, city);
+    PlaceStreetFurniture(engine, city);
     for (const CityPiece& piece : city.pieces)
         if (piece.kind == CityPieceKind::Water && piece.object)
             piece.object->AddComponent<WaterTrigger>();
