@@ -5,6 +5,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <cmath>
+#include <map>
 
 namespace citydrive {
 namespace {
@@ -115,6 +116,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "With --frame-hashes: also list every object's pose and every state value "
                    "at this frame")
         ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--gles", options.gles,
+                 "Draw with OpenGL ES 3.0, the phones' API, instead of desktop OpenGL 3.3");
+    const std::map<std::string, int> qualities{{"low", 0}, {"medium", 3}, {"high", 6}};
+    cli.add_option("--quality", options.qualityLevel,
+                   "Graphics quality for this run: low, medium or high (default: the saved "
+                   "setting); it is not saved")
+        ->transform(CLI::CheckedTransformer(qualities, CLI::ignore_case));
     cli.add_option("--content", options.contentDir,
                    "Read the game's data files (vehicles.json, placements.json, "
                    "gameplay_canvas.json) from this folder instead of the build's own")

@@ -35,6 +35,8 @@ struct Options {
     std::filesystem::path frameHashes;   // a fingerprint of the simulation per frame
     std::optional<int64_t> frameDetail;  // the frame whose objects the fingerprints list
     std::filesystem::path contentDir;    // the game's data files; empty: the build's own
+    bool gles = false;                   // the window on OpenGL ES 3.0
+    std::optional<int> qualityLevel;     // the engine quality level for this run, over the saved
 };
 
 // The longest run --max-seconds accepts.

@@ -19,6 +19,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/ads/SolarEngineInit.h"
 #include "game/core/GameSounds.h"
+#include "game/core/GraphicsQuality.h"
 #include "game/core/PrefsManager.h"
 #include "kit/analytics/AnalyticsServices.h"
 #include "kit/analytics/Attribution.h"
@@ -261,6 +262,7 @@ int RunProgram(const Options& options) {
             window.width = options.width;
             window.height = options.height;
             window.fullscreen = options.fullscreen;
+            window.gles = options.gles;
             if (replay && replay->start().screenSize.x >= 1.0f) {
                 window.width = static_cast<int>(replay->start().screenSize.x);
                 window.height = static_cast<int>(replay->start().screenSize.y);
@@ -396,6 +398,9 @@ int RunProgram(const Options& options) {
         SolarEngineInit::SetAppKeySetting(appKey);
 
     PrefsManager::PublishState(engine.states());
+    ApplySavedQuality(engine);
+    if (options.qualityLevel)
+        engine.application().qualityLevel = *options.qualityLevel;
     engine.states().Register("time.scale", [&engine]() -> StateValues::Value {
         return double(engine.time().timeScale);
     });

@@ -1,11 +1,15 @@
 #include "content/CityPickups.h"
 
+#include "content/Models.h"
+#include "game/gameplay/CoinSpinner.h"
+
 #include "content/ContentData.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
@@ -46,6 +50,7 @@ GameObject* Volume(Engine& engine, Transform& parent, std::string name, std::str
 int BuildCoins(Engine& engine, Transform& root, const CityLayout& city, const CoinPlacements& place,
                std::vector<Ref<GameObject>>& coins) {
     static const auto kGold = Look("Coin", Color(1.0f, 0.82f, 0.15f, 1.0f));
+    auto* spinner = root.gameObject().AddComponent<CoinSpinner>();
     int made = 0;
     for (const LaneSegment& lane : city.lanes) {
         if (glm::distance(lane.start, city.playerStart.position) > place.reach)
@@ -67,8 +72,10 @@ int BuildCoins(Engine& engine, Transform& root, const CityLayout& city, const Co
             GameObject* face =
                 CreatePrimitive(engine, PrimitiveType::Cylinder, &coin->transform(), kGold);
             face->SetName("Face");
+            face->GetComponent<MeshFilter>()->sharedMesh = CoinModel();
             face->transform().SetLocalScale(Vec3(0.8f, 0.06f, 0.8f));
             face->transform().SetLocalEulerAngles(Vec3(90.0f, math::Heading(lane.direction), 0.0f));
+            spinner->Add(face->transform(), math::Heading(lane.direction));
             coins.emplace_back(coin);
             ++made;
         }

@@ -247,6 +247,13 @@ Placements ReadPlacements(const DataNode& root) {
     p.coins.radius = coins.Float("radius", 0.05, kSmall);
     coins.OnlyKnownKeys();
 
+    const DataNode furniture = root.Object("streetFurniture");
+    p.furniture.lampSpacing = furniture.Float("lampSpacing", 5.0, kMetres);
+    p.furniture.kerbInset = furniture.Float("kerbInset", 0.2, kSmall);
+    p.furniture.benchInset = furniture.Float("benchInset", 0.2, kSmall);
+    p.furniture.treeScale = furniture.Float("treeScale", 0.1, 2.0);
+    furniture.OnlyKnownKeys();
+
     const DataNode calls = root.Object("missionCalls");
     p.calls.count = calls.Int("count", 0, 1000);
     p.calls.stride = calls.Int("stride", 1, 100000);

@@ -142,6 +142,14 @@ struct CoinPlacements {
     float radius = 0.0f;   // of the pick-up sphere
 };
 
+// The street furniture on every block's pavement ring, in from the kerb's edge.
+struct FurniturePlacements {
+    float lampSpacing = 0.0f;  // metres between street lamps along a side
+    float kerbInset = 0.0f;    // lamps, trees and hydrants stand this far in from the kerb
+    float benchInset = 0.0f;   // benches and bins, further in, by the shop fronts
+    float treeScale = 0.0f;    // street trees' size against the park's
+};
+
 struct CallPlacements {
     int count = 0;         // mission call volumes
     int stride = 0;        // every this many road spawn points
@@ -166,6 +174,7 @@ struct Placements {
     VehiclePlacements vehicles;
     PlazaParkingPlacements plazaParking;
     CoinPlacements coins;
+    FurniturePlacements furniture;
     CallPlacements calls;
     StuntPlacements stunts;
     CatchPlacements fallCatch;

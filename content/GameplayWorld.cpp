@@ -8,6 +8,7 @@
 #include "content/MissionPortals.h"
 #include "content/Navigation.h"
 #include "content/Scenery.h"
+#include "content/StreetFurniture.h"
 #include "content/Traffic.h"
 #include "content/Vehicles.h"
 #include "content/city/CityGenerator.h"
@@ -53,8 +54,12 @@ namespace {
 
 void BuildLighting(Engine& engine, const DistrictTheme* theme) {
     GameObject* sun = engine.CreateGameObject("Sun");
-    sun->transform().SetEulerAngles(Vec3(50.0f, -30.0f, 0.0f));
-    sun->AddComponent<Light>()->intensity = 1.1f;
+    // High enough that the streets between the towers still get some sun.
+    sun->transform().SetEulerAngles(Vec3(62.0f, -30.0f, 0.0f));
+    auto* light = sun->AddComponent<Light>();
+    light->intensity = 1.1f;
+    light->shadows = true;
+    light->shadowStrength = 0.6f;
     auto* lighting = engine.CreateGameObject("Lighting")->AddComponent<SceneLighting>();
     lighting->fog = true;
     lighting->fogStartDistance = 150.0f;
@@ -230,6 +235,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
             CityLook{theme->ground, theme->lawn, theme->pavement, theme->leaves, theme->buildings};
     const CityLayout city = CityGenerator::Generate(engine, citySettings);
     StartCityNavigation(engine, city);
+    PlaceStreetFurniture(engine, city);
     for (const CityPiece& piece : city.pieces)
         if (piece.kind == CityPieceKind::Water && piece.object)
             piece.object->AddComponent<WaterTrigger>();

@@ -1,5 +1,7 @@
 #include "content/Traffic.h"
 
+#include "content/Models.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -43,6 +45,7 @@ kit::CarBlueprint Look(std::string name, Color color, Vec3 body = Vec3(1.8f, 0.7
     bp.color = color;
     bp.bodySize = body;
     GiveCarSounds(bp);
+    DressCar(bp, CarStyleFor(bp.name));
     return bp;
 }
 

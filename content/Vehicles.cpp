@@ -2,6 +2,7 @@
 
 #include "content/CityPickups.h"
 #include "content/ContentData.h"
+#include "content/Models.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -12,6 +13,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Primitives.h"
@@ -69,6 +71,16 @@ GameObject* Block(Engine& engine, Transform& parent, std::string name, Vec3 cent
     go->SetName(std::move(name));
     go->transform().SetLocalPosition(centre);
     go->transform().SetLocalScale(size);
+    return go;
+}
+
+// A part drawn with one of the game's models, at `at` in its parent's frame.
+GameObject* Model(Engine& engine, Transform& parent, std::string name,
+                  std::shared_ptr<const Mesh> model, Vec3 at, MaterialPtr material) {
+    GameObject* go = CreatePrimitive(engine, PrimitiveType::Cube, &parent, std::move(material));
+    go->SetName(std::move(name));
+    go->GetComponent<MeshFilter>()->sharedMesh = std::move(model);
+    go->transform().SetLocalPosition(at);
     return go;
 }
 
@@ -131,6 +143,8 @@ GameObject* ParkedCar(Engine& engine, const CarTuning& look, const CityPlacement
                       kit::CarCamera& camera) {
     kit::CarBlueprint bp = look.blueprint;
     GiveCarSounds(bp);
+    // The tank is named for what it is; the cars for their model.
+    DressCar(bp, CarStyleFor(bp.name == "Tank" ? std::string_view("Tank") : ToString(look.model)));
     GameObject* car = kit::CreateCar(engine, bp, spot.position, spot.rotation);
     // Parked: a disabled controller holds every wheel with the hand brake until the game
     // manager hands the car to the player.
@@ -267,15 +281,13 @@ GameObject* ParkedTank(Engine& engine, const CarTuning& look, const RocketTuning
     const Vec3 turretCentre(0.0f, roof + turretSize.y * 0.5f, -0.3f);
     GameObject* turret = engine.CreateGameObject("Turret", &chassis);
     turret->transform().SetLocalPosition(turretCentre);
-    Block(engine, turret->transform(), "TurretBox", Vec3(0), turretSize,
+    Model(engine, turret->transform(), "TurretBox", TankTurretModel(turretSize), Vec3(0),
           Paint("TankTurretBox", Color(0.26f, 0.31f, 0.17f, 1.0f)));
     // The gun pitches about the turret's front face, the barrel and the muzzle with it.
     GameObject* gun = engine.CreateGameObject("Gun", &turret->transform());
     gun->transform().SetLocalPosition(Vec3(0.0f, 0.05f, turretSize.z * 0.5f));
-    GameObject* barrel =
-        Block(engine, gun->transform(), "Barrel", Vec3(0.0f, 0.0f, 1.2f), Vec3(0.22f, 1.2f, 0.22f),
-              Paint("TankBarrel", Color(0.2f, 0.22f, 0.15f, 1.0f)), PrimitiveType::Cylinder);
-    barrel->transform().SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+    Model(engine, gun->transform(), "Barrel", TankBarrelModel(2.6f), Vec3(0.0f, 0.0f, -0.1f),
+          Paint("TankBarrel", Color(0.26f, 0.31f, 0.17f, 1.0f)));
     GameObject* muzzle = engine.CreateGameObject("Muzzle", &gun->transform());
     muzzle->transform().SetLocalPosition(Vec3(0.0f, 0.0f, 2.6f));
     if (Transform* colliders = chassis.Find("Colliders"))
@@ -289,18 +301,18 @@ GameObject* ParkedTank(Engine& engine, const CarTuning& look, const RocketTuning
     const MaterialPtr hubLook = Paint("TankRoadWheel", Color(0.22f, 0.24f, 0.18f, 1.0f));
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * (bp.track * 0.5f + 0.05f);
-        GameObject* track = Block(
-            engine, chassis, side < 0 ? "TrackLeft" : "TrackRight", Vec3(x, bp.wheelRadius, 0.0f),
-            Vec3(bp.wheelWidth + 0.1f, bp.wheelRadius * 2.1f, bp.bodySize.z), trackLook);
+        const float trackWidth = bp.wheelWidth + 0.1f;
+        GameObject* track = Model(engine, chassis, side < 0 ? "TrackLeft" : "TrackRight",
+                                  TankTrackModel(trackWidth, bp.wheelRadius * 2.1f, bp.bodySize.z),
+                                  Vec3(x, bp.wheelRadius, 0.0f), trackLook);
         tracks->ChangeMaterialRenderers.push_back(track->GetComponent<MeshRenderer>());
         for (float z : {-1.6f, 0.0f, 1.6f}) {
-            // Turned about its own X, the axle; the disc inside lies across it.
+            // Turned about its own X, the axle; on the track's outer face, where they show.
             GameObject* hub = engine.CreateGameObject("RoadWheel", &chassis);
-            hub->transform().SetLocalPosition(Vec3(x + side * 0.06f, bp.wheelRadius, z));
-            GameObject* disc = Block(engine, hub->transform(), "Disc", Vec3(0.0f),
-                                     Vec3(bp.wheelRadius * 1.6f, 0.08f, bp.wheelRadius * 1.6f),
-                                     hubLook, PrimitiveType::Cylinder);
-            disc->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+            hub->transform().SetLocalPosition(
+                Vec3(x + side * (trackWidth * 0.5f + 0.03f), bp.wheelRadius, z));
+            Model(engine, hub->transform(), "Disc", TankRoadWheelModel(bp.wheelRadius * 0.8f),
+                  Vec3(0.0f), hubLook);
             tracks->AllTires.push_back(&hub->transform());
         }
     }
@@ -421,14 +433,12 @@ void BikeSoundsFor(Engine& engine, Transform& parent, citydrive::BikeControl::Bi
 // A wheel: the axle node the suspension moves, the wheel node the drive model spins, and the
 // tyre the wheel node carries on its side.
 Transform& BikeWheel(Engine& engine, Transform& parent, std::string name, Vec3 hub, float radius,
-                     const MaterialPtr& rubber) {
+                     const MaterialPtr& rubber, bool motorbike) {
     GameObject* axle = engine.CreateGameObject("Axle" + name, &parent);
     axle->transform().SetLocalPosition(hub);
     GameObject* wheel = engine.CreateGameObject(name, &axle->transform());
-    GameObject* tyre =
-        Block(engine, wheel->transform(), name + "Tyre", Vec3(0),
-              Vec3(radius * 2.0f, 0.06f, radius * 2.0f), rubber, PrimitiveType::Cylinder);
-    tyre->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+    Model(engine, wheel->transform(), name + "Tyre", TwoWheelerWheelModel(radius, motorbike),
+          Vec3(0), rubber);
     return wheel->transform();
 }
 
@@ -447,7 +457,6 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerTuning& look,
 
     const float r = look.wheelRadius;
     const float half = look.wheelbase * 0.5f;
-    const Vec3 frameCentre(0.0f, r + look.frameSize.y * 0.5f - lift, 0.0f);
     // The solid part starts over the parking's ground ray, which leaves from just above the
     // origin: the ray must see the ground, not the bike.
     const float solidFloor = 0.3f;
@@ -465,19 +474,25 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerTuning& look,
     // What leans and wheelies: the frame, the handlebar, the seat and the rear light.
     GameObject* mainBody = engine.CreateGameObject("MainBody", &bike->transform());
     const MaterialPtr paint = Paint(look.name + "Paint", look.color);
-    Block(engine, mainBody->transform(), "Frame", frameCentre, look.frameSize, paint);
+    TwoWheelerShape shape;
+    shape.wheelRadius = r;
+    shape.wheelbase = look.wheelbase;
+    shape.frameSize = look.frameSize;
+    shape.lift = lift;
+    shape.steerAt = Vec3(0.0f, r + look.frameSize.y + 0.25f - lift, half * 0.75f);
+    shape.seatAt = Vec3(0.0f, r + look.frameSize.y - lift, -0.15f);
+    Model(engine, mainBody->transform(), "Frame",
+          look.engine ? MotorbikeFrameModel(shape) : BicycleFrameModel(shape), Vec3(0), paint);
     GameObject* steer = engine.CreateGameObject("Handlebar", &mainBody->transform());
-    steer->transform().SetLocalPosition(
-        Vec3(0.0f, r + look.frameSize.y + 0.25f - lift, half * 0.75f));
-    Block(engine, steer->transform(), "Bar", Vec3(0), Vec3(0.7f, 0.06f, 0.06f),
-          Paint(look.name + "Chrome", Color(0.7f, 0.7f, 0.72f, 1.0f)));
+    steer->transform().SetLocalPosition(shape.steerAt);
+    Model(engine, steer->transform(), "Bar", HandlebarModel(shape, look.engine), Vec3(0), paint);
 
     GameObject* wheels = engine.CreateGameObject("Wheels", &bike->transform());
-    const MaterialPtr rubber = Paint(look.name + "Tyre", Color(0.08f, 0.08f, 0.08f, 1.0f));
-    Transform& front =
-        BikeWheel(engine, wheels->transform(), "Front", Vec3(0, r - lift, half), r, rubber);
-    Transform& back =
-        BikeWheel(engine, wheels->transform(), "Rear", Vec3(0, r - lift, -half), r, rubber);
+    const MaterialPtr rubber = Paint(look.name + "Tyre", Color(1.0f, 1.0f, 1.0f, 1.0f));
+    Transform& front = BikeWheel(engine, wheels->transform(), "Front", Vec3(0, r - lift, half), r,
+                                 rubber, look.engine);
+    Transform& back = BikeWheel(engine, wheels->transform(), "Rear", Vec3(0, r - lift, -half), r,
+                                rubber, look.engine);
 
     // The rider, seated; its parts turn into a ragdoll on a fall. Hidden while parked: the
     // player is the rider.
@@ -609,41 +624,28 @@ GameObject* ParkedHelicopter(Engine& engine, const HelicopterTuning& tuning,
     const MaterialPtr dark = Paint("HelicopterMetal", Color(0.2f, 0.2f, 0.22f, 1.0f));
     const Vec3 cabinCentre(0.0f, 1.4f, 0.4f);
     const Vec3 cabinSize(2.0f, 1.8f, 4.2f);
-    Block(engine, heli->transform(), "Cabin", cabinCentre, cabinSize, paint);
-    Block(engine, heli->transform(), "Windscreen", Vec3(0.0f, 1.6f, 2.55f), Vec3(1.7f, 1.1f, 0.12f),
-          Paint("HelicopterGlass", Color(0.2f, 0.35f, 0.45f, 1.0f)));
     const Vec3 boomCentre(0.0f, 1.8f, -3.6f);
     const Vec3 boomSize(0.45f, 0.45f, 4.0f);
-    Block(engine, heli->transform(), "TailBoom", boomCentre, boomSize, paint);
-    Block(engine, heli->transform(), "Fin", Vec3(0.0f, 2.4f, -5.5f), Vec3(0.12f, 1.0f, 0.7f),
-          paint);
+    Model(engine, heli->transform(), "Cabin", HelicopterBodyModel(), Vec3(0.0f), paint);
     GameObject* colliders = engine.CreateGameObject("Colliders", &heli->transform());
     BoxShape(engine, colliders->transform(), "CabinCollider", cabinCentre, cabinSize);
     BoxShape(engine, colliders->transform(), "BoomCollider", boomCentre, boomSize);
     for (float x : {-1.0f, 1.0f}) {
         const Vec3 skidCentre(x, 0.08f, 0.4f);
         const Vec3 skidSize(0.14f, 0.16f, 3.8f);
-        Block(engine, heli->transform(), x < 0 ? "SkidLeft" : "SkidRight", skidCentre, skidSize,
-              dark);
         BoxShape(engine, colliders->transform(), x < 0 ? "SkidLeftCollider" : "SkidRightCollider",
                  skidCentre, skidSize);
     }
 
     GameObject* mainRotor = engine.CreateGameObject("MainRotor", &heli->transform());
     mainRotor->transform().SetLocalPosition(Vec3(0.0f, 2.55f, 0.4f));
-    Block(engine, mainRotor->transform(), "Hub", Vec3(0), Vec3(0.3f, 0.4f, 0.3f), dark,
-          PrimitiveType::Cylinder);
-    Block(engine, mainRotor->transform(), "BladeA", Vec3(0.0f, 0.2f, 0.0f), Vec3(9.0f, 0.05f, 0.3f),
-          dark);
-    Block(engine, mainRotor->transform(), "BladeB", Vec3(0.0f, 0.2f, 0.0f), Vec3(0.3f, 0.05f, 9.0f),
-          dark);
+    Model(engine, mainRotor->transform(), "Blades", MainRotorModel(), Vec3(0), dark);
     auto* mainSpin = mainRotor->AddComponent<kit::RotorController>();
     mainSpin->SetEnabled(false);
 
     GameObject* tailRotor = engine.CreateGameObject("TailRotor", &heli->transform());
     tailRotor->transform().SetLocalPosition(Vec3(0.3f, 2.0f, -5.6f));
-    Block(engine, tailRotor->transform(), "BladeA", Vec3(0), Vec3(0.05f, 1.5f, 0.15f), dark);
-    Block(engine, tailRotor->transform(), "BladeB", Vec3(0), Vec3(0.05f, 0.15f, 1.5f), dark);
+    Model(engine, tailRotor->transform(), "Blades", TailRotorModel(), Vec3(0), dark);
     auto* tailSpin = tailRotor->AddComponent<kit::RotorController>();
     tailSpin->axis = Vec3(1.0f, 0.0f, 0.0f);
     tailSpin->maxSpeed = tuning.tailRotorMaxSpeed;

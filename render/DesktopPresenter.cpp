@@ -1,5 +1,7 @@
 #include "render/DesktopPresenter.h"
 
+#include "engine/app/Application.h"
+#include "engine/graphics/QualitySettings.h"
 #include "engine/log/Log.h"
 #include "render/SceneRenderer.h"
 #include "render/input/SdlInput.h"
@@ -46,9 +48,12 @@ bool DesktopPresenter::Open(const WindowOptions& options) {
         return false;
     }
     sdlStarted_ = true;
+    api_ = options.gles ? GlApi::Es30 : GlApi::Desktop33;
+    const char* apiName = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -65,16 +70,18 @@ bool DesktopPresenter::Open(const WindowOptions& options) {
     }
     glContext_ = SDL_GL_CreateContext(window_);
     if (!glContext_) {
-        log::Error("render: no OpenGL 3.3 core context: {}", SDL_GetError());
+        log::Error("render: no {} context: {}", apiName, SDL_GetError());
         Close();
         return false;
     }
     SDL_GL_MakeCurrent(window_, glContext_);
-    if (epoxy_gl_version() < 33) {
-        log::Error("render: OpenGL 3.3 is needed, the driver gives {}", GlString(GL_VERSION));
+    const bool desktop = epoxy_is_desktop_gl();
+    if (desktop != !options.gles || epoxy_gl_version() < (options.gles ? 30 : 33)) {
+        log::Error("render: {} is needed, the driver gives {}", apiName, GlString(GL_VERSION));
         Close();
         return false;
     }
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     IMGUI_CHECKVERSION();
@@ -85,7 +92,7 @@ bool DesktopPresenter::Open(const WindowOptions& options) {
     ImGui::StyleColorsDark();
     fonts_ = std::make_unique<UiFonts>(LoadUiFonts());
     imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window_, glContext_);
-    imguiGl_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiGl_ = ImGui_ImplOpenGL3_Init(ImGuiGlslVersion(api_));
     if (!imguiSdl_ || !imguiGl_) {
         log::Error("render: the ImGui backends did not start");
         Close();
@@ -93,7 +100,7 @@ bool DesktopPresenter::Open(const WindowOptions& options) {
     }
 
     scene_ = std::make_unique<SceneRenderer>();
-    if (!scene_->Init()) {
+    if (!scene_->Init(api_)) {
         Close();
         return false;
     }
@@ -240,9 +247,10 @@ bool DesktopPresenter::PumpEvents(Engine& engine) {
     return keepRunning && !engine.application().QuitRequested();
 }
 
-void DesktopPresenter::EnsureFramebuffer() {
+void DesktopPresenter::EnsureFramebuffer(int samples) {
     const int w = std::max(1, drawableWidth_), h = std::max(1, drawableHeight_);
-    if (framebuffer_ && w == framebufferWidth_ && h == framebufferHeight_)
+    samples = std::clamp(samples, 0, maxSamples_);
+    if (framebuffer_ && w == framebufferWidth_ && h == framebufferHeight_ && samples == samples_)
         return;
     ReleaseFramebuffer();
     // Everything is drawn here first, so a screenshot can be taken from the last frame at any
@@ -260,6 +268,30 @@ void DesktopPresenter::EnsureFramebuffer() {
                               depthBuffer_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log::Error("render: the {}x{} frame buffer is incomplete", w, h);
+    samples_ = 0;
+    if (samples > 1) {
+        glGenFramebuffers(1, &msaaFramebuffer_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  msaaDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            samples_ = samples;
+        } else {
+            log::Warn("render: no {}-sample frame buffer; edges stay unsmoothed", samples);
+            glDeleteFramebuffers(1, &msaaFramebuffer_);
+            glDeleteRenderbuffers(1, &msaaColor_);
+            glDeleteRenderbuffers(1, &msaaDepth_);
+            msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     framebufferWidth_ = w;
     framebufferHeight_ = h;
@@ -271,7 +303,14 @@ void DesktopPresenter::ReleaseFramebuffer() {
         glDeleteRenderbuffers(1, &colorBuffer_);
         glDeleteRenderbuffers(1, &depthBuffer_);
     }
+    if (msaaFramebuffer_) {
+        glDeleteFramebuffers(1, &msaaFramebuffer_);
+        glDeleteRenderbuffers(1, &msaaColor_);
+        glDeleteRenderbuffers(1, &msaaDepth_);
+    }
     framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
+    msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+    samples_ = 0;
     framebufferWidth_ = framebufferHeight_ = 0;
 }
 
@@ -281,8 +320,8 @@ void DesktopPresenter::Render(Engine& engine) {
     const uint64_t start = SDL_GetPerformanceCounter();
     SDL_GL_MakeCurrent(window_, glContext_);
     UpdateSizes(engine);
-    EnsureFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    EnsureFramebuffer(QualityTierFor(engine.application().qualityLevel).msaaSamples);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_ ? msaaFramebuffer_ : framebuffer_);
     scene_->Render(engine, framebufferWidth_, framebufferHeight_);
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -298,6 +337,12 @@ void DesktopPresenter::Render(Engine& engine) {
     glViewport(0, 0, framebufferWidth_, framebufferHeight_);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
+    if (msaaFramebuffer_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+        glBlitFramebuffer(0, 0, framebufferWidth_, framebufferHeight_, 0, 0, framebufferWidth_,
+                          framebufferHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, framebufferWidth_, framebufferHeight_, 0, 0, drawableWidth_,

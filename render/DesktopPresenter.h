@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "render/Screenshot.h"
+#include "render/gl/ShaderPreamble.h"
 #include "render/ui/DevOverlay.h"
 
 #include <filesystem>
@@ -24,9 +25,12 @@ struct WindowOptions {
     bool fullscreen = false;  // the desktop's own resolution, no mode change
     std::string title = "citydrive";
     bool vsync = true;
+    // OpenGL ES 3.0, the phones' API, instead of desktop OpenGL 3.3 core.
+    bool gles = false;
 };
 
-// The game on the desktop: an SDL2 window with an OpenGL 3.3 context, the world drawn by the
+// The game on the desktop: an SDL2 window with an OpenGL 3.3 core or ES 3.0 context (the
+// same shaders and calls serve both), the world drawn by the
 // forward renderer, the UI canvases, the application's overlays and toast and the developer
 // overlay (F1) drawn with Dear ImGui, and SDL input fed into the engine's Input.
 //
@@ -39,7 +43,8 @@ class DesktopPresenter final : public EngineSystem {
     DesktopPresenter(const DesktopPresenter&) = delete;
     DesktopPresenter& operator=(const DesktopPresenter&) = delete;
 
-    // False, with an error line saying why, when there is no display or no OpenGL 3.3.
+    // False, with an error line saying why, when there is no display or no OpenGL 3.3 (ES 3.0
+    // with `gles`).
     bool Open(const WindowOptions& options);
     void Close();
     bool isOpen() const { return window_ != nullptr; }
@@ -74,12 +79,15 @@ class DesktopPresenter final : public EngineSystem {
     SDL_Window* window() const { return window_; }
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
+    GlApi api() const { return api_; }
+    // Samples per pixel of the frame being drawn (0: not multisampled).
+    int samples() const { return samples_; }
 
     void Present() override;
 
   private:
     void UpdateSizes(Engine& engine);
-    void EnsureFramebuffer();
+    void EnsureFramebuffer(int samples);
     void ReleaseFramebuffer();
 
     bool sdlStarted_ = false;
@@ -95,7 +103,12 @@ class DesktopPresenter final : public EngineSystem {
     Engine* attached_ = nullptr;
     bool forwardInput_ = true;
 
+    GlApi api_ = GlApi::Desktop33;
+    // The frame is drawn into the multisampled buffer (when the quality asks for one), resolved
+    // into the plain one, which screenshots read, and copied to the window.
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    unsigned msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int samples_ = 0, maxSamples_ = 0;
     int framebufferWidth_ = 0, framebufferHeight_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     int windowWidth_ = 0, windowHeight_ = 0;

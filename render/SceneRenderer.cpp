@@ -1,5 +1,6 @@
 #include "render/SceneRenderer.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraCuller.h"
@@ -23,13 +24,18 @@ namespace {
 
 constexpr int kMaxPointLights = 8;
 constexpr int64_t kMeshIdleFrames = 600;
+constexpr int kShadowUnit = 1;
+// Boxes thinner than this (ground, road markings, shadows' planes) only receive shadows.
+constexpr float kFlatCaster = 0.05f;
 
-SceneRenderer::Instance MakeInstance(const Mat4& model, const Material& material) {
+SceneRenderer::Instance MakeInstance(const Mat4& model, const Material& material,
+                                     bool receiveShadows) {
     SceneRenderer::Instance in;
     in.model = model;
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     for (int c = 0; c < 3; ++c)
         in.normal[c] = Vec4(normal[c], 0.0f);
+    in.normal[0].w = receiveShadows ? 1.0f : 0.0f;
     in.color = material.color;
     const Color e = material.shownEmission();
     in.emission = Vec4(e.r, e.g, e.b, 0.0f);
@@ -52,12 +58,79 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(1, &unlitVao_);
     if (checkerTexture_)
         glDeleteTextures(1, &checkerTexture_);
+    if (skyVao_)
+        glDeleteVertexArrays(1, &skyVao_);
+    if (noShadowTexture_)
+        glDeleteTextures(1, &noShadowTexture_);
+    EnsureShadowMap(0);
 }
 
-bool SceneRenderer::Init() {
-    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
-        !unlitProgram_.Build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment))
+namespace {
+
+// A depth texture that shadow samplers compare against.
+void ShadowTextureStorage(int size) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
+}  // namespace
+
+void SceneRenderer::EnsureShadowMap(int resolution) {
+    if (resolution == shadowResolution_ && (resolution == 0 || shadowFramebuffer_))
+        return;
+    if (shadowFramebuffer_)
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+    if (shadowTexture_)
+        glDeleteTextures(1, &shadowTexture_);
+    shadowFramebuffer_ = shadowTexture_ = 0;
+    shadowResolution_ = resolution;
+    if (resolution <= 0)
+        return;
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    ShadowTextureStorage(resolution);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    // Depth only: no colour is written or read.
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::Error("render: the {}x{} shadow map cannot be drawn to; no shadows", resolution,
+                   resolution);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFramebuffer_));
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowTexture_);
+        shadowFramebuffer_ = shadowTexture_ = 0;
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFramebuffer_));
+}
+
+bool SceneRenderer::Init(GlApi api) {
+    if (!meshProgram_.Build("mesh", api, shaders::kMeshVertex, shaders::kMeshFragment) ||
+        !unlitProgram_.Build("unlit", api, shaders::kUnlitVertex, shaders::kUnlitFragment) ||
+        !shadowProgram_.Build("shadow", api, shaders::kShadowVertex, shaders::kShadowFragment) ||
+        !skyProgram_.Build("sky", api, shaders::kSkyVertex, shaders::kSkyFragment))
         return false;
+    glGenVertexArrays(1, &skyVao_);
+    // Samplers of two kinds may not share a unit: the shadow sampler always has a depth map,
+    // this one (cleared to the far plane, so everything is lit) when there is no real one.
+    glGenTextures(1, &noShadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, noShadowTexture_);
+    ShadowTextureStorage(1);
+    const GLuint far = 0xFFFFFFFFu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, &far);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &unlitBuffer_);
     glGenVertexArrays(1, &unlitVao_);
@@ -103,6 +176,11 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     ++frame_;
     stats_ = RenderStats{};
     const GraphicsWorld& world = GraphicsWorld::Of(engine);
+    tier_ = QualityTierFor(engine.application().qualityLevel);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &targetFramebuffer_);
+    EnsureShadowMap(tier_.shadowResolution);
+    shadowDrawn_ = false;
+    shadow_ = ShadowState{};
 
     fog_ = Fog{};
     const std::vector<SceneLighting*> lighting = world.lighting();
@@ -141,6 +219,16 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
 void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera, int width,
                                int height) {
     ++stats_.cameras;
+    // The map is drawn for the first camera that fills the screen with a view of the world
+    // (the player's); cameras over it (a rear view, a map) reuse it.
+    const bool fullScreen = camera.rect == Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    if (!shadowDrawn_ && fullScreen && !camera.orthographic && shadowFramebuffer_) {
+        if (const Light* sun = Sun(world); sun && sun->shadows && sun->shadowStrength > 0.0f) {
+            DrawShadowMap(world, camera, *sun);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFramebuffer_));
+        }
+        shadowDrawn_ = true;
+    }
     const int x = static_cast<int>(camera.rect.x * width + 0.5f);
     const int y = static_cast<int>(camera.rect.y * height + 0.5f);
     const int w = std::max(1, static_cast<int>(camera.rect.z * width + 0.5f));
@@ -155,6 +243,8 @@ void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera,
                 lighting.empty() ? camera.backgroundColor : lighting.front()->skyColor;
             glClearColor(sky.r, sky.g, sky.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (tier_.sky && !lighting.empty())
+                DrawSky(world, camera);
             break;
         }
         case CameraClearFlags::SolidColor:
@@ -171,6 +261,14 @@ void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera,
     glDisable(GL_SCISSOR_TEST);
 
     const Mat4 viewProjection = camera.viewProjectionMatrix();
+    // Fog closes in before the (quality-shortened) view ends, so the city fades out rather
+    // than stopping at a line.
+    cameraFog_ = fog_;
+    if (cameraFog_.mode == 1) {
+        const float reach = camera.farClipPlane * tier_.viewDistanceScale;
+        cameraFog_.params.y = std::min(cameraFog_.params.y, reach);
+        cameraFog_.params.x = std::min(cameraFog_.params.x, cameraFog_.params.y * 0.5f);
+    }
     Gather(world, camera);
 
     glEnable(GL_DEPTH_TEST);
@@ -185,6 +283,24 @@ void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera,
     meshProgram_.Use();
     SetFrameUniforms(meshProgram_, camera, viewProjection);
     SetLights(world, camera);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadow_.on ? shadowTexture_ : noShadowTexture_);
+    meshProgram_.Set("uShadowMap", kShadowUnit);
+    if (shadow_.on) {
+        // From clip space (-1..1) to the map's texture space and depth (0..1).
+        const Mat4 bias =
+            glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+        meshProgram_.Set("uShadowMatrix", bias * shadow_.frame.viewProjection);
+        meshProgram_.Set("uShadowMode", tier_.softShadows ? 2 : 1);
+        meshProgram_.Set("uShadowStrength", shadow_.strength);
+        meshProgram_.Set("uShadowNormalOffset", shadow_.frame.texelSize * 1.5f);
+        meshProgram_.Set("uShadowParams", Vec3(1.0f / float(shadowResolution_),
+                                               shadow_.distance * 0.75f, shadow_.distance));
+    } else {
+        meshProgram_.Set("uShadowMatrix", Mat4(1.0f));
+        meshProgram_.Set("uShadowMode", 0);
+        meshProgram_.Set("uShadowNormalOffset", 0.0f);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, checkerTexture_);
     meshProgram_.Set("uTexture", 0);
@@ -204,7 +320,7 @@ void SceneRenderer::Gather(const GraphicsWorld& world, const Camera& camera) {
     for (Batch& b : batches_)
         b.items.clear();
     sorted_.clear();
-    const CameraCuller culler(camera);
+    const CameraCuller culler(camera, tier_.viewDistanceScale);
     const Vec3 eye = camera.transform().position();
     const Vec3 forward = camera.transform().forward();
 
@@ -227,7 +343,7 @@ void SceneRenderer::Gather(const GraphicsWorld& world, const Camera& camera) {
             return;
         }
         const std::shared_ptr<Material> material = renderer.sharedMaterial();
-        Instance instance = MakeInstance(model, *material);
+        Instance instance = MakeInstance(model, *material, renderer.receiveShadows);
         bool transparent = material->transparent();
         bool textured = !material->mainTexture.empty();
         if (sprite) {
@@ -244,30 +360,137 @@ void SceneRenderer::Gather(const GraphicsWorld& world, const Camera& camera) {
                                textured, sprite, instance});
             return;
         }
-        const uint64_t key = (mesh->id() << 1) | (textured ? 1u : 0u);
-        auto [it, fresh] = batchIndex_.try_emplace(key, batches_.size());
-        if (fresh)
-            batches_.push_back(Batch{mesh, textured, {}});
-        Batch& batch = batches_[it->second];
-        batch.mesh = mesh;
-        batch.items.push_back(instance);
+        AddToBatch(batches_, batchIndex_, mesh, textured, instance);
     });
+    PruneBatches(batches_, batchIndex_);
+}
+
+void SceneRenderer::AddToBatch(std::vector<Batch>& batches,
+                               std::unordered_map<uint64_t, size_t>& index, const Mesh* mesh,
+                               bool textured, const Instance& instance) {
+    const uint64_t key = (mesh->id() << 1) | (textured ? 1u : 0u);
+    auto [it, fresh] = index.try_emplace(key, batches.size());
+    if (fresh)
+        batches.push_back(Batch{mesh, textured, {}});
+    Batch& batch = batches[it->second];
+    batch.mesh = mesh;
+    batch.items.push_back(instance);
+}
+
+void SceneRenderer::PruneBatches(std::vector<Batch>& batches,
+                                 std::unordered_map<uint64_t, size_t>& index) {
     // Drop batches of meshes that stopped being drawn, so their mesh pointers cannot go stale.
-    if (batches_.size() > 64) {
-        std::erase_if(batches_, [](const Batch& b) { return b.items.empty(); });
-        batchIndex_.clear();
-        for (size_t i = 0; i < batches_.size(); ++i)
-            batchIndex_[(batches_[i].mesh->id() << 1) | (batches_[i].textured ? 1u : 0u)] = i;
-    }
+    if (batches.size() <= 64)
+        return;
+    std::erase_if(batches, [](const Batch& b) { return b.items.empty(); });
+    index.clear();
+    for (size_t i = 0; i < batches.size(); ++i)
+        index[(batches[i].mesh->id() << 1) | (batches[i].textured ? 1u : 0u)] = i;
+}
+
+const Light* SceneRenderer::Sun(const GraphicsWorld& world) const {
+    const Light* sun = nullptr;
+    world.ForEachLight([&](const Light& light) {
+        if (light.type == LightType::Directional && light.intensity > 0.0f &&
+            (!sun || light.intensity > sun->intensity))
+            sun = &light;
+    });
+    return sun;
+}
+
+void SceneRenderer::DrawShadowMap(const GraphicsWorld& world, const Camera& camera,
+                                  const Light& sun) {
+    // The shadowed sphere sits ahead of the camera, where the eye looks; its size never
+    // changes with the view, so turning does not resize the texels.
+    const float radius = tier_.shadowDistance * 0.5f;
+    const Vec3 eye = camera.transform().position();
+    const Vec3 focus = eye + camera.transform().forward() * (radius * 0.8f);
+    const Vec3 lightDirection = math::Normalized(sun.transform().forward());
+    shadow_.frame = ComputeShadowFrame(lightDirection, focus, radius, shadowResolution_);
+    shadow_.distance = radius * 1.8f;
+    shadow_.strength = math::Clamp01(sun.shadowStrength);
+    shadow_.on = true;
+
+    for (Batch& b : shadowBatches_)
+        b.items.clear();
+    world.ForEachRenderer([&](const Renderer& renderer) {
+        if (!renderer.castShadows)
+            return;
+        const auto* mr = dynamic_cast<const MeshRenderer*>(&renderer);
+        const Mesh* mesh = mr ? mr->mesh() : nullptr;
+        if (!mesh || mesh->triangles.empty() || renderer.sharedMaterial()->transparent() ||
+            !(camera.cullingMask & (1u << renderer.gameObject().layer())))
+            return;
+        const Bounds box = renderer.bounds();
+        const Vec3 size = box.size();
+        if (std::min({size.x, size.y, size.z}) < kFlatCaster)
+            return;
+        // Anything whose box comes within the sphere, seen along the light, may throw a shadow
+        // into it; tall things further up the light are caught by the sphere's test too.
+        const Vec3 toFocus = focus - box.center;
+        const Vec3 across = toFocus - lightDirection * glm::dot(toFocus, lightDirection);
+        if (glm::length(across) > radius + glm::length(box.extents))
+            return;
+        Instance instance;
+        instance.model = renderer.transform().localToWorldMatrix();
+        AddToBatch(shadowBatches_, shadowBatchIndex_, mesh, false, instance);
+    });
+    PruneBatches(shadowBatches_, shadowBatchIndex_);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, shadowResolution_, shadowResolution_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Both sides: thin parts (rotor blades, signs) are open shells.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadowProgram_.Use();
+    shadowProgram_.Set("uViewProjection", shadow_.frame.viewProjection);
+    for (const Batch& b : shadowBatches_)
+        if (!b.items.empty()) {
+            DrawInstanced(shadowProgram_, *b.mesh, false, b.items.data(), b.items.size());
+            stats_.shadowCasters += static_cast<int>(b.items.size());
+        }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::DrawSky(const GraphicsWorld& world, const Camera& camera) {
+    const SceneLighting& lighting = *world.lighting().front();
+    const Vec3 sky = Vec3(ToVec4(lighting.skyColor));
+    const Vec3 haze =
+        lighting.fog ? Vec3(ToVec4(lighting.fogColor)) : glm::mix(sky, Vec3(1.0f), 0.45f);
+    const Light* sun = Sun(world);
+    skyProgram_.Use();
+    skyProgram_.Set("uInverseViewProjection", glm::inverse(camera.viewProjectionMatrix()));
+    skyProgram_.Set("uCameraPosition", camera.transform().position());
+    skyProgram_.Set("uSunDirection",
+                    sun ? -math::Normalized(sun->transform().forward()) : Vec3(0.0f, 1.0f, 0.0f));
+    skyProgram_.Set("uSunColor", sun ? Vec3(ToVec4(sun->color)) * 0.9f : Vec3(0.0f));
+    skyProgram_.Set("uZenith", sky * Vec3(0.55f, 0.7f, 0.95f));
+    skyProgram_.Set("uHorizon", haze);
+    skyProgram_.Set("uGround", haze * 0.7f);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::SetFrameUniforms(GlProgram& program, const Camera& camera,
                                      const Mat4& viewProjection) {
     program.Set("uViewProjection", viewProjection);
     program.Set("uCameraPosition", camera.transform().position());
-    program.Set("uFogMode", fog_.mode);
-    program.Set("uFogColor", fog_.color);
-    program.Set("uFogParams", fog_.params);
+    program.Set("uFogMode", cameraFog_.mode);
+    program.Set("uFogColor", cameraFog_.color);
+    program.Set("uFogParams", cameraFog_.params);
 }
 
 void SceneRenderer::SetLights(const GraphicsWorld& world, const Camera& camera) {
@@ -314,8 +537,8 @@ void SceneRenderer::SetLights(const GraphicsWorld& world, const Camera& camera) 
     }
 }
 
-void SceneRenderer::DrawInstanced(const Mesh& mesh, bool textured, const Instance* items,
-                                  size_t count) {
+void SceneRenderer::DrawInstanced(GlProgram& program, const Mesh& mesh, bool textured,
+                                  const Instance* items, size_t count) {
     if (count == 0)
         return;
     const GlMesh& gl = meshes_.Get(mesh, frame_);
@@ -339,7 +562,8 @@ void SceneRenderer::DrawInstanced(const Mesh& mesh, bool textured, const Instanc
     attribute(10, offsetof(Instance, color));
     attribute(11, offsetof(Instance, emission));
     attribute(12, offsetof(Instance, uvTransform));
-    meshProgram_.Set("uTextured", textured ? 1 : 0);
+    if (&program == &meshProgram_)
+        program.Set("uTextured", textured ? 1 : 0);
     glDrawElementsInstanced(GL_TRIANGLES, gl.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
@@ -349,7 +573,7 @@ void SceneRenderer::DrawInstanced(const Mesh& mesh, bool textured, const Instanc
 void SceneRenderer::DrawBatches() {
     for (const Batch& b : batches_)
         if (!b.items.empty())
-            DrawInstanced(*b.mesh, b.textured, b.items.data(), b.items.size());
+            DrawInstanced(meshProgram_, *b.mesh, b.textured, b.items.data(), b.items.size());
 }
 
 void SceneRenderer::DrawSorted() {
@@ -372,7 +596,7 @@ void SceneRenderer::DrawSorted() {
         }
         if (sorted_[i].twoSided)
             glDisable(GL_CULL_FACE);
-        DrawInstanced(*sorted_[i].mesh, sorted_[i].textured, run.data(), run.size());
+        DrawInstanced(meshProgram_, *sorted_[i].mesh, sorted_[i].textured, run.data(), run.size());
         glEnable(GL_CULL_FACE);
         i = j;
     }
@@ -395,7 +619,7 @@ void SceneRenderer::DrawParticlesAndLines(const GraphicsWorld& world, const Came
     unlitProgram_.Use();
     SetFrameUniforms(unlitProgram_, camera, viewProjection);
     glDisable(GL_CULL_FACE);
-    const CameraCuller culler(camera);
+    const CameraCuller culler(camera, tier_.viewDistanceScale);
     const Vec3 eye = camera.transform().position();
     auto quad = [this](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 ca, Vec4 cb) {
         // a-b along one edge (colour ca), d-c along the other (colour cb).
@@ -444,7 +668,7 @@ void SceneRenderer::DrawParticlesAndLines(const GraphicsWorld& world, const Came
     unlit_.clear();
     const Vec3 right = camera.transform().right(), up = camera.transform().up();
     for (const ParticleSystem* system : world.particleSystems()) {
-        if (system->particles().empty() ||
+        if (!tier_.particles || system->particles().empty() ||
             !culler.Sees(system->bounds(), system->gameObject().layer()))
             continue;
         const Mat4 toWorld = system->simulationToWorld();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/graphics/QualitySettings.h"
+#include "engine/graphics/ShadowFrame.h"
 #include "engine/math/Math.h"
 #include "render/gl/GlMeshCache.h"
 #include "render/gl/GlProgram.h"
@@ -15,6 +17,7 @@ class Camera;
 class Engine;
 class Mesh;
 class GraphicsWorld;
+class Light;
 }  // namespace engine
 
 namespace engine::render {
@@ -27,12 +30,16 @@ struct RenderStats {
     int culled = 0;     // renderers outside every camera's view
     int particles = 0;
     int linePoints = 0;
+    int shadowCasters = 0;  // instances drawn into the sun's shadow map
 };
 
 // The forward renderer of the world: every enabled camera, lowest depth first, draws the
 // renderers it sees with one directional light, up to eight point lights, ambient light and
-// fog. Opaque meshes that share a mesh are drawn together in one instanced call; transparent
-// surfaces and sprites are sorted back to front; particles and lines are built on the CPU.
+// fog, over a sky with the sun in it. The strongest directional light casts shadows from a
+// map over the area round the main camera. Opaque meshes that share a mesh are drawn together
+// in one instanced call; transparent surfaces and sprites are sorted back to front; particles
+// and lines are built on the CPU. The quality level picks the shadow map's size and reach and
+// how far the cameras draw.
 class SceneRenderer {
   public:
     SceneRenderer() = default;
@@ -40,8 +47,8 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Needs a current GL 3.3 context; false when the shaders do not build.
-    bool Init();
+    // Needs a current GL 3.3 core or ES 3.0 context; false when the shaders do not build.
+    bool Init(GlApi api = GlApi::Desktop33);
     // Draws into the bound framebuffer of the given size.
     void Render(Engine& engine, int width, int height);
     const RenderStats& stats() const { return stats_; }
@@ -77,25 +84,49 @@ class SceneRenderer {
     };
 
     void DrawCamera(const GraphicsWorld& world, const Camera& camera, int width, int height);
+    void DrawSky(const GraphicsWorld& world, const Camera& camera);
     void Gather(const GraphicsWorld& world, const Camera& camera);
+    static void AddToBatch(std::vector<Batch>& batches, std::unordered_map<uint64_t, size_t>& index,
+                           const Mesh* mesh, bool textured, const Instance& instance);
+    static void PruneBatches(std::vector<Batch>& batches,
+                             std::unordered_map<uint64_t, size_t>& index);
+    const Light* Sun(const GraphicsWorld& world) const;
+    // Draws the sun's shadow map for `camera` and leaves `shadow_` describing it.
+    void DrawShadowMap(const GraphicsWorld& world, const Camera& camera, const Light& sun);
+    void EnsureShadowMap(int resolution);
     void SetFrameUniforms(GlProgram& program, const Camera& camera, const Mat4& viewProjection);
     void SetLights(const GraphicsWorld& world, const Camera& camera);
     void DrawBatches();
     void DrawSorted();
     void DrawParticlesAndLines(const GraphicsWorld& world, const Camera& camera,
                                const Mat4& viewProjection);
-    void DrawInstanced(const Mesh& mesh, bool textured, const Instance* items, size_t count);
+    void DrawInstanced(GlProgram& program, const Mesh& mesh, bool textured, const Instance* items,
+                       size_t count);
     void DrawUnlit(const std::vector<UnlitVertex>& vertices, bool round);
 
-    GlProgram meshProgram_, unlitProgram_;
+    GlProgram meshProgram_, unlitProgram_, shadowProgram_, skyProgram_;
     GlMeshCache meshes_;
     GLuint instanceBuffer_ = 0;
     GLuint unlitVao_ = 0, unlitBuffer_ = 0;
+    GLuint skyVao_ = 0;
     GLuint checkerTexture_ = 0;
+    GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    int shadowResolution_ = 0;
+    GLuint noShadowTexture_ = 0;  // a lit 1x1 map for frames without shadows
     int64_t frame_ = 0;
+    QualityTier tier_;
+    GLint targetFramebuffer_ = 0;  // where the frame goes, restored after the shadow pass
 
-    std::unordered_map<uint64_t, size_t> batchIndex_;
-    std::vector<Batch> batches_;
+    struct ShadowState {
+        bool on = false;
+        ShadowFrame frame;
+        float distance = 0.0f;
+        float strength = 1.0f;
+    } shadow_;
+    bool shadowDrawn_ = false;  // this frame's map exists (the first full-screen camera's)
+
+    std::unordered_map<uint64_t, size_t> batchIndex_, shadowBatchIndex_;
+    std::vector<Batch> batches_, shadowBatches_;
     std::vector<Sorted> sorted_;
     std::vector<UnlitVertex> unlit_;
 
@@ -103,7 +134,7 @@ class SceneRenderer {
         int mode = 0;
         Vec3 color{0.0f};
         Vec3 params{0.0f};
-    } fog_;
+    } fog_, cameraFog_;
     RenderStats stats_;
 };
 

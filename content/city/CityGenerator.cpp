@@ -1,6 +1,7 @@
 #include "content/city/CityGenerator.h"
 
 #include "content/ContentData.h"
+#include "content/Models.h"
 #include "content/city/CityMarkings.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/Material.h"
@@ -573,11 +574,13 @@ void Builder::Tree(Vec3 base, Transform& parent) {
     GameObject* trunk = engine::CreatePrimitive(engine_, engine::PrimitiveType::Cylinder,
                                                 &tree->transform(), trunk_);
     trunk->SetName("Trunk");
+    trunk->GetComponent<engine::MeshFilter>()->sharedMesh = TreeTrunkModel();
     trunk->transform().SetLocalPosition(Vec3(0.0f, trunkHeight * 0.5f, 0.0f));
     trunk->transform().SetLocalScale(Vec3(0.5f, trunkHeight * 0.5f, 0.5f));  // the mesh is 2 m
     GameObject* crown = engine::CreatePrimitive(engine_, engine::PrimitiveType::Sphere,
                                                 &tree->transform(), leaves_);
     crown->SetName("Crown");
+    crown->GetComponent<engine::MeshFilter>()->sharedMesh = TreeCrownModel();
     const float spread = Uniform(3.5f, 5.0f);
     crown->transform().SetLocalPosition(Vec3(0.0f, trunkHeight + spread * 0.35f, 0.0f));
     crown->transform().SetLocalScale(Vec3(spread, spread * 0.9f, spread));

@@ -40,6 +40,10 @@ class GraphicsWorld final : public EngineSystem {
     void ForEachCamera(F&& visit) const {
         cameras_.ForEach(visit);
     }
+    template <typename F>
+    void ForEachLight(F&& visit) const {
+        lights_.ForEach(visit);
+    }
 
     // Membership, called by the components themselves.
     void Add(Camera& c);

@@ -16,6 +16,10 @@ class Light : public Behaviour {
     float intensity = 1.0f;
     float range = 10.0f;
     float spotAngle = 30.0f;  // full cone angle in degrees
+    // A directional light's shadows: off, or how much of its light they take away (0..1;
+    // the sky still lights what lies in shadow). The strongest such light casts them.
+    bool shadows = false;
+    float shadowStrength = 1.0f;
 
   protected:
     void OnEnable() override;

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Bounds.h"
 #include "engine/math/Math.h"
+#include "engine/ui/Color.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,10 @@ class Mesh {
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;
     std::vector<Vec2> uv;
+    // Optional, one per vertex: rgb multiplies the surface; alpha says how much of the
+    // material's colour the vertex takes (1: painted with it, 0: keeps its own colour, as a
+    // car's glass and tyres do whatever the paint). Without colours every vertex is painted.
+    std::vector<Color> colors;
     std::vector<uint32_t> triangles;  // three indices per triangle
 
     const Bounds& bounds() const { return bounds_; }

@@ -89,15 +89,22 @@ CarWheel* Wheel(engine::Engine& engine, engine::Transform& parent, std::string n
     collider->SetSidewaysFriction(sideways);
     auto* wheel = node->AddComponent<CarWheel>();
 
-    // The pivot takes the collider's pose; the tyre below turns the upright cylinder onto
-    // the axle.
+    // The pivot takes the collider's pose; the tyre below it is the wheel's model (its axle
+    // already along X), or the upright cylinder turned onto the axle.
     GameObject* pivot = engine.CreateGameObject(name + "Model", &node->transform());
     GameObject* tyre = engine::CreatePrimitive(engine, engine::PrimitiveType::Cylinder,
                                                &pivot->transform(), std::move(rubber));
     tyre->SetName("Tyre");
-    tyre->transform().SetLocalRotation(math::Euler(0.0f, 0.0f, 90.0f));
-    tyre->transform().SetLocalScale(
-        Vec3(bp.wheelRadius * 2.0f, bp.wheelWidth * 0.5f, bp.wheelRadius * 2.0f));
+    if (bp.wheelModel) {
+        tyre->GetComponent<engine::MeshFilter>()->sharedMesh = bp.wheelModel;
+        // Mirrored on the left, so the rim's face is outward on both sides.
+        if (mount.x < 0.0f)
+            tyre->transform().SetLocalRotation(math::Euler(0.0f, 180.0f, 0.0f));
+    } else {
+        tyre->transform().SetLocalRotation(math::Euler(0.0f, 0.0f, 90.0f));
+        tyre->transform().SetLocalScale(
+            Vec3(bp.wheelRadius * 2.0f, bp.wheelWidth * 0.5f, bp.wheelRadius * 2.0f));
+    }
     wheel->wheelModel = &pivot->transform();
     return wheel;
 }
@@ -135,10 +142,16 @@ GameObject* CreateCar(engine::Engine& engine, const CarBlueprint& bp, Vec3 posit
     BoxShape(engine, colliders->transform(), "BodyCollider", bodyCentre, bp.bodySize);
     BoxShape(engine, colliders->transform(), "CabinCollider", cabinCentre, cabinSize);
     chassis->colliderParent = colliders;
-    Block(engine, chassisObject->transform(), "Body", bodyCentre, bp.bodySize,
-          Paint(bp.name + "Paint", bp.color));
-    Block(engine, chassisObject->transform(), "Cabin", cabinCentre, cabinSize,
-          Paint(bp.name + "Glass", engine::Color(0.15f, 0.2f, 0.25f, 1.0f)));
+    if (bp.bodyModel) {
+        GameObject* look = Block(engine, chassisObject->transform(), "Body", Vec3(0.0f), Vec3(1.0f),
+                                 Paint(bp.name + "Paint", bp.color));
+        look->GetComponent<engine::MeshFilter>()->sharedMesh = bp.bodyModel;
+    } else {
+        Block(engine, chassisObject->transform(), "Body", bodyCentre, bp.bodySize,
+              Paint(bp.name + "Paint", bp.color));
+        Block(engine, chassisObject->transform(), "Cabin", cabinCentre, cabinSize,
+              Paint(bp.name + "Glass", engine::Color(0.15f, 0.2f, 0.25f, 1.0f)));
+    }
 
     // Wheels.
     GameObject* wheels = engine.CreateGameObject("Wheels", &root->transform());

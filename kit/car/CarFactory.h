@@ -4,10 +4,12 @@
 #include "engine/core/Types.h"
 #include "engine/ui/Color.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
 class Engine;
+class Mesh;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -30,6 +32,12 @@ struct CarBlueprint {
     // The looping engine sound and the nitro's roar; without them the car is silent.
     engine::ClipRef engineSound = nullptr;
     engine::ClipRef nitroSound = nullptr;
+    // The car's look, when the game has models for it: one mesh for the bodywork in the
+    // root's frame (painted with `color`), one for a wheel centred on its hub with the axle
+    // along X. Without them the body and cabin are plain blocks and the wheels plain discs.
+    // Looks only: the colliders are the same boxes either way.
+    std::shared_ptr<const engine::Mesh> bodyModel = nullptr;
+    std::shared_ptr<const engine::Mesh> wheelModel = nullptr;
 };
 
 // A drivable car: a rigid body with CarController and CarCameraConfig on the root, the

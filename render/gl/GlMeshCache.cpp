@@ -41,12 +41,13 @@ void GlMeshCache::Upload(GlMesh& gl, const Mesh& mesh) {
     }
     const size_t count = mesh.vertices.size();
     std::vector<float> data;
-    data.reserve(count * 8);
+    data.reserve(count * 12);
     for (size_t i = 0; i < count; ++i) {
         const Vec3 p = mesh.vertices[i];
         const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
         const Vec2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vec2(0.0f);
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : colors::kWhite;
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
     // Indices that point past the vertices would read garbage on the GPU: drop those triangles.
     std::vector<uint32_t> indices;
@@ -65,7 +66,7 @@ void GlMeshCache::Upload(GlMesh& gl, const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = 12 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
@@ -74,6 +75,9 @@ void GlMeshCache::Upload(GlMesh& gl, const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(13);
+    glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     gl.indexCount = static_cast<GLsizei>(indices.size());
 }

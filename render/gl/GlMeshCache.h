@@ -11,7 +11,8 @@ class Mesh;
 
 namespace engine::render {
 
-// A mesh's vertices and indices on the GPU. Vertex layout: position, normal, uv (8 floats).
+// A mesh's vertices and indices on the GPU. Vertex layout: position, normal, uv, colour (12 floats;
+// the colour at attribute 13, white where the mesh has none).
 struct GlMesh {
     GLuint vao = 0;
     GLuint vertexBuffer = 0;

@@ -9,8 +9,9 @@
 namespace engine::render {
 namespace {
 
-GLuint Compile(std::string_view name, GLenum kind, const char* source) {
+GLuint Compile(std::string_view name, GLenum kind, const std::string& text) {
     GLuint shader = glCreateShader(kind);
+    const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -35,9 +36,11 @@ GlProgram::~GlProgram() {
         glDeleteProgram(program_);
 }
 
-bool GlProgram::Build(std::string_view name, const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+bool GlProgram::Build(std::string_view name, GlApi api, std::string_view vertexBody,
+                      std::string_view fragmentBody) {
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, WithPreamble(api, ShaderStage::Vertex, vertexBody));
+    GLuint fs =
+        Compile(name, GL_FRAGMENT_SHADER, WithPreamble(api, ShaderStage::Fragment, fragmentBody));
     if (!vs || !fs) {
         glDeleteShader(vs);
         glDeleteShader(fs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "render/gl/ShaderPreamble.h"
 
 #include <epoxy/gl.h>
 
@@ -18,8 +19,10 @@ class GlProgram {
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; on failure logs the driver's message and returns false.
-    bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource);
+    // Compiles the bodies behind the API's preamble and links; on failure logs the driver's
+    // message and returns false.
+    bool Build(std::string_view name, GlApi api, std::string_view vertexBody,
+               std::string_view fragmentBody);
     void Use() const { glUseProgram(program_); }
     GLuint id() const { return program_; }
 

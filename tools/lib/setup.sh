@@ -8,7 +8,7 @@ CITYDRIVE_PACKAGES=(
     libsqlite3-dev libglm-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libcli11-dev
     libbullet-dev librecast-dev zlib1g-dev
     libsdl2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
-    xvfb xauth python3
+    xvfb xauth python3 glslang-tools
 )
 
 # The ARM64 cross build: the cross compiler and the emulator on the host, the compiled libraries

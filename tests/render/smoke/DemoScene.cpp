@@ -83,7 +83,10 @@ Wobble* BuildWorld(Engine& engine) {
 
     GameObject* sun = engine.CreateGameObject("Sun");
     sun->transform().SetRotation(math::Euler(50.0f, -30.0f, 0.0f));
-    sun->AddComponent<Light>()->intensity = 1.1f;
+    auto* light = sun->AddComponent<Light>();
+    light->intensity = 1.1f;
+    light->shadows = true;
+    light->shadowStrength = 0.7f;
 
     GameObject* settings = engine.CreateGameObject("Lighting");
     auto* lighting = settings->AddComponent<SceneLighting>();
