@@ -325,6 +325,30 @@ GameplayCanvasLayout ReadGameplayCanvasLayout(const DataNode& root) {
     return l;
 }
 
+MapTunings ReadMapTunings(const DataNode& root) {
+    MapTunings m;
+    const DataNode markers = root.Object("markers");
+    m.markerDistanceToHide = markers.Float("distanceToHide", 1.0, kMetres);
+    markers.OnlyKnownKeys();
+    const DataNode full = root.Object("fullMap");
+    m.zoomSpeed = full.Float("zoomSpeed", 0.0, 10.0);
+    m.panSpeed = full.Float("panSpeed", 0.0, 1000.0);
+    m.wheelStep = full.Float("wheelStep", 0.0, 1.0);
+    m.resizeSpeed = full.Float("resizeSpeed", 0.0, 1.0);
+    m.minSize = full.Float("minSize", 0.1, 10.0);
+    m.maxSize = full.Float("maxSize", 0.1, 10.0);
+    if (m.maxSize < m.minSize)
+        full.Fail("maxSize", "expected a size at least minSize");
+    full.OnlyKnownKeys();
+    const DataNode route = root.Object("route");
+    m.routeWidth = route.Float("width", 0.1, kSmall);
+    m.routeColor = route.Color("color");
+    m.routeWaitTime = route.Float("waitTime", 0.1, 60.0);
+    route.OnlyKnownKeys();
+    root.OnlyKnownKeys();
+    return m;
+}
+
 ContentData ReadContentData(const std::filesystem::path& directory) {
     ContentData data;
     data.vehicles = ReadFile(directory / kVehiclesFile, &ReadVehicleTunings);
@@ -334,6 +358,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.wheel = ReadFile(directory / kWheelFile, &ReadWheelContent);
     data.openWorld = ReadFile(directory / kOpenWorldFile, &ReadOpenWorldRules);
     data.scenery = ReadFile(directory / kSceneryFile, &ReadScenery);
+    data.maps = ReadFile(directory / kMapsFile, &ReadMapTunings);
     return data;
 }
 

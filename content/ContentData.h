@@ -291,12 +291,28 @@ struct OpenWorldRules {
     const DistrictTheme* ThemeFor(int mode) const;
 };
 
+// ---- maps.json: the minimap's markers, the full map's touch controls, the route ---------
+
+struct MapTunings {
+    float markerDistanceToHide = 200.0f;  // metres from the camera
+    float zoomSpeed = 0.5f;               // scale per canvas unit two fingers spread
+    float panSpeed = 10.0f;
+    float wheelStep = 0.1f;    // scale per notch of the mouse wheel
+    float resizeSpeed = 0.1f;  // scale per press of a size button
+    float minSize = 0.5f;
+    float maxSize = 3.0f;
+    float routeWidth = 6.0f;  // metres
+    engine::Color routeColor{1.0f, 0.78f, 0.1f, 1.0f};
+    float routeWaitTime = 2.0f;  // seconds between two searches of the way
+};
+
 // ---- the whole ---------------------------------------------------------------------------
 
 inline constexpr const char* kVehiclesFile = "vehicles.json";
 inline constexpr const char* kPlacementsFile = "placements.json";
 inline constexpr const char* kGameplayCanvasFile = "gameplay_canvas.json";
 inline constexpr const char* kOpenWorldFile = "open_world.json";
+inline constexpr const char* kMapsFile = "maps.json";
 
 struct ContentData {
     VehicleTunings vehicles;
@@ -306,6 +322,7 @@ struct ContentData {
     WheelContent wheel;
     OpenWorldRules openWorld;
     SceneryData scenery;
+    MapTunings maps;
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for
@@ -315,6 +332,7 @@ VehicleTunings ReadVehicleTunings(const kit::data::DataNode& root);
 Placements ReadPlacements(const kit::data::DataNode& root);
 GameplayCanvasLayout ReadGameplayCanvasLayout(const kit::data::DataNode& root);
 OpenWorldRules ReadOpenWorldRules(const kit::data::DataNode& root);
+MapTunings ReadMapTunings(const kit::data::DataNode& root);
 
 // The folder the game's data files are read from: beside the program (resources/content,
 // where the build puts them), else the source tree's content/data.

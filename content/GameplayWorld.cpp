@@ -157,6 +157,7 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     manager->bikecamera = &built.vehicles.bikeCamera->transform();
     manager->TrafficSpawn = &trafficAnchor->transform();
     manager->canvasController = built.minimapCanvas->GetComponent<kit::MinimapCanvas>();
+    manager->DefultmapPath = built.mapPath;
     manager->System = engine.FindObjectOfType<kit::HUDNavigationSystem>(true);
     manager->HUDNavigationCanvas = built.hudNavigationCanvas;
     // By the tank's door, wherever the tank is.
@@ -249,6 +250,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
         BuildMapCanvases(engine, city, onFoot.player->transform(), *onFoot.camera);
     built.minimapCanvas = maps.minimap;
     built.hudNavigationCanvas = maps.hudNavigation;
+    built.mapPath = maps.mapPath;
     BuildManagers(engine, city, built);
     BuildCutScenes(engine, built);
     built.portals = BuildMissionPortals(engine, city);
@@ -256,6 +258,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
                  {built.tpsCamera.Get(), built.vehicles.carCamera.Get(),
                   built.vehicles.bikeCamera.Get(), built.vehicles.heliCamera.Get()},
                  Content().gameplayCanvas.sortingOrder - 1);
+    ThinMapMarkers(engine);
     // The one skid-mark strip every wheel lays on, cars' and two-wheelers' alike.
     kit::CreateSkidMarks(engine);
     // Every sound the world's objects hold is made now, in the load, not on its first play.

@@ -15,8 +15,9 @@ class GameObject;
 }  // namespace engine
 
 namespace citydrive {
+class DrawMapPath;
 class GameplayContext;
-}
+}  // namespace citydrive
 
 namespace citydrive::content {
 
@@ -34,6 +35,7 @@ struct GameplayWorldObjects {
     GameplayVehicles vehicles;
     engine::Ref<engine::GameObject> minimapCanvas;
     engine::Ref<engine::GameObject> hudNavigationCanvas;
+    engine::Ref<citydrive::DrawMapPath> mapPath;  // the game manager's DefultmapPath
     engine::Ref<engine::GameObject> gameplayCanvas;
     engine::Ref<engine::GameObject> gameManager;  // with the level manager beside it
     CityTraffic traffic;

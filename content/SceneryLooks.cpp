@@ -32,8 +32,9 @@ MaterialPtr Paint(std::string name, Color color, bool glow = false) {
     return m;
 }
 
-// The looks share their materials: one per colour, made on first use.
-const MaterialPtr& Shared(const char* name, Color color, bool glow = false) {
+// The looks share their materials: one per colour, made on first use (handed out by value:
+// the list grows, so a reference into it would not last).
+MaterialPtr Shared(const char* name, Color color, bool glow = false) {
     static std::vector<std::pair<std::string, MaterialPtr>> made;
     for (auto& [key, material] : made)
         if (key == name)

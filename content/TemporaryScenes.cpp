@@ -22,6 +22,8 @@
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/missions/MissionTrigger.h"
+#include "game/gameplay/Maps.h"
+#include "kit/minimap/RoadGraph.h"
 #include "kit/sceneloader/SceneLoader.h"
 
 #include <functional>
@@ -171,6 +173,24 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
         };
     };
     actions->Add("IntroCutScene", "Play the intro", play(world.intro, {}));
+    // The mission route without a mission: to the last crossing of the district over the
+    // bridge, and off again.
+    Ref<DrawMapPath> path = world.mapPath;
+    actions->Add("RouteAcrossTheBridge", "Route across the bridge", [e, path] {
+        DrawMapPath* route = path.Get();
+        if (!route || !route->roads || route->roads->nodeCount() == 0 || !route->line)
+            return;
+        GameObject* target = e->Find("DeveloperRouteTarget");
+        if (!target)
+            target = e->CreateGameObject("DeveloperRouteTarget");
+        target->transform().SetPosition(route->roads->node(route->roads->nodeCount() - 1));
+        route->Target = &target->transform();
+        route->line->SetActive(true);
+    });
+    actions->Add("RouteOff", "Route off", [path] {
+        if (DrawMapPath* route = path.Get(); route && route->line)
+            route->line->SetActive(false);
+    });
     for (const CutScene& scene : world.cutScenes)
         if (PlayableDirector* director = scene.director.Get())
             actions->Add("CutScene_" + director->playableAsset->name,

@@ -2,6 +2,7 @@
 
 #include "content/Models.h"
 
+#include "content/ContentData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/core/GameSounds.h"
+#include "game/gameplay/Maps.h"
 #include "game/vehicles/CarDestroyManager.h"
 #include "game/vehicles/ChangeTag.h"
 #include "game/vehicles/ChangeWheelTrafficToPlayer.h"
@@ -163,6 +165,7 @@ GameObject* BuildTakeoverCar(Engine& engine, const std::shared_ptr<kit::TrafficN
     GameObject* exit = engine.CreateGameObject("TpsPosition", &car->transform());
     exit->transform().SetLocalPosition(Vec3(-(bp.bodySize.x * 0.5f + 1.2f), 0.1f, 0.3f));
     auto* marker = car->AddComponent<kit::MinimapItem>();
+    car->AddComponent<ActivateMiniMapitem>()->DistanceToHide = Content().maps.markerDistanceToHide;
     marker->icon = "car";
     marker->color = bp.color;
     marker->rotateWithObject = true;

@@ -90,6 +90,8 @@ constexpr std::array kNamedKeys = {
     NamedKey{KeyCode::Mouse0, "Mouse0"},
     NamedKey{KeyCode::Mouse1, "Mouse1"},
     NamedKey{KeyCode::Mouse2, "Mouse2"},
+    NamedKey{KeyCode::WheelUp, "WheelUp"},
+    NamedKey{KeyCode::WheelDown, "WheelDown"},
     NamedKey{KeyCode::JoystickButton0, "JoystickButton0"},
     NamedKey{KeyCode::JoystickButton1, "JoystickButton1"},
     NamedKey{KeyCode::JoystickButton2, "JoystickButton2"},

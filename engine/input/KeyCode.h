@@ -82,6 +82,8 @@ enum class KeyCode : int {
     Mouse0 = 323,  // the mouse's buttons: left, right, middle
     Mouse1,
     Mouse2,
+    WheelUp,  // one notch of the mouse wheel: a press and a release
+    WheelDown,
     JoystickButton0 = 330,  // gamepad south (A / cross)
     JoystickButton1,        // east
     JoystickButton2,        // west

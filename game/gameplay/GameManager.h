@@ -31,6 +31,7 @@ namespace citydrive {
 
 class UiManagerObject_ZQ;
 class LevelManager_ZQ;
+class DrawMapPath;
 
 // The gameplay scene's one manager of the player's mode: on foot or in one vehicle. It holds
 // the vehicle in reach or in use and the cameras, and runs the eight switches between on
@@ -58,6 +59,9 @@ class GameManager : public engine::Behaviour {
     engine::Ref<engine::GameObject> CurrentCar;     // the vehicle in reach or in use
     engine::Ref<engine::Transform> TrafficSpawn;    // where traffic and people spawn around
     engine::Ref<kit::MinimapCanvas> canvasController;
+    // The mission route on the maps: a mission's set-up shows its line, the checkpoint chain
+    // points its Target at the current gate.
+    engine::Ref<DrawMapPath> DefultmapPath;
     engine::Ref<kit::HUDNavigationSystem> System;
     engine::Ref<engine::GameObject> HUDNavigationCanvas;
     std::vector<engine::Ref<engine::GameObject>> StuntEffect;  // the stunt celebrations

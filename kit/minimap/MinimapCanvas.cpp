@@ -104,6 +104,14 @@ void PlaceSegment(GameObject& image, Vec2 a, Vec2 b, float thickness) {
         math::Euler(0.0f, 0.0f, std::atan2(d.y, d.x) * math::kRad2Deg));
 }
 
+// A route piece: a segment lengthened by its thickness, so the pieces overlap at the turns.
+void PlaceRouteSegment(GameObject& image, Vec2 a, Vec2 b, float thickness) {
+    const Vec2 d = b - a;
+    const float length = glm::length(d);
+    const Vec2 along = length > 1e-6f ? d / length : Vec2(1.0f, 0.0f);
+    PlaceSegment(image, a - along * (thickness * 0.5f), b + along * (thickness * 0.5f), thickness);
+}
+
 void Place(GameObject& icon, Vec2 position, float degrees) {
     icon.GetComponent<engine::RectTransform>()->SetAnchoredPosition(position);
     icon.transform().SetLocalRotation(math::Euler(0.0f, 0.0f, degrees));
@@ -124,8 +132,8 @@ void MinimapCanvas::SetZoom(float value) {
 }
 
 bool MinimapCanvas::Built() const {
-    return panel_ && miniStrokes_ && miniItems_ && fullMap_ && fullImage_ && fullStrokes_ &&
-           fullItems_;
+    return panel_ && miniStrokes_ && miniRoute_ && miniItems_ && fullMap_ && fullImage_ &&
+           fullStrokes_ && fullRoute_ && fullItems_;
 }
 
 void MinimapCanvas::Build() {
@@ -152,6 +160,7 @@ void MinimapCanvas::Build() {
         }
     }
     miniStrokes_ = &engine::CreateContainer(panel->transform(), "Strokes")->transform();
+    miniRoute_ = &engine::CreateContainer(panel->transform(), "Route")->transform();
     miniItems_ = &engine::CreateContainer(panel->transform(), "Items")->transform();
     miniPlayer_ = PlayerIcon(panel->transform(), playerColor);
 
@@ -161,6 +170,7 @@ void MinimapCanvas::Build() {
     engine::Image* image = Icon(full->transform(), "MapImage", Vec2(100.0f), backgroundColor, {});
     fullImage_ = &image->gameObject();
     fullStrokes_ = &engine::CreateContainer(image->transform(), "Strokes")->transform();
+    fullRoute_ = &engine::CreateContainer(image->transform(), "Route")->transform();
     fullItems_ = &engine::CreateContainer(image->transform(), "Items")->transform();
     fullPlayer_ = PlayerIcon(image->transform(), playerColor);
     LayOutFullMap();
@@ -176,6 +186,10 @@ void MinimapCanvas::Build() {
 
 void MinimapCanvas::OnDestroy() {
     // The UI hangs under this object, but the component may go on its own.
+    routeMini_.clear();
+    routeFull_.clear();
+    routeChanged_ = true;
+    routeFullPlaced_ = false;
     for (auto& [id, icons] : icons_) {
         if (GameObject* mini = icons.mini.Get())
             engine().Destroy(mini);
@@ -195,8 +209,20 @@ void MinimapCanvas::OnDestroy() {
     fullMap_.Reset();
 }
 
+void MinimapCanvas::UseSortingOrder(bool fullMap) {
+    engine::Canvas* canvas = gameObject().GetComponent<engine::Canvas>();
+    if (!canvas)
+        return;
+    if (!sortingOrderKept_) {
+        closedSortingOrder_ = canvas->sortingOrder;
+        sortingOrderKept_ = true;
+    }
+    canvas->sortingOrder = fullMap ? fullMapSortingOrder : closedSortingOrder_;
+}
+
 void MinimapCanvas::SetFullMapOpen(bool open) {
     fullMapOpen_ = open;
+    UseSortingOrder(open);
     if (!Built())
         return;
     Show(fullMap_.Get(), open);
@@ -224,6 +250,76 @@ void MinimapCanvas::ClearStrokes() {
     }
     strokes_.clear();
     strokesPlaced_ = false;
+}
+
+void MinimapCanvas::SetRoute(const std::vector<Vec3>& points) {
+    if (points == route_)
+        return;
+    route_.assign(points.begin(), points.end());
+    routeChanged_ = true;
+    routeFullPlaced_ = false;
+}
+
+void MinimapCanvas::ClearRoute() {
+    if (route_.empty())
+        return;
+    route_.clear();
+    routeChanged_ = true;
+    routeFullPlaced_ = false;
+}
+
+size_t MinimapCanvas::shownRouteSegments() const {
+    size_t shown = 0;
+    for (const auto& image : routeMini_)
+        if (const GameObject* object = image.Get(); object && object->activeSelf())
+            ++shown;
+    return shown;
+}
+
+void MinimapCanvas::DrawRoute(const MapFrame& frame, bool miniVisible) {
+    if (!routeChanged_ && frame == routeFrame_ && miniVisible == routeVisible_)
+        return;
+    const size_t pieces = route_.size() >= 2 ? route_.size() - 1 : 0;
+    while (routeMini_.size() < pieces) {
+        routeMini_.push_back(&Icon(*miniRoute_, "Route", Vec2(1.0f), routeColor, {})->gameObject());
+        routeFull_.push_back(&Icon(*fullRoute_, "Route", Vec2(1.0f), routeColor, {})->gameObject());
+    }
+    const float thickness = std::max(kMinStrokeUnits * 2.0f, routeWidth * frame.scale);
+    const float reach = std::max(0.0f, radius - thickness * 0.5f);
+    for (size_t i = 0; i < routeMini_.size(); ++i) {
+        GameObject* image = routeMini_[i].Get();
+        if (!image)
+            continue;
+        bool inside = false;
+        Vec2 a(0.0f), b(0.0f);
+        if (miniVisible && i < pieces) {
+            a = ToMap(frame, route_[i]);
+            b = ToMap(frame, route_[i + 1]);
+            inside = shape == MinimapShape::Round ? ClipToCircle(a, b, reach)
+                                                  : ClipToSquare(a, b, reach);
+        }
+        Show(image, inside);
+        if (inside)
+            PlaceRouteSegment(*image, a, b, thickness);
+    }
+    routeFrame_ = frame;
+    routeVisible_ = miniVisible;
+    routeChanged_ = false;
+}
+
+void MinimapCanvas::PlaceFullRoute() {
+    const size_t pieces = route_.size() >= 2 ? route_.size() - 1 : 0;
+    const float thickness = std::max(kMinStrokeUnits * 2.0f, routeWidth * FullUnitsPerMetre());
+    for (size_t i = 0; i < routeFull_.size(); ++i) {
+        GameObject* image = routeFull_[i].Get();
+        if (!image)
+            continue;
+        Show(image, i < pieces);
+        if (i < pieces)
+            PlaceRouteSegment(*image, WorldToFullMap(route_[i]), WorldToFullMap(route_[i + 1]),
+                              thickness);
+    }
+    routeFullPlaced_ = true;
 }
 
 MinimapCanvas::MapFrame MinimapCanvas::FrameNow(const Transform& placement) const {
@@ -278,6 +374,7 @@ void MinimapCanvas::LayOutFullMap() {
     image->GetComponent<engine::RectTransform>()->sizeDelta = span * scale;
     laidOutMin_ = worldMin;
     laidOutMax_ = worldMax;
+    routeFullPlaced_ = false;
     for (Stroke& stroke : strokes_)
         PlaceFullStroke(stroke);
 }
@@ -375,6 +472,10 @@ void MinimapCanvas::Refresh() {
         strokesVisible_ = miniVisible;
         strokesPlaced_ = true;
     }
+
+    DrawRoute(frame, miniVisible);
+    if (fullMapOpen_ && !routeFullPlaced_)
+        PlaceFullRoute();
 
     if (auto* registry = engine().FindSystem<MinimapRegistry>()) {
         registry->CollectItems(items_);

@@ -41,6 +41,12 @@ class MinimapCanvas : public engine::Behaviour {
     engine::Vec2 worldMax{500.0f};
     engine::Color backgroundColor{0.10f, 0.12f, 0.14f, 0.85f};
     engine::Color playerColor{0.2f, 0.75f, 1.0f, 1.0f};
+    // The route line (to a mission's gate or finish), drawn over the roads on both maps.
+    engine::Color routeColor{1.0f, 0.78f, 0.1f, 1.0f};
+    float routeWidth = 6.0f;  // metres
+    // While the full map is open its canvas sorts here, over the play controls (and catches
+    // their touches); closed, it goes back to the order it had.
+    int fullMapSortingOrder = 20;
 
     void SetPlayer(engine::Transform* placement) { player = placement; }
     void ZoomIn() { SetZoom(zoom + zoomStep); }
@@ -55,6 +61,15 @@ class MinimapCanvas : public engine::Behaviour {
     void AddStroke(engine::Vec3 from, engine::Vec3 to, float width, engine::Color color);
     void ClearStrokes();
     size_t strokeCount() const { return strokes_.size(); }
+
+    // The route as a line through `points` (world places), kept until set again or cleared.
+    // Setting the same points again changes nothing; a route no longer than the longest
+    // before reuses its pieces, so a moving route allocates nothing.
+    void SetRoute(const std::vector<engine::Vec3>& points);
+    void ClearRoute();
+    const std::vector<engine::Vec3>& route() const { return route_; }
+    // How many of the route's pieces the minimap shows now (those inside its rim).
+    size_t shownRouteSegments() const;
 
     // Where a world point falls on the minimap, in canvas units from its centre (+y up the
     // map), with no range test; zero without a player.
@@ -71,9 +86,14 @@ class MinimapCanvas : public engine::Behaviour {
 
     // Redraws both maps for the current placements (run late in each frame).
     void Refresh();
+    // Builds the maps' UI now, before the object wakes, for a scene builder that adds to it.
+    void BuildNow() {
+        if (!Built())
+            Build();
+    }
 
   protected:
-    void Awake() override { Build(); }
+    void Awake() override { BuildNow(); }
     void LateUpdate() override { Refresh(); }
     void OnDestroy() override;
 
@@ -112,6 +132,9 @@ class MinimapCanvas : public engine::Behaviour {
     void PlaceFullStroke(Stroke& stroke);
     void DrawMiniStroke(Stroke& stroke, const MapFrame& frame, bool visible);
     void DrawItem(MinimapItem& item, Icons& icons, const engine::Transform* playerPlacement);
+    void DrawRoute(const MapFrame& frame, bool miniVisible);
+    void PlaceFullRoute();
+    void UseSortingOrder(bool fullMap);
 
     bool fullMapOpen_ = false;
     uint64_t refreshCount_ = 0;
@@ -124,6 +147,18 @@ class MinimapCanvas : public engine::Behaviour {
     bool strokesVisible_ = false;
     bool strokesPlaced_ = false;
     std::vector<MinimapItem*> items_;  // reused each refresh
+    std::vector<engine::Vec3> route_;
+    // One image per route piece on each map; more are made only when a route is longer.
+    std::vector<engine::Ref<engine::GameObject>> routeMini_;
+    std::vector<engine::Ref<engine::GameObject>> routeFull_;
+    bool routeChanged_ = true;
+    MapFrame routeFrame_;
+    bool routeVisible_ = false;
+    bool routeFullPlaced_ = false;
+    int closedSortingOrder_ = 0;
+    bool sortingOrderKept_ = false;
+    engine::Ref<engine::Transform> miniRoute_;
+    engine::Ref<engine::Transform> fullRoute_;
     engine::Ref<engine::GameObject> panel_;
     engine::Ref<engine::Transform> miniStrokes_;
     engine::Ref<engine::Transform> miniItems_;

@@ -189,6 +189,16 @@ bool SdlInput::Translate(const SDL_Event& e, Input& input, bool pointerOverDevel
             mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
             input.SetPointer(ToScreen(float(e.button.x), float(e.button.y)), mouseDown_);
             return true;
+        case SDL_MOUSEWHEEL: {
+            // A notch is a press and a release, which the input spreads over two frames.
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0 || pointerOverDeveloperUi)
+                return false;
+            const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            const KeyCode notch = y > 0 ? KeyCode::WheelUp : KeyCode::WheelDown;
+            input.SetKey(notch, true);
+            input.SetKey(notch, false);
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -2,6 +2,7 @@
 #include "engine/ui/UiFactory.h"
 #include "kit/minimap/MinimapCanvas.h"
 #include "kit/minimap/MinimapItem.h"
+#include "kit/minimap/RoadGraph.h"
 #include "tests/support/EngineFixture.h"
 
 #include <string>
@@ -212,6 +213,81 @@ TEST_F(Minimap, FullMapShowsTheWholeWorldAndMovesWithItsImage) {
     item->transform().SetPosition(Vec3(110, 0, 50));
     StepFrame();
     EXPECT_TRUE(item->shownOnMinimap());
+}
+
+}  // namespace
+}  // namespace kit
+
+namespace kit {
+namespace {
+
+TEST(RoadGraph, FindsTheShortestWayAlongTheRoadsOrSaysThereIsNone) {
+    // A square of four crossings with one diagonal-free detour, and an island road apart.
+    RoadGraph roads;
+    const int a = roads.AddNode(Vec3(0, 0, 0));
+    const int b = roads.AddNode(Vec3(100, 0, 0));
+    const int c = roads.AddNode(Vec3(100, 0, 100));
+    const int d = roads.AddNode(Vec3(0, 0, 100));
+    roads.AddEdge(a, b);
+    roads.AddEdge(b, c);
+    roads.AddEdge(c, d);
+    roads.AddEdge(d, a);
+    const int e = roads.AddNode(Vec3(500, 0, 0));
+    const int f = roads.AddNode(Vec3(600, 0, 0));
+    roads.AddEdge(e, f);
+    roads.AddEdge(a, a);   // a loop on one node: ignored
+    roads.AddEdge(a, 99);  // no such node: ignored
+    EXPECT_EQ(roads.edgeCount(), 5u);
+
+    std::vector<Vec3> route;
+    // Near a, to beside c: either way round is 200 m; from a's side of the first road the
+    // way by b is taken when it is shorter.
+    ASSERT_TRUE(roads.FindRoute(Vec3(20, 0, -5), Vec3(105, 0, 90), route));
+    EXPECT_EQ(route, (std::vector<Vec3>{Vec3(20, 0, 0), Vec3(100, 0, 0), Vec3(100, 0, 90),
+                                        Vec3(105, 0, 90)}));
+    // Both on one road: straight along it.
+    ASSERT_TRUE(roads.FindRoute(Vec3(10, 0, 2), Vec3(80, 0, 0), route));
+    EXPECT_EQ(route, (std::vector<Vec3>{Vec3(10, 0, 0), Vec3(80, 0, 0)}));
+    // From beside d's road the other way round is the short one.
+    ASSERT_TRUE(roads.FindRoute(Vec3(-3, 0, 80), Vec3(60, 0, 101), route));
+    EXPECT_EQ(route, (std::vector<Vec3>{Vec3(0, 0, 80), Vec3(0, 0, 100), Vec3(60, 0, 100),
+                                        Vec3(60, 0, 101)}));
+    // To the island: no way.
+    EXPECT_FALSE(roads.FindRoute(Vec3(0, 0, 0), Vec3(550, 0, 10), route));
+    EXPECT_TRUE(route.empty());
+    EXPECT_FALSE(RoadGraph().FindRoute(Vec3(0), Vec3(1), route));
+}
+
+TEST_F(Minimap, TheRouteIsDrawnOnBothMapsAndCutAtTheRim) {
+    map->Refresh();
+    // From the player (100, 0, 50) north 100 m, then east 300 m: the far part is off the
+    // 160 m minimap, the whole of it on the full map.
+    map->SetRoute({Vec3(100, 0, 50), Vec3(100, 0, 150), Vec3(400, 0, 150)});
+    map->Refresh();
+    EXPECT_EQ(map->shownRouteSegments(), 2u);
+    engine::Transform* pieces = map->minimap()->transform().Find("Route");
+    ASSERT_NE(pieces, nullptr);
+    for (engine::Transform* piece : pieces->children()) {
+        const Vec2 at =
+            piece->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition();
+        EXPECT_LE(glm::length(at), map->radius) << "a route piece past the rim";
+    }
+    // A shorter route hides the pieces it no longer needs; the same route changes nothing.
+    map->SetRoute({Vec3(100, 0, 50), Vec3(100, 0, 60)});
+    map->Refresh();
+    EXPECT_EQ(map->shownRouteSegments(), 1u);
+    EXPECT_EQ(pieces->childCount(), 2u);
+    map->SetFullMapOpen(true);
+    engine::Transform* full = map->fullMapImage()->transform().Find("Route");
+    ASSERT_NE(full, nullptr);
+    size_t shown = 0;
+    for (engine::Transform* piece : full->children())
+        shown += piece->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1u);
+    map->SetFullMapOpen(false);
+    map->ClearRoute();
+    map->Refresh();
+    EXPECT_EQ(map->shownRouteSegments(), 0u);
 }
 
 }  // namespace
