@@ -234,6 +234,7 @@ void DressCameras(Engine& engine, const GameplayVehicles& vehicles,
         // The city's solid pieces pull it in; the water and the roads' surface do not.
         chase->layerMask = (1u << 0) | (1u << kLargeSceneryLayer) | (1u << kMediumSceneryLayer);
         chase->fadeTexture = fade;
+        heliRig->AddComponent<CameraMoveView>();
     }
 }
 
