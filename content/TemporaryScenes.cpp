@@ -24,8 +24,8 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
-#include "game/missions/MissionTrigger.h"
 #include "game/gameplay/GameManager.h"
+#include "game/missions/MissionTrigger.h"
 #include "kit/car/CarCamera.h"
 #include "kit/sceneloader/SceneLoader.h"
 
