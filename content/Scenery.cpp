@@ -74,6 +74,7 @@ void BuildRoofs(Engine& engine, const CityLayout& city, const RoofPieces& data,
             GameObject* holder = engine.CreateGameObject("Roof", &group->transform());
             holder->SetActive(false);
             holder->transform().SetPosition(top + Vec3(extent.x * 0.35f, 0.0f, -extent.z * 0.35f));
+            holder->transform().SetLocalScale(Vec3(data.scale));
             const PieceLook fan = RoofFanLook(engine, holder->transform());
             wind->AllFans.push_back(fan.moving);
             auto* pick = holder->AddComponent<vEnableRandomObject>();
@@ -220,6 +221,11 @@ void DressCameras(Engine& engine, const GameplayVehicles& vehicles,
         check->waterCamera = water;
     }
 
+    // The nitro's screen effect: the first child of the car's and the two-wheelers' rigs.
+    for (GameObject* rig : {vehicles.carCamera.Get(), vehicles.bikeCamera.Get()})
+        if (rig && !rig->transform().children().empty())
+            NitroStreaksLook(rig->transform().children().front()->gameObject());
+
     // The helicopter's view: the chase camera, behind and above at a set elevation.
     if (GameObject* heliRig = vehicles.heliCamera.Get()) {
         if (auto* follow = heliRig->GetComponent<kit::HeliCamera>())
@@ -234,6 +240,7 @@ void DressCameras(Engine& engine, const GameplayVehicles& vehicles,
         // The city's solid pieces pull it in; the water and the roads' surface do not.
         chase->layerMask = (1u << 0) | (1u << kLargeSceneryLayer) | (1u << kMediumSceneryLayer);
         chase->fadeTexture = fade;
+        heliRig->AddComponent<CameraMoveView>();
     }
 }
 

@@ -45,6 +45,7 @@ SceneryData ReadScenery(const DataNode& root) {
     const DataNode ambient = root.Object("ambient");
     const DataNode roofs = ambient.Object("roofs");
     s.roofs.every = roofs.Int("every", 1, 1000);
+    s.roofs.scale = roofs.Float("scale", 0.1, 10.0);
     s.roofs.fanSpeed = roofs.Float("fanSpeed", -3600.0, 3600.0);
     s.roofs.flagEvery = roofs.Int("flagEvery", 1, 1000);
     s.roofs.flagSway = roofs.Float("flagSway", 0.0, 45.0);

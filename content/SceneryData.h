@@ -34,6 +34,7 @@ struct UnderwaterSettings {
 
 struct RoofPieces {
     int every = 0;          // one building in this many gets a roof piece
+    float scale = 1.0f;     // of the roof pieces and flags
     float fanSpeed = 0.0f;  // degrees a second
     int flagEvery = 0;      // one building in this many gets a flag instead
     float flagSway = 0.0f;  // the flag's curve-driven turn, degrees a frame at the curve's peak

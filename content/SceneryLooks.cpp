@@ -195,6 +195,23 @@ GameObject* SmokeTrailLook(Engine& engine, Transform& parent) {
     return root;
 }
 
+void NitroStreaksLook(GameObject& effect) {
+    // Born ahead of the view across a wide ring, flying back past it: streaks, not a cloud.
+    GameObject* emitter = effect.engine().CreateGameObject("Streaks", &effect.transform());
+    emitter->transform().SetLocalPosition(Vec3(0.0f, 0.0f, 14.0f));
+    emitter->transform().SetLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
+    auto* streaks = emitter->AddComponent<ParticleSystem>();
+    streaks->main.startLifetime = 0.45f;
+    streaks->main.startSpeed = 32.0f;
+    streaks->main.startSize = 0.12f;
+    streaks->main.startColor = Color(0.85f, 0.95f, 1.0f, 0.75f);
+    streaks->main.simulationSpace = ParticleSystemSimulationSpace::Local;
+    streaks->main.maxParticles = 160;
+    streaks->emission.rateOverTime = 320.0f;
+    streaks->shape.angle = 4.0f;
+    streaks->shape.radius = 4.5f;
+}
+
 void ConfettiLook(GameObject& root) {
     Engine& engine = root.engine();
     auto* burst = root.AddComponent<ParticleSystem>();

@@ -39,6 +39,8 @@ engine::GameObject* SparksLook(engine::Engine& engine, engine::Transform& parent
                                engine::Color color);
 // The smoke a flaming jump leaves behind.
 engine::GameObject* SmokeTrailLook(engine::Engine& engine, engine::Transform& parent);
+// The nitro's screen effect on a follow camera's rig: speed streaks rushing past the view.
+void NitroStreaksLook(engine::GameObject& effect);
 // A confetti burst and its flash (a child named "Flash").
 void ConfettiLook(engine::GameObject& root);
 

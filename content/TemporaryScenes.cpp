@@ -11,6 +11,9 @@
 #include "content/SplashScene.h"
 #include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
+#include "engine/graphics/Bounds.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -18,11 +21,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiFactory.h"
+#include "game/cameras/CameraMove.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
-#include "game/missions/MissionTrigger.h"
+#include "game/gameplay/GameManager.h"
 #include "game/gameplay/Maps.h"
+#include "game/missions/MissionTrigger.h"
+#include "kit/car/CarCamera.h"
 #include "kit/minimap/RoadGraph.h"
 #include "kit/sceneloader/SceneLoader.h"
 
@@ -190,6 +196,40 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
     actions->Add("RouteOff", "Route off", [path] {
         if (DrawMapPath* route = path.Get(); route && route->line)
             route->line->SetActive(false);
+    });
+    // The helicopter camera's other views, which a scene control would offer.
+    Ref<GameObject> heliRig = world.vehicles.heliCamera;
+    auto chaseView = [heliRig](void (*apply)(CameraMove&)) {
+        return [heliRig, apply] {
+            if (GameObject* rig = heliRig.Get())
+                if (auto* chase = rig->GetComponent<CameraMove>())
+                    apply(*chase);
+        };
+    };
+    actions->Add("HeliFreeView", "Heli: free view",
+                 chaseView([](CameraMove& c) { c.ChangeAngleCam(2); }));
+    actions->Add("HeliChaseView", "Heli: chase view",
+                 chaseView([](CameraMove& c) { c.ChangeAngleCam(0); }));
+    actions->Add("HeliFade", "Heli: fade", chaseView([](CameraMove& c) { c.SetFade(); }));
+    // Puts the car being driven on the lake's bank, facing the water, to try the tint.
+    actions->Add("CarToLake", "Car to the lake", [e] {
+        GameManager* manager = GameManager::Instance.Get();
+        GameObject* car = manager ? manager->CurrentCar.Get() : nullptr;
+        GameObject* water = e->FindWithTag("Water");
+        auto* box = water ? water->GetComponent<BoxCollider>() : nullptr;
+        if (!car || !box || manager->TpsStatus != PlayerStatus::CarDriving)
+            return;
+        const Bounds lake =
+            Bounds(box->center(), box->size()).Transformed(water->transform().localToWorldMatrix());
+        const Vec3 at(lake.min().x - 14.0f, 0.6f, lake.center.z + 40.0f);
+        car->transform().SetPositionAndRotation(at, math::Euler(0.0f, 90.0f, 0.0f));
+        if (auto* body = car->GetComponent<Rigidbody>()) {
+            body->SetVelocity(Vec3(0.0f));
+            body->SetAngularVelocity(Vec3(0.0f));
+        }
+        if (GameObject* rig = manager->VehicleCamera.Get())
+            if (auto* follow = rig->GetComponent<kit::CarCamera>())
+                follow->ResetCamera();
     });
     for (const CutScene& scene : world.cutScenes)
         if (PlayableDirector* director = scene.director.Get())

@@ -299,4 +299,19 @@ const engine::InspectableType* CameraMove::inspectable() const {
     return &type;
 }
 
+void CameraMoveView::Awake() {
+    if (!chase)
+        chase = GetComponent<CameraMove>();
+}
+
+void CameraMoveView::FixedUpdate() {
+    CameraMove* camera = chase.Get();
+    if (!camera || !camera->isActiveAndEnabled() || camera->isDecroching())
+        return;
+    if (camera->ModeAngle() == 2)
+        camera->cameraFree();
+    else if (camera->ModeAngle() == 1)
+        camera->cameraInterieur();
+}
+
 }  // namespace citydrive

@@ -117,4 +117,16 @@ class CameraMove : public engine::Behaviour {
     bool started_ = false;
 };
 
+// A scene control that holds a chase camera in the view it was put in: while the camera is in
+// its free view it runs that view each physics step, in its interior view that one; in the
+// chase it leaves the camera to itself.
+class CameraMoveView : public engine::Behaviour {
+  public:
+    engine::Ref<CameraMove> chase;  // the one on this object when unset
+
+  protected:
+    void Awake() override;
+    void FixedUpdate() override;
+};
+
 }  // namespace citydrive
