@@ -14,7 +14,7 @@ class FrameStats {
     // `loaded`: the frame ended by loading a scene.
     void Add(double seconds, uint64_t allocations, bool loaded);
     size_t count() const { return samples_.size(); }
-    // "frames N, mean A ms, median M ms, p99 P ms, max X ms, load L ms; allocations per
+    // "frames N, mean A ms, median M ms, p99 P ms, max X ms (frame F), load L ms; allocations per
     // frame: mean ..., max ..., none in Z % of frames".
     std::string Summary() const;
 
