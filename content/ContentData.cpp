@@ -6,8 +6,10 @@
 #include "kit/data/DataFile.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 namespace citydrive::content {
@@ -126,6 +128,47 @@ TwoWheelerTuning ReadTwoWheeler(const DataNode& node) {
     return t;
 }
 
+HelicopterTuning ReadHelicopter(const DataNode& node) {
+    HelicopterTuning h;
+    if (node.Has("name"))
+        h.name = node.String("name");
+    if (node.Has("color"))
+        h.color = node.Color("color");
+    h.mass = node.Float("mass", 1.0, kMass);
+    h.angularDrag = node.Float("angularDrag", 0.0, 100.0);
+    h.tailRotorMaxSpeed = node.Float("tailRotorMaxSpeed", 0.0, 100000.0);
+    node.OnlyKnownKeys();
+    return h;
+}
+
+// Whole numbers in range, exactly `count` of them when a count is given.
+std::vector<int> Whole(const DataNode& node, std::string_view key, size_t count, int min, int max) {
+    const std::vector<float> numbers = node.Floats(key, 0, 4096, min, max);
+    if (numbers.size() != count)
+        node.Fail(key, "expected " + std::to_string(count) + " values, one for each car, found " +
+                           std::to_string(numbers.size()));
+    std::vector<int> whole;
+    for (float number : numbers) {
+        if (number != std::floor(number))
+            node.Fail(key, "expected whole numbers, found " + std::to_string(number));
+        whole.push_back(static_cast<int>(number));
+    }
+    return whole;
+}
+
+// No two of `cars` of one model or one name: each is its own car.
+void RefuseRepeats(const std::vector<DataNode>& nodes, const std::vector<CarTuning>& cars) {
+    for (size_t i = 0; i < cars.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            if (cars[i].model == cars[j].model)
+                nodes[i].Fail("model", "the model " + std::string(ToString(cars[i].model)) +
+                                           " is already car " + std::to_string(j) + "'s");
+            if (cars[i].blueprint.name == cars[j].blueprint.name)
+                nodes[i].Fail("name", "the name " + cars[i].blueprint.name + " is already car " +
+                                          std::to_string(j) + "'s");
+        }
+}
+
 WidgetPlace ReadPlace(const DataNode& node, bool sized = true) {
     static constexpr std::array<engine::Vec2, 6> kAnchors{
         engine::Vec2(0.0f, 0.0f), engine::Vec2(0.5f, 0.0f), engine::Vec2(1.0f, 0.0f),
@@ -195,11 +238,7 @@ VehicleTunings ReadVehicleTunings(const DataNode& root) {
     v.motorbike = ReadTwoWheeler(root.Object("motorbike"));
     v.bicycle = ReadTwoWheeler(root.Object("bicycle"));
     v.sportBike = ReadTwoWheeler(root.Object("sportBike"));
-    const DataNode heli = root.Object("helicopter");
-    v.helicopter.mass = heli.Float("mass", 1.0, kMass);
-    v.helicopter.angularDrag = heli.Float("angularDrag", 0.0, 100.0);
-    v.helicopter.tailRotorMaxSpeed = heli.Float("tailRotorMaxSpeed", 0.0, 100000.0);
-    heli.OnlyKnownKeys();
+    v.helicopter = ReadHelicopter(root.Object("helicopter"));
     root.OnlyKnownKeys();
     return v;
 }
@@ -314,8 +353,51 @@ GameplayCanvasLayout ReadGameplayCanvasLayout(const DataNode& root) {
     l.leaveButton = Place(root, "leaveButton");
     l.enterButton = Place(root, "enterButton");
     l.phone = Place(root, "phone");
+    l.garage = Place(root, "garage");
     root.OnlyKnownKeys();
     return l;
+}
+
+GarageContent ReadGarage(const DataNode& root) {
+    GarageContent g;
+    g.space = root.Vec3("space", -kMetres, kMetres);
+    const DataNode delivery = root.Object("defaultCarPosition");
+    g.deliveryKerbSpot = delivery.Int("kerbSpot", 0, 63);
+    g.deliveryAhead = delivery.Float("ahead", -kSmall, kSmall);
+    delivery.OnlyKnownKeys();
+    const std::vector<DataNode> cars = root.Objects("cars", 1);
+    for (const DataNode& car : cars) {
+        const DataNode orbit = car.Object("orbit");
+        GarageOrbit o;
+        o.yaw = orbit.Float("yaw", -kAngle, kAngle);
+        o.pitch = orbit.Float("pitch", -80.0, 80.0);
+        o.minDistance = orbit.Float("minDistance", 0.1, kSmall);
+        o.maxDistance = orbit.Float("maxDistance", o.minDistance, kSmall);
+        orbit.OnlyKnownKeys();
+        g.orbits.push_back(o);
+        g.cars.push_back(ReadCar(car));
+    }
+    RefuseRepeats(cars, g.cars);
+    g.prices = Whole(root, "prices", cars.size(), 0, 10000000);
+    g.videos = Whole(root, "videos", cars.size(), 1, 1000);
+    root.OnlyKnownKeys();
+    return g;
+}
+
+PhoneContent ReadPhone(const DataNode& root) {
+    PhoneContent p;
+    const std::vector<DataNode> cars = root.Objects("cars", 1);
+    for (const DataNode& car : cars)
+        p.cars.push_back(ReadCar(car));
+    RefuseRepeats(cars, p.cars);
+    for (const DataNode& bike : root.Objects("motorbikes", 1))
+        p.motorbikes.push_back(ReadTwoWheeler(bike));
+    for (const DataNode& bicycle : root.Objects("bicycles", 1))
+        p.bicycles.push_back(ReadTwoWheeler(bicycle));
+    for (const DataNode& heli : root.Objects("helicopters", 1))
+        p.helicopters.push_back(ReadHelicopter(heli));
+    root.OnlyKnownKeys();
+    return p;
 }
 
 ContentData ReadContentData(const std::filesystem::path& directory) {
@@ -327,6 +409,8 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.wheel = ReadFile(directory / kWheelFile, &ReadWheelContent);
     data.openWorld = ReadFile(directory / kOpenWorldFile, &ReadOpenWorldRules);
     data.scenery = ReadFile(directory / kSceneryFile, &ReadScenery);
+    data.garage = ReadFile(directory / kGarageFile, &ReadGarage);
+    data.phone = ReadFile(directory / kPhoneFile, &ReadPhone);
     return data;
 }
 

@@ -78,6 +78,8 @@ struct TwoWheelerTuning {
 };
 
 struct HelicopterTuning {
+    std::string name = "Helicopter";
+    engine::Color color{0.95f, 0.95f, 0.95f, 1.0f};
     float mass = 0.0f;
     float angularDrag = 0.0f;
     float tailRotorMaxSpeed = 0.0f;  // degrees a second
@@ -208,6 +210,40 @@ struct GameplayCanvasLayout {
     WidgetPlace leaveButton;  // every vehicle's, in one place
     WidgetPlace enterButton;  // every get-in button, in one place
     WidgetPlace phone;
+    WidgetPlace garage;  // the garage button, on foot
+};
+
+// ---- garage.json: the garage's cars, where it stands and where cars are taken out ------
+
+// The garage camera's view of one car: its yaw and pitch (degrees) and zoom limits (metres).
+struct GarageOrbit {
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+};
+
+struct GarageContent {
+    engine::Vec3 space{0.0f};  // the turntable room's centre, out of the city
+    // The default car position, where garage and phone vehicles appear: this many metres
+    // ahead of this kerb spot along its lane.
+    int deliveryKerbSpot = 0;
+    float deliveryAhead = 0.0f;
+    // One list each, in garage order and of one length: the cars, their orbits, their prices
+    // in coins and the rewarded videos that unlock them.
+    std::vector<CarTuning> cars;
+    std::vector<GarageOrbit> orbits;
+    std::vector<int> prices;
+    std::vector<int> videos;
+};
+
+// ---- phone.json: what the phone delivers ---------------------------------------------
+
+struct PhoneContent {
+    std::vector<CarTuning> cars;
+    std::vector<TwoWheelerTuning> motorbikes;
+    std::vector<TwoWheelerTuning> bicycles;
+    std::vector<HelicopterTuning> helicopters;
 };
 
 // ---- open_world.json: the mission portals, the district themes, the drift score -----------
@@ -288,6 +324,8 @@ inline constexpr const char* kVehiclesFile = "vehicles.json";
 inline constexpr const char* kPlacementsFile = "placements.json";
 inline constexpr const char* kGameplayCanvasFile = "gameplay_canvas.json";
 inline constexpr const char* kOpenWorldFile = "open_world.json";
+inline constexpr const char* kGarageFile = "garage.json";
+inline constexpr const char* kPhoneFile = "phone.json";
 
 struct ContentData {
     VehicleTunings vehicles;
@@ -297,6 +335,8 @@ struct ContentData {
     WheelContent wheel;
     OpenWorldRules openWorld;
     SceneryData scenery;
+    GarageContent garage;
+    PhoneContent phone;
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for
@@ -306,6 +346,8 @@ VehicleTunings ReadVehicleTunings(const kit::data::DataNode& root);
 Placements ReadPlacements(const kit::data::DataNode& root);
 GameplayCanvasLayout ReadGameplayCanvasLayout(const kit::data::DataNode& root);
 OpenWorldRules ReadOpenWorldRules(const kit::data::DataNode& root);
+GarageContent ReadGarage(const kit::data::DataNode& root);
+PhoneContent ReadPhone(const kit::data::DataNode& root);
 
 // The folder the game's data files are read from: beside the program (resources/content,
 // where the build puts them), else the source tree's content/data.

@@ -4,6 +4,7 @@
 #include "content/ContentData.h"
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
+#include "content/Garage.h"
 #include "content/MapCanvases.h"
 #include "content/MissionPortals.h"
 #include "content/Navigation.h"
@@ -34,6 +35,7 @@
 #include "game/missions/TPSTriggerManager.h"
 #include "game/vehicles/CarNitro.h"
 #include "game/vehicles/VehicleExtras.h"
+#include "kit/car/CarCamera.h"
 #include "kit/car/CarFactory.h"
 #include "kit/character/ThirdPersonCamera.h"
 #include "kit/character/ThirdPersonController.h"
@@ -171,6 +173,8 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     for (const Ref<GameObject>& car : built.vehicles.extraCars)
         car->AddComponent<CarNitro>();
     built.gameManager = managers;
+    BuildGarageAndOrders(engine, city, *manager, *screens, built.gameplayCanvas->transform(),
+                         *built.vehicles.carCamera->GetComponent<kit::CarCamera>());
     screensObject->SetActive(true);
     managers->SetActive(true);
     timerObject->SetActive(true);

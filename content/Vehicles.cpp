@@ -596,7 +596,7 @@ void AddPedals(Engine& engine, GameObject& bicycle, const TwoWheelerTuning& look
 
 GameObject* ParkedHelicopter(Engine& engine, const HelicopterTuning& tuning,
                              const CityPlacement& pad) {
-    GameObject* heli = engine.CreateGameObject("Helicopter");
+    GameObject* heli = engine.CreateGameObject(tuning.name);
     // Built asleep so nothing starts before every part is there and the controls are off.
     heli->SetActive(false);
     heli->transform().SetPositionAndRotation(pad.position, pad.rotation);
@@ -605,7 +605,7 @@ GameObject* ParkedHelicopter(Engine& engine, const HelicopterTuning& tuning,
     body->SetAngularDrag(tuning.angularDrag);
     body->SetKinematic(true);  // on the pad until the game manager makes it dynamic
 
-    const MaterialPtr paint = Paint("HelicopterPaint", Color(0.95f, 0.95f, 0.95f, 1.0f));
+    const MaterialPtr paint = Paint(tuning.name + "Paint", tuning.color);
     const MaterialPtr dark = Paint("HelicopterMetal", Color(0.2f, 0.2f, 0.22f, 1.0f));
     const Vec3 cabinCentre(0.0f, 1.4f, 0.4f);
     const Vec3 cabinSize(2.0f, 1.8f, 4.2f);
@@ -670,11 +670,26 @@ GameObject* ParkedHelicopter(Engine& engine, const HelicopterTuning& tuning,
     entry->TPSPositionForHeli = &exit->transform();
     entry->isNotShowRewardedForSit = true;
     Cone(engine, *heli, "ConeEffectForHeli", 4.5f);
-    MapMarker(*heli, "heli", Color(0.95f, 0.95f, 0.95f, 1.0f));
+    MapMarker(*heli, "heli", tuning.color);
     heli->AddComponent<kit::Damage>();
     heli->SetActive(true);
     return heli;
 }
+
+}  // namespace
+
+GameObject* CarShadowPlane(Engine& engine, std::string name, const kit::CarBlueprint& bp) {
+    auto look = Paint("CarShadow", Color(0.0f, 0.0f, 0.0f, 0.9f));
+    look->blendMode = BlendMode::Transparent;
+    GameObject* plane = CreatePrimitive(engine, PrimitiveType::Plane, nullptr, look);
+    plane->SetName(std::move(name));
+    // The plane primitive is 10 m square.
+    plane->transform().SetLocalScale(Vec3(bp.bodySize.x * 0.115f, 1.0f, bp.bodySize.z * 0.11f));
+    plane->SetActive(false);
+    return plane;
+}
+
+namespace {
 
 // Added last, once the car's entry trigger and (on the tank) its launcher exist, which it
 // finds for itself.
@@ -688,13 +703,7 @@ void AddVehicleProperties(GameObject& car, citydrive::CarNames model) {
 
 // A soft dark blob under the car, switched on while it is driven.
 void AddShadow(Engine& engine, GameObject& car, const kit::CarBlueprint& bp) {
-    auto look = Paint("CarShadow", Color(0.0f, 0.0f, 0.0f, 0.9f));
-    look->blendMode = BlendMode::Transparent;
-    GameObject* plane = CreatePrimitive(engine, PrimitiveType::Plane, nullptr, look);
-    plane->SetName(car.name() + "Shadow");
-    // The plane primitive is 10 m square.
-    plane->transform().SetLocalScale(Vec3(bp.bodySize.x * 0.115f, 1.0f, bp.bodySize.z * 0.11f));
-    plane->SetActive(false);
+    GameObject* plane = CarShadowPlane(engine, car.name() + "Shadow", bp);
     auto* shadow = car.AddComponent<citydrive::CarShadow>();
     shadow->ombrePlane = &plane->transform();
     shadow->layerMask = engine.layers().GetMask({"Default", "road"});
@@ -712,6 +721,28 @@ GameObject* FollowRig(Engine& engine, std::string name, float farClip) {
 }
 
 }  // namespace
+
+GameObject* BuildCityCar(Engine& engine, const CarTuning& look, const CityPlacement& spot,
+                         kit::CarCamera& camera) {
+    GameObject* car = ParkedCar(engine, look, spot, camera);
+    MapMarker(*car, look.icon, look.blueprint.color);
+    AddVehicleProperties(*car, look.model);
+    AddShadow(engine, *car, look.blueprint);
+    return car;
+}
+
+GameObject* BuildTwoWheeler(Engine& engine, const TwoWheelerTuning& look,
+                            const CityPlacement& spot) {
+    GameObject* bike = ParkedTwoWheeler(engine, look, spot);
+    if (!look.engine)
+        AddPedals(engine, *bike, look);
+    return bike;
+}
+
+GameObject* BuildHelicopter(Engine& engine, const HelicopterTuning& tuning,
+                            const CityPlacement& pad) {
+    return ParkedHelicopter(engine, tuning, pad);
+}
 
 GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     const VehicleTunings& tunings = Content().vehicles;
@@ -745,20 +776,14 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     const std::vector<CityPlacement> plaza =
         PlazaParking(city, static_cast<int>(tunings.plazaCars.size()));
     for (size_t i = 0; i < plaza.size(); ++i) {
-        const CarTuning& look = tunings.plazaCars[i];
-        GameObject* extra = ParkedCar(engine, look, plaza[i], *carCamera);
-        MapMarker(*extra, look.icon, look.blueprint.color);
-        AddVehicleProperties(*extra, look.model);
-        AddShadow(engine, *extra, look.blueprint);
-        built.extraCars.push_back(extra);
+        built.extraCars.push_back(BuildCityCar(engine, tunings.plazaCars[i], plaza[i], *carCamera));
     }
     AddVehicleProperties(*built.tank.Get(), tunings.tank.model);
 
     // The touring motorbike and the bicycle behind it in the row, and a lighter, quicker
     // sports bike behind the bicycle, out of everyone's way.
-    built.motorbike = ParkedTwoWheeler(engine, tunings.motorbike, spot(places.motorbike));
-    built.bicycle = ParkedTwoWheeler(engine, tunings.bicycle, spot(places.bicycle));
-    AddPedals(engine, *built.bicycle.Get(), tunings.bicycle);
+    built.motorbike = BuildTwoWheeler(engine, tunings.motorbike, spot(places.motorbike));
+    built.bicycle = BuildTwoWheeler(engine, tunings.bicycle, spot(places.bicycle));
     CityPlacement behind = spot(places.sportBike);
     behind.position -= math::Forward(behind.rotation) * places.sportBikeBack;
     ParkedTwoWheeler(engine, tunings.sportBike, behind);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "content/ContentData.h"
 #include "content/city/CityLayout.h"
+
+#include <string>
 
 #include <vector>
 
@@ -8,6 +11,10 @@ namespace engine {
 class Engine;
 class GameObject;
 }  // namespace engine
+
+namespace kit {
+class CarCamera;
+}
 
 namespace citydrive::content {
 
@@ -29,5 +36,18 @@ struct GameplayVehicles {
 };
 
 GameplayVehicles BuildVehicles(engine::Engine& engine, const CityLayout& city);
+
+// One vehicle of the city as the parked ones are built, standing on `spot`: a car (entry
+// trigger, marker, properties, shadow, followed by `camera` when driven), a two-wheeler (a
+// bicycle with its pedals) or a helicopter. The garage and the phone build theirs this way.
+engine::GameObject* BuildCityCar(engine::Engine& engine, const CarTuning& look,
+                                 const CityPlacement& spot, kit::CarCamera& camera);
+engine::GameObject* BuildTwoWheeler(engine::Engine& engine, const TwoWheelerTuning& look,
+                                    const CityPlacement& spot);
+engine::GameObject* BuildHelicopter(engine::Engine& engine, const HelicopterTuning& tuning,
+                                    const CityPlacement& pad);
+// The dark blob a car's shadow is drawn with, hidden until its car shows it.
+engine::GameObject* CarShadowPlane(engine::Engine& engine, std::string name,
+                                   const kit::CarBlueprint& bp);
 
 }  // namespace citydrive::content

@@ -96,6 +96,13 @@ void PrefsManager::SetPlayerStateForGarage(int playerNumber, int PlayerVal) {
     SetLastCarUnlock(playerNumber);
 }
 
+int PrefsManager::GetCarVideos(int carNumber) {
+    return PlayerPrefs::GetInt(Numbered("CarVideos", carNumber), 0);
+}
+void PrefsManager::SetCarVideos(int carNumber, int videos) {
+    PlayerPrefs::SetInt(Numbered("CarVideos", carNumber), videos);
+}
+
 float PrefsManager::GetFuel(const std::string& Name) {
     return PlayerPrefs::GetFloat(Name + "FuelCapacity", 100.0f);
 }

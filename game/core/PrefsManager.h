@@ -56,6 +56,9 @@ class PrefsManager {
     // "Car" + n, and "UnlockLastCar" = n after it.
     static int GetPlayerStateForGarage(int playerNumber);
     static void SetPlayerStateForGarage(int playerNumber, int PlayerVal);
+    // "CarVideos" + n: rewarded videos watched towards unlocking garage car n.
+    static int GetCarVideos(int carNumber);
+    static void SetCarVideos(int carNumber, int videos);
     static int GetLastCarUnlock();
     static void SetLastCarUnlock(int value);
     static int GetSelectedCarValue();

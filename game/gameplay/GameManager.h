@@ -9,6 +9,7 @@
 #include "game/gameplay/GameplayContext.h"
 #include "game/gameplay/GameplayVehicleHost.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "kit/spawning/PooledSpawner.h"
 
 #include <string>
 #include <string_view>
@@ -64,6 +65,16 @@ class GameManager : public engine::Behaviour {
     bool IsUseUnlimited = false;  // rapid fire: the tank's launcher fires every frame
     // The trial car a garage lends for one drive; removed 10 s after the player leaves it.
     engine::Ref<engine::GameObject> SpecialCar;
+
+    // ---- Vehicles ordered from the phone --------------------------------------------------
+    // What the phone can deliver, by kind; each order builds a new copy of its template.
+    std::vector<kit::SpawnTemplate> AllCarsOnVedio;
+    std::vector<kit::SpawnTemplate> AllBiCyclesOnVido;
+    std::vector<kit::SpawnTemplate> AllBikesOnVideo;
+    std::vector<kit::SpawnTemplate> AllHeliOnVedio;
+    std::vector<engine::Ref<engine::GameObject>> AllCarShadow;  // one per phone car
+    engine::Ref<engine::Transform> DefaultCarPosition;  // where ordered and garage cars appear
+    engine::Ref<engine::GameObject> DefaultCar;         // the vehicle delivered last
 
     // The player's controls record lives in the scene's context (`playerControls`): the
     // player's driver writes it afresh every frame from the keyboard, the gamepad and the
@@ -137,6 +148,18 @@ class GameManager : public engine::Behaviour {
     void DeadNowCalled();
     // Asks the ad manager for an interstitial.
     void Showinter();
+
+    // The phone's orders: each saves its choice, asks for a rewarded video and delivers the
+    // vehicle at DefaultCarPosition only once the video has paid. An order with no ad manager
+    // delivers nothing. The Done operations are the videos' reward callbacks.
+    void CarInstantiateNow(int lValue);
+    void BiCycleInstantiateNow(int lValue);
+    void BikeInstantiateNow(int lValue);
+    void HeliInstantiateNow(int lValue);
+    void CarInstantiateDone();
+    void BiCycleInstantiateDone();
+    void BikeInstantiateDone();
+    void HeliInstantiateDone();
 
   protected:
     void Awake() override;

@@ -16,6 +16,7 @@ class Engine;
 namespace citydrive {
 
 class GameManager;
+class GarageHandler;
 class LevelManager_ZQ;
 class OpenWorldManager;
 class TimeController;
@@ -46,6 +47,7 @@ class GameplayContext : public engine::Behaviour {
     engine::Ref<UiManagerObject_ZQ> screens;
     engine::Ref<OpenWorldManager> openWorld;
     engine::Ref<TimeController> timer;
+    engine::Ref<GarageHandler> garage;
 
     // The mission timer's flags: expiry handled, and the countdown held.
     bool isTimeOver = false;

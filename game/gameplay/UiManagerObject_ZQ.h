@@ -118,6 +118,7 @@ class UiManagerObject_ZQ : public engine::Behaviour {
     engine::Ref<engine::GameObject> Triggereffect;
     engine::Ref<LevelManager_ZQ> LevelManager;
     int TotalLevels = 1;
+    bool boolTrigger = false;  // set while the garage has the screen
 
     // Raises OnPanelAppear.
     static void OnAnyPannelAppear() { OnPanelAppear.Invoke(); }
