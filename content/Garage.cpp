@@ -264,13 +264,13 @@ Screen BuildScreen(Transform& canvas, GarageHandler& garage) {
     garage.LockIcon = &lock->gameObject();
 
     Image* price = Place(CreateImage(t, "PriceBadge", Vec2(0.0f), {360, 90}, kBadge), kBottomCentre,
-                         {-200, 360});
+                         {-560, 330});
     price->raycastTarget = false;
     MakeLabel(price->transform(), "Label", "Price", kCentre, {-90, 0}, {150, 60}, 32);
     garage.PriceText =
         MakeLabel(price->transform(), "PriceText", "0", kCentre, {70, 0}, {200, 70}, 44, kGold);
     Image* videos = Place(CreateImage(t, "VideoBadge", Vec2(0.0f), {360, 90}, kBadge),
-                          kBottomCentre, {200, 360});
+                          kBottomCentre, {-190, 330});
     videos->raycastTarget = false;
     MakeLabel(videos->transform(), "Label", "Videos", kCentre, {-90, 0}, {150, 60}, 32);
     garage.VideoCountText = MakeLabel(videos->transform(), "VideoCountText", "0 / 0", kCentre,
@@ -287,7 +287,8 @@ Screen BuildScreen(Transform& canvas, GarageHandler& garage) {
         &MakeButton(t, "TestDriveOneTime", "Test drive", kBottomCentre, {190, 210}, button,
                     On(garage, &GarageHandler::OneTimeTestDrive))
              ->gameObject();
-    garage.SelectBtn = &MakeButton(t, "SelectBtn", "Take out", kBottomCentre, {560, 210}, button,
+    // Alone on the row: an owned car shows none of the others.
+    garage.SelectBtn = &MakeButton(t, "SelectBtn", "Take out", kBottomCentre, {0, 210}, button,
                                    On(garage, &GarageHandler::SelectBtnEvent))
                             ->gameObject();
 

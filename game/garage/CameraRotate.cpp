@@ -149,12 +149,16 @@ Task CameraRotate::SetPosTask(float x, float y, float dd) {
     const float xStep = std::abs(x - xDeg) / n;
     const float yStep = std::abs(y - yDeg) / n;
     const float dStep = std::abs(dd - desiredDistance) / n;
-    for (int i = 0; i < kTransitionFrames; ++i) {
+    for (int i = 1; i < kTransitionFrames; ++i) {
         xDeg = math::MoveTowards(xDeg, x, xStep);
         yDeg = math::MoveTowards(yDeg, y, yStep);
         desiredDistance = math::MoveTowards(desiredDistance, dd, dStep);
         co_await NextFrame();
     }
+    // The last step lands exactly, whatever the rounding of the ones before.
+    xDeg = x;
+    yDeg = y;
+    desiredDistance = dd;
     transition_ = {};
 }
 

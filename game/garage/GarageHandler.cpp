@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/AdRequests.h"
 #include "game/core/PrefsManager.h"
@@ -52,6 +53,17 @@ constexpr Ref<GameObject> UiManagerObject_ZQ::*kEntryPrompts[] = {
     &UiManagerObject_ZQ::GetInBiCycle, &UiManagerObject_ZQ::GetInBiCycleOnVideo,
     &UiManagerObject_ZQ::HeliGetIn,    &UiManagerObject_ZQ::HeliGetInOnVideo,
 };
+
+// The fuel bar is the car's; it has no place over the garage.
+void ShowFuelBar(UiManagerObject_ZQ& ui, bool shown) {
+    if (!ui.fuelBar)
+        return;
+    // With its gauge, when it sits on one.
+    Transform* back = ui.fuelBar->transform().parent();
+    GameObject& bar = back && back->gameObject().GetComponent<Image>() ? back->gameObject()
+                                                                       : ui.fuelBar->gameObject();
+    bar.SetActive(shown);
+}
 
 }  // namespace
 
@@ -105,9 +117,11 @@ bool GarageHandler::Commit() {
 
 void GarageHandler::ShowOwned(bool owned) {
     Show(LockIcon, !owned);
-    if (PriceText)
-        if (Transform* badge = PriceText->transform().parent())
-            badge->gameObject().SetActive(!owned);
+    // The price and the video count sit on badges of their own, shown with a locked car.
+    for (Text* label : {PriceText.Get(), VideoCountText.Get()})
+        if (label)
+            if (Transform* badge = label->transform().parent())
+                badge->gameObject().SetActive(!owned);
     Show(SelectBtn, owned);
     Show(UnlockCarBtn, !owned);
     Show(TestDriveOneTime, !owned);
@@ -179,6 +193,8 @@ void GarageHandler::OpenGarage() {
         return;
     if (!ValidLists())
         return;
+    // The room first: its camera moves to the car shown only once it is on.
+    Show(GarageAllThings, true);
     const int last = PrefsManager::GetLastCarUnlock();
     ShowCarNow(last >= 0 && last < static_cast<int>(CarsInGarage.size()) ? last : 0);
     Show(CarSelection, true);
@@ -190,9 +206,9 @@ void GarageHandler::OpenGarage() {
         Show(ui->ThirdPersonControls, false);
         for (auto prompt : kEntryPrompts)
             Show(ui->*prompt, false);
+        ShowFuelBar(*ui, false);
         UiManagerObject_ZQ::OnAnyPannelAppear();  // the stick lets go
     }
-    Show(GarageAllThings, true);
     if (manager)
         Show(manager->TpsCamera, false);
     if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get())
@@ -211,6 +227,7 @@ void GarageHandler::CloseGarage() {
         // The player reappears, and with it the prompt of a vehicle in reach.
         ui->ShowGamePlay();
         ui->boolTrigger = false;
+        ShowFuelBar(*ui, true);
         if (!manager || manager->TpsStatus == PlayerStatus::ThirdPerson)
             Show(ui->ThirdPersonControls, true);
     }
@@ -339,11 +356,13 @@ GameObject* GarageHandler::PlaceDrivableCar(int n) {
         drivable_[size_t(n)] = car;
     }
     manager->SpecialCar = car;
-    car->SetActive(false);
-    car->transform().SetPositionAndRotation(position, rotation);
+    // Shown first and then moved: a move of an active body is a teleport the physics follows.
     car->SetActive(true);
+    car->transform().SetPositionAndRotation(position, rotation);
     if (auto* body = car->GetComponent<Rigidbody>()) {
         body->SetKinematic(false);
+        body->SetVelocity(Vec3(0.0f));
+        body->SetAngularVelocity(Vec3(0.0f));
         body->SetDrag(kTakenOutDrag);
     }
     if (auto* shadow = car->GetComponent<CarShadow>(); shadow && shadow->ombrePlane)

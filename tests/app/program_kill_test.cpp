@@ -35,16 +35,53 @@ fs::path WriteScript(const fs::path& dir, const std::string& name, const std::st
     return file;
 }
 
-TEST(ProgramKill, KeysSavedBeforeASigkillSurviveTheRestart) {
-    // Of this process alone: other builds may run this test at the same time.
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / ("citydrive-kill-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string data = (dir / "data").string();
+// A folder of this process alone (other builds may run these tests at the same time), a play
+// script that prints `marker` once it has done what must survive, and a check script.
+class KillRun {
+  public:
+    explicit KillRun(const std::string& name)
+        : dir(fs::path(::testing::TempDir()) /
+              ("citydrive-kill-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~KillRun() { fs::remove_all(dir); }
 
+    // Plays `script` and kills the program with SIGKILL as soon as it prints `marker`.
+    void PlayAndKill(const std::string& script, const std::string& marker,
+                     std::vector<std::string> extra = {}) {
+        const fs::path play = WriteScript(dir, "play.script", script);
+        std::vector<std::string> args{CITYDRIVE_EXE, "--headless", "--log",      "--data-dir",
+                                      data(),        "--script",   play.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Child child = Start(args);
+        ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(WaitForLine(child, marker));
+        kill(child.pid, SIGKILL);
+        const int status = Wait(child.pid);
+        close(child.out);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+
+    // Runs `script` on what the killed run left; says whether every expectation held.
+    void Check(const std::string& script) {
+        const fs::path check = WriteScript(dir, "check.script", script);
+        Child again =
+            Start({CITYDRIVE_EXE, "--headless", "--data-dir", data(), "--script", check.string()});
+        const int status = Wait(again.pid);
+        close(again.out);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    std::string data() const { return (dir / "data").string(); }
+    const fs::path dir;
+};
+
+TEST(ProgramKill, KeysSavedBeforeASigkillSurviveTheRestart) {
+    KillRun run("prefs");
     // Saves (the app going to the background saves), says so, and keeps playing.
-    const fs::path play = WriteScript(dir, "play.script", R"(
+    run.PlayAndKill(R"(
 set-pref COINSEARNED 777
 set-pref PlayerName "Ann"
 set-pref sounds 0.25
@@ -53,31 +90,46 @@ resume
 set-pref COINSEARNED 999
 screenshot saved-marker.png
 wait 86400
-)");
-    Child child = Start(
-        {CITYDRIVE_EXE, "--headless", "--log", "--data-dir", data, "--script", play.string()});
-    ASSERT_GT(child.pid, 0);
-    ASSERT_TRUE(WaitForLine(child, "saved-marker.png"));
-    kill(child.pid, SIGKILL);
-    const int status = Wait(child.pid);
-    close(child.out);
-    ASSERT_TRUE(WIFSIGNALED(status));
-
+)",
+                    "saved-marker.png");
     // The 999 is saved only if the splash's scene change came before the kill; the keys saved
     // by the pause may not be lost either way.
-    const fs::path check = WriteScript(dir, "check.script", R"(
+    run.Check(R"(
 expect pref COINSEARNED >= 777
 expect pref PlayerName == "Ann"
 expect pref sounds == 0.25
 )");
-    Child again =
-        Start({CITYDRIVE_EXE, "--headless", "--data-dir", data, "--script", check.string()});
-    const int checkStatus = Wait(again.pid);
-    close(again.out);
-    ASSERT_TRUE(WIFEXITED(checkStatus));
-    EXPECT_EQ(WEXITSTATUS(checkStatus), 0);
-    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
-    fs::remove_all(dir);
+    EXPECT_TRUE(fs::exists(run.dir / "data" / "prefs.db"));
+}
+
+TEST(ProgramKill, AGarageCarShownAsBoughtSurvivesASigkillAtOnce) {
+    KillRun run("garage");
+    // Buys the second garage car with exactly its price; the marker line comes the frame after
+    // the garage shows it owned, and the program is killed there, before any later save.
+    run.PlayAndKill(R"(
+set-pref COINSEARNED 1500
+wait 3
+click "Canvas/Continue"
+frames 2
+click Canvas/OpenWorld
+frames 2
+wait 2.5
+click GameplayCanvas/ThirdPersonControls/GarageBtn
+frames 2
+click GameplayCanvas/CarSelection/RightArrow
+frames 2
+click GameplayCanvas/CarSelection/UnlockCarBtn
+frames 1
+expect active GameplayCanvas/CarSelection/SelectBtn
+screenshot bought-marker.png
+wait 86400
+)",
+                    "bought-marker.png", {"--traffic", "0"});
+    run.Check(R"(
+expect pref Car1 == 1
+expect pref UnlockLastCar == 1
+expect pref COINSEARNED == 0
+)");
 }
 
 }  // namespace
