@@ -20,10 +20,10 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiFactory.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GarageHandler.h"
 #include "game/gameplay/ScreenPanels.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/garage/CameraRotate.h"
-#include "game/garage/GarageHandler.h"
 #include "game/garage/SetDistance.h"
 #include "game/vehicles/CarNitro.h"
 #include "kit/car/CarCamera.h"
@@ -407,6 +407,8 @@ GarageObjects BuildGarageAndOrders(Engine& engine, const CityLayout& city, GameM
     camera->backgroundColor = Color(0.05f, 0.05f, 0.07f, 1.0f);
 
     const Screen screen = BuildScreen(canvas, *garage);
+    for (const Ref<SetDistance>& slot : slots)
+        slot->videoCountText = garage->VideoCountText;
     auto* orbit = cameraObject->AddComponent<CameraRotate>();
     orbit->targetObject = room.pivot;
     orbit->CameraObject = camera;

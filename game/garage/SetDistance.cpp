@@ -3,7 +3,6 @@
 #include "engine/core/Inspectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/PrefsManager.h"
-#include "game/garage/GarageHandler.h"
 
 #include <string>
 
@@ -22,9 +21,8 @@ const InspectableType* SetDistance::inspectable() const {
 
 void SetDistance::Refresh() {
     CurrentVideo = garageIndex >= 0 ? PrefsManager::GetCarVideos(garageIndex) : 0;
-    if (GarageHandler* garage = GarageHandler::Instance.Get(); garage && garage->VideoCountText)
-        garage->VideoCountText->SetText(std::to_string(CurrentVideo) + " / " +
-                                        std::to_string(TotalVideos));
+    if (videoCountText)
+        videoCountText->SetText(std::to_string(CurrentVideo) + " / " + std::to_string(TotalVideos));
 }
 
 }  // namespace citydrive

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Text;
+}
 
 namespace citydrive {
 
@@ -18,6 +23,7 @@ class SetDistance : public engine::Behaviour {
     int TotalVideos = 0;
     int CurrentVideo = 0;
     int garageIndex = -1;  // which garage car this is: keys its saved video count
+    engine::Ref<engine::Text> videoCountText;  // the garage's video label
 
     // Reads the saved count again and shows it on the garage's video label.
     void Refresh();

@@ -7,8 +7,8 @@
 #include "game/core/PrefsManager.h"
 #include "game/core/RewardRequests.h"
 #include "game/core/Wallet.h"
+#include "game/gameplay/GarageHandler.h"
 #include "game/garage/CameraRotate.h"
-#include "game/garage/GarageHandler.h"
 #include "game/garage/SetDistance.h"
 #include "tests/game/PlayerModesFixture.h"
 
@@ -94,6 +94,7 @@ class GarageTest : public testing::PlayerModesFixture {
             auto* distance = shown->AddComponent<SetDistance>();
             distance->TotalVideos = kVideos[i];
             distance->garageIndex = i;
+            distance->videoCountText = garage->VideoCountText;
             distance->xDeg = 30.0f;
             distance->yDeg = 10.0f;
             garage->CarsInGarage.push_back(shown);

@@ -1,4 +1,4 @@
-#include "game/garage/GarageHandler.h"
+#include "game/gameplay/GarageHandler.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
