@@ -361,6 +361,10 @@ GameplayCanvasLayout ReadGameplayCanvasLayout(const DataNode& root) {
 GarageContent ReadGarage(const DataNode& root) {
     GarageContent g;
     g.space = root.Vec3("space", -kMetres, kMetres);
+    const DataNode pitch = root.Object("pitchLimits");
+    g.pitchMin = pitch.Int("min", -80, 80);
+    g.pitchMax = pitch.Int("max", g.pitchMin, 80);
+    pitch.OnlyKnownKeys();
     const DataNode delivery = root.Object("defaultCarPosition");
     g.deliveryKerbSpot = delivery.Int("kerbSpot", 0, 63);
     g.deliveryAhead = delivery.Float("ahead", -kSmall, kSmall);

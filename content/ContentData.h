@@ -225,6 +225,9 @@ struct GarageOrbit {
 
 struct GarageContent {
     engine::Vec3 space{0.0f};  // the turntable room's centre, out of the city
+    // The orbit's pitch limits, degrees: above the floor, under the ceiling.
+    int pitchMin = 0;
+    int pitchMax = 0;
     // The default car position, where garage and phone vehicles appear: this many metres
     // ahead of this kerb spot along its lane.
     int deliveryKerbSpot = 0;

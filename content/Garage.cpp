@@ -54,8 +54,8 @@ const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
 
 // The room: a floor, four walls and a ceiling round the turntable, so the orbit never sees
 // out of it.
-constexpr float kRoomHalf = 14.0f;
-constexpr float kRoomHeight = 9.0f;
+constexpr float kRoomHalf = 18.0f;
+constexpr float kRoomHeight = 15.0f;
 constexpr float kPivotHeight = 0.8f;  // the point the camera orbits, over the turntable
 
 std::shared_ptr<Material> Paint(std::string name, Color color) {
@@ -159,7 +159,7 @@ Room BuildRoom(Engine& engine, Vec3 centre) {
     root->transform().SetPosition(centre);
     Transform& t = root->transform();
     const auto wall = Paint("GarageWall", Color(0.22f, 0.24f, 0.28f, 1.0f));
-    const auto floorLook = Paint("GarageFloor", Color(0.32f, 0.33f, 0.36f, 1.0f));
+    const auto floorLook = Paint("GarageFloor", Color(0.24f, 0.25f, 0.28f, 1.0f));
     GameObject* floor = Slab(engine, t, "Floor", Vec3(0.0f, -0.25f, 0.0f),
                              Vec3(kRoomHalf * 2.0f, 0.5f, kRoomHalf * 2.0f), floorLook);
     floor->AddComponent<BoxCollider>();
@@ -175,7 +175,7 @@ Room BuildRoom(Engine& engine, Vec3 centre) {
         Slab(engine, t, "Wall" + std::to_string(side), at, size, wall);
     }
     // The turntable, a lit disc the car stands on, with a glowing rim.
-    const auto table = Paint("GarageTurntable", Color(0.75f, 0.76f, 0.8f, 1.0f));
+    const auto table = Paint("GarageTurntable", Color(0.5f, 0.52f, 0.56f, 1.0f));
     Slab(engine, t, "Turntable", Vec3(0.0f, 0.04f, 0.0f), Vec3(8.0f, 0.04f, 8.0f), table,
          PrimitiveType::Cylinder);
     auto rim = Paint("GarageRim", Color(0.2f, 0.6f, 1.0f, 1.0f));
@@ -414,6 +414,8 @@ GarageObjects BuildGarageAndOrders(Engine& engine, const CityLayout& city, GameM
     orbit->CameraObject = camera;
     orbit->_Canvas = screen.group;
     orbit->garageSlots = slots;
+    orbit->yMinLimit = data.pitchMin;
+    orbit->yMaxLimit = data.pitchMax;
     screen.drag->onDragStateChanged.AddListener(
         [orbit = Ref<CameraRotate>(orbit)](bool dragging) {
             if (orbit)

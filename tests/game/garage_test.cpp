@@ -153,6 +153,18 @@ TEST_F(GarageTest, OpeningShowsTheLastUnlockedCarAndHidesPlayAndClosingBringsItB
     EXPECT_FALSE(screens->boolTrigger);
 }
 
+TEST_F(GarageTest, TheEntryPromptOfAVehicleInReachGoesWithTheGarageAndComesBack) {
+    WalkInto(*car);
+    ASSERT_TRUE(Shown(screens->GetInCar));
+    garage->OpenGarage();
+    StepFrames(2);
+    EXPECT_FALSE(Shown(screens->GetInCar));
+    garage->CloseGarage();
+    StepFrames(3);
+    EXPECT_TRUE(Shown(screens->GetInCar));
+    EXPECT_EQ(manager->CurrentCar.Get(), car);
+}
+
 TEST_F(GarageTest, BrowsingStopsAtTheEndsAndShowsEachCarsState) {
     garage->OpenGarage();
     EXPECT_EQ(garage->shownCar(), 0);
