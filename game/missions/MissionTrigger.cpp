@@ -286,6 +286,14 @@ void MissiontriggerRoater::OnDestroy() {
     ClearAll();
 }
 
+bool MissiontriggerRoater::FarEnough(const std::vector<Ref<GameObject>>& live, Vec3 point,
+                                     float minDistance) {
+    for (const Ref<GameObject>& other : live)
+        if (other && glm::distance(other->transform().position(), point) < minDistance)
+            return false;
+    return true;
+}
+
 bool MissiontriggerRoater::GroundAt(Vec3 point, Vec3* ground) {
     RaycastHit hit;
     ++raysCast_;
@@ -361,14 +369,7 @@ void MissiontriggerRoater::FixedUpdate() {
         randomPos_.y = centre.y;
         if (!GroundAt(randomPos_, &spawnPos_))
             continue;
-        isFarEnough_ = true;
-        for (const Ref<GameObject>& point : activePoints) {
-            if (point && glm::distance(point->transform().position(), spawnPos_) <
-                             minDistanceBetweenSpawns) {
-                isFarEnough_ = false;
-                break;
-            }
-        }
+        isFarEnough_ = FarEnough(activePoints, spawnPos_, minDistanceBetweenSpawns);
         if (!isFarEnough_)
             continue;
         const Prefab& prefab = spawnPrefabs[size_t(Random::Range(0, int(spawnPrefabs.size())))];

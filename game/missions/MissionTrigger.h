@@ -157,6 +157,11 @@ class MissiontriggerRoater : public engine::Behaviour {
     // Destroys every live portal (a mission starting, or a developer's "portals off").
     void ClearAll();
 
+    // Whether `point` is at least `minDistance` from every live portal (the test stops at the
+    // first one that is closer).
+    static bool FarEnough(const std::vector<engine::Ref<engine::GameObject>>& live,
+                          engine::Vec3 point, float minDistance);
+
     // Rays cast so far (placement attempts that reached the cast).
     uint64_t raysCast() const { return raysCast_; }
     int attempts() const { return attempts_; }

@@ -122,6 +122,16 @@ TEST_F(MissionPortalsTest, APortalAtTheRadiusStaysOneBeyondGoesAndNoRoadSpendsTh
     EXPECT_EQ(roater->attempts(), MissiontriggerRoater::kMaxAttempts);
 }
 
+TEST_F(MissionPortalsTest, ACandidateExactlyTheSpacingAwayIsFarEnough) {
+    GameObject* live = Create("Live");
+    live->transform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
+    const std::vector<Ref<GameObject>> points = {live};
+    EXPECT_TRUE(MissiontriggerRoater::FarEnough(points, Vec3(80.0f, 0.0f, 0.0f), 70.0f));
+    EXPECT_FALSE(MissiontriggerRoater::FarEnough(points, Vec3(79.99f, 0.0f, 0.0f), 70.0f));
+    // The distance is three-dimensional.
+    EXPECT_TRUE(MissiontriggerRoater::FarEnough(points, Vec3(10.0f, 70.0f, 0.0f), 70.0f));
+}
+
 TEST_F(MissionPortalsTest, AMissionClearsEveryPortalAndNoneComesBackUntilItEnds) {
     MissiontriggerRoater* roater = Roater(4);
     StepFrames(2);
