@@ -7,6 +7,7 @@
 #include "engine/graphics/SceneLighting.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/PrefsManager.h"
 #include "game/missions/MissionActivator.h"
 #include "game/missions/MissionTrigger.h"
@@ -75,7 +76,9 @@ TEST_F(MissionPortalsScene, MissionSpotsShowOnlyNearThePlayer) {
     auto* activator = spot->GetComponent<MissionActivatorw>();
     RunFor(0.5);
     EXPECT_FALSE(activator->Mission->activeSelf());
-    world.player->transform().SetPosition(spot->transform().position() + Vec3(20.0f, 1.0f, 0.0f));
+    // Held over the spot, clear of its volume: nothing of the city moves the player meanwhile.
+    world.player->GetComponent<engine::Rigidbody>()->SetKinematic(true);
+    world.player->transform().SetPosition(spot->transform().position() + Vec3(0.0f, 6.0f, 0.0f));
     RunFor(3.2);
     EXPECT_TRUE(activator->Mission->activeSelf());
 }
