@@ -35,9 +35,10 @@ inline constexpr std::string_view kMinimapBinding = "minimap";
 inline constexpr std::string_view kHudNavigationBinding = "hudNavigation";
 
 // Where the lap missions' finishing-shot camera stands: in the finish's frame (+z along the
-// way through it, +x to its right), with its field of view.
+// way through it, +x to its right), with its field of view. Behind the line and above the
+// road, it watches the car cross and speed away down the road, clear of the buildings.
 struct FinishingShotTuning {
-    engine::Vec3 offset{8.0f, 3.0f, 14.0f};
+    engine::Vec3 offset{3.0f, 5.5f, -11.0f};
     float fieldOfView = 50.0f;
 };
 

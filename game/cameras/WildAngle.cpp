@@ -57,8 +57,11 @@ void WildAngle::OnTriggerEnter(engine::Collider& other) {
             engine::log::Warn("{}: the finishing-shot camera has no focus setter",
                               gameObject().name());
     }
-    if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get())
+    if (UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get()) {
         screens->HideGamePlay();
+        // The vehicle's own buttons too: nobody gets out in the middle of the shot.
+        Show(screens->GetOutCar.Get(), false);
+    }
     engine().async().Start(Finish(), handle());
 }
 
