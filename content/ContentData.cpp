@@ -441,6 +441,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.placements = ReadFile(directory / kPlacementsFile, &ReadPlacements);
     data.gameplayCanvas = ReadFile(directory / kGameplayCanvasFile, &ReadGameplayCanvasLayout);
     data.timelines = ReadFile(directory / kTimelinesFile, &ReadTimelines);
+    data.finishingShot = ReadFile(directory / kTimelinesFile, &ReadFinishingShot);
     data.wheel = ReadFile(directory / kWheelFile, &ReadWheelContent);
     data.openWorld = ReadFile(directory / kOpenWorldFile, &ReadOpenWorldRules);
     data.scenery = ReadFile(directory / kSceneryFile, &ReadScenery);

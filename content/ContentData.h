@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/CutScenes.h"
 #include "content/SceneryData.h"
 #include "content/WheelData.h"
 #include "engine/math/Math.h"
@@ -360,6 +361,7 @@ struct ContentData {
     Placements placements;
     GameplayCanvasLayout gameplayCanvas;
     std::vector<engine::TimelineAsset> timelines;  // the cut-scenes (content/CutScenes)
+    FinishingShotTuning finishingShot;             // the lap missions' last shot (the same)
     WheelContent wheel;
     OpenWorldRules openWorld;
     SceneryData scenery;

@@ -4,12 +4,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/LookAtConstraint.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/cameras/CameraEffects.h"
+#include "game/cameras/WildAngle.h"
 #include "kit/data/DataFile.h"
 
 #include <spdlog/fmt/fmt.h>
@@ -104,7 +107,17 @@ TimelineAsset ReadTimeline(const DataNode& node) {
 
 }  // namespace
 
+FinishingShotTuning ReadFinishingShot(const DataNode& root) {
+    FinishingShotTuning shot;
+    const DataNode node = root.Object("finishingShot");
+    shot.offset = node.Vec3("offset", -100.0, 100.0);
+    shot.fieldOfView = node.Float("fieldOfView", 10.0, 120.0);
+    node.OnlyKnownKeys();
+    return shot;
+}
+
 std::vector<TimelineAsset> ReadTimelines(const DataNode& root) {
+    ReadFinishingShot(root);  // checked here too, so the file's keys are all known
     std::vector<TimelineAsset> timelines;
     const std::vector<DataNode> nodes = root.Objects("timelines", 1);
     for (const DataNode& node : nodes) {
@@ -184,6 +197,28 @@ CutScene BuildCutScene(engine::Engine& engine, std::string_view name,
     if (bindings.hudNavigation)
         director->Bind(std::string(kHudNavigationBinding), bindings.hudNavigation);
     return {timeline, director, skip};
+}
+
+WildAngle* AddFinishingShot(engine::Engine& engine, engine::GameObject& finish) {
+    using namespace engine;
+    const FinishingShotTuning& tuning = Content().finishingShot;
+    GameObject* cameraObject = engine.CreateGameObject("FinishingShotCamera", &finish.transform());
+    cameraObject->SetActive(false);
+    cameraObject->transform().SetLocalPosition(tuning.offset);
+    // Facing back across the finish until the focus takes over.
+    cameraObject->transform().SetLocalRotation(math::LookRotation(-tuning.offset));
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->depth = kCutSceneCameraDepth - 1.0f;
+    camera->fieldOfView = tuning.fieldOfView;
+    camera->farClipPlane = 900.0f;
+    auto* constraint = cameraObject->AddComponent<LookAtConstraint>();
+    cameraObject->AddComponent<LookAtTargetSetterForFoucs>()->lookAtConstraint = constraint;
+    const bool active = finish.activeSelf();
+    finish.SetActive(false);
+    auto* shot = finish.AddComponent<WildAngle>();
+    shot->MyCamera = cameraObject;
+    finish.SetActive(active);
+    return shot;
 }
 
 }  // namespace citydrive::content

@@ -18,6 +18,10 @@ namespace kit::data {
 class DataNode;
 }
 
+namespace citydrive {
+class WildAngle;
+}
+
 namespace citydrive::content {
 
 inline constexpr const char* kTimelinesFile = "timelines.json";
@@ -29,6 +33,17 @@ inline constexpr std::string_view kIntroTimeline = "intro";
 inline constexpr std::string_view kGameplayCanvasBinding = "gameplayCanvas";
 inline constexpr std::string_view kMinimapBinding = "minimap";
 inline constexpr std::string_view kHudNavigationBinding = "hudNavigation";
+
+// Where the lap missions' finishing-shot camera stands: in the finish's frame (+z along the
+// way through it, +x to its right), with its field of view. Behind the line and above the
+// road, it watches the car cross and speed away down the road, clear of the buildings.
+struct FinishingShotTuning {
+    engine::Vec3 offset{3.0f, 5.5f, -11.0f};
+    float fieldOfView = 50.0f;
+};
+
+// The "finishingShot" object of timelines.json.
+FinishingShotTuning ReadFinishingShot(const kit::data::DataNode& root);
 
 // The cut-scenes of timelines.json, checked: unique names, camera keys in time order within
 // the duration, clips that run forwards within it, known bindings.
@@ -54,5 +69,11 @@ struct CutSceneBindings {
 // name the content does not have.
 CutScene BuildCutScene(engine::Engine& engine, std::string_view name,
                        const CutSceneBindings& bindings);
+
+// Makes a lap mission's finish volume (an object with a trigger collider) end the mission with
+// the finishing shot: its camera ("FinishingShotCamera", a child of the volume, placed by the
+// content's finishing-shot tuning, drawn over the play cameras and kept on the player's vehicle)
+// and the WildAngle that runs it.
+WildAngle* AddFinishingShot(engine::Engine& engine, engine::GameObject& finish);
 
 }  // namespace citydrive::content

@@ -193,6 +193,26 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
         route->Target = &target->transform();
         route->line->SetActive(true);
     });
+    // A lap finish 25 m ahead of the vehicle in use (or the player): driving through it plays
+    // the finishing shot.
+    actions->Add("FinishAhead", "Finish line ahead", [e, world] {
+        GameManager* manager = GameManager::Instance.Get();
+        GameObject* from =
+            manager && manager->CurrentCar && manager->TpsStatus != PlayerStatus::ThirdPerson
+                ? manager->CurrentCar.Get()
+                : world.player.Get();
+        if (!from || e->Find("DeveloperFinish"))
+            return;
+        const Vec3 ahead = from->transform().forward();
+        const Quat heading = math::Euler(0.0f, math::Heading(ahead), 0.0f);
+        GameObject* finish = e->CreateGameObject("DeveloperFinish");
+        finish->transform().SetPositionAndRotation(
+            from->transform().position() + heading * Vec3(0.0f, 1.5f, 25.0f), heading);
+        auto* box = finish->AddComponent<BoxCollider>();
+        box->SetSize(Vec3(14.0f, 4.0f, 2.0f));
+        box->SetTrigger(true);
+        AddFinishingShot(*e, *finish);
+    });
     actions->Add("RouteOff", "Route off", [path] {
         if (DrawMapPath* route = path.Get(); route && route->line)
             route->line->SetActive(false);

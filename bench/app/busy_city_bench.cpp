@@ -19,8 +19,6 @@ namespace {
 using namespace engine;
 
 constexpr int kTrafficCars = 56;
-constexpr int kThrottleFrames = int(citydrive::kLapThrottleSeconds * 60.0);
-constexpr int kReverseFrames = int(citydrive::kLapReverseSeconds * 60.0);
 
 // The timed frame, a function of its own so that a profiler can count it alone
 // (valgrind --tool=callgrind --toggle-collect=*BusyFrame*).
@@ -32,34 +30,16 @@ void BM_BusyCityFrame(benchmark::State& state) {
     log::SetEnabled(false);
     citydrive::content::SetTrafficCarCount(kTrafficCars);
     bench::HeadlessGame game;
-    Engine& engine = game.engine;
-
-    citydrive::script::Host host;
-    host.step = [&] { game.Frame(); };
-    citydrive::script::Runner runner(engine, host);
-    const auto outcome = runner.Run(citydrive::script::Parse(citydrive::IntoTheCarScript()));
-    if (outcome.exitCode != 0) {
-        state.SkipWithError(("the drive did not start: " + outcome.message).c_str());
+    bench::LapDrive drive(game);
+    if (const std::string failed = drive.Start(); !failed.empty()) {
+        state.SkipWithError(("the drive did not start: " + failed).c_str());
         log::SetEnabled(true);
         return;
     }
-    const auto press = citydrive::script::Parse("key-up S\nkey-down W\n");
-    const auto reverse = citydrive::script::Parse("key-up W\nkey-down S\n");
-
-    int frame = 0;
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        const int lap = frame % (kThrottleFrames + kReverseFrames);
-        if (lap == 0)
-            runner.Run(press);
-        else if (lap == kThrottleFrames)
-            runner.Run(reverse);
-        BusyFrame(host);
-        allocations += engine.lastFrameAllocations();
-        ++frame;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    for (auto _ : state)
+        drive.Frame(BusyFrame);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(drive.allocations),
+                                                            benchmark::Counter::kAvgIterations);
     log::SetEnabled(true);
 }
 // Sixty seconds of driving: five laps.

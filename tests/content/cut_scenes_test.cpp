@@ -9,9 +9,14 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/UiDriver.h"
+#include "game/cameras/WildAngle.h"
+#include "game/gameplay/GameManager.h"
 #include "game/gameplay/OpenWorldManager.h"
+#include "game/gameplay/TimeController.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +105,59 @@ TEST_F(CutScenes, TheIntroPlaysOverThePlayCanvasesAndGivesThemBack) {
     EXPECT_TRUE(world.gameplayCanvas->activeSelf());
     EXPECT_TRUE(world.hudNavigationCanvas->activeSelf());
     EXPECT_FALSE(director.camera->gameObject().activeSelf());
+}
+
+TEST_F(CutScenes, ALapFinishShowsTheFinishingShotForEightSecondsBeforeTheCompletePanel) {
+    const GameplayWorldObjects world = BuildGameplayWorld(*engine);
+    StepFrames(3);
+    GameManager* manager = GameManager::Instance.Get();
+    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
+    TimeController* timer = TimeController::Instance.Get();
+    ASSERT_TRUE(manager && screens && timer);
+    GameObject* playCamera = manager->DefaultCamera.Get();
+    ASSERT_NE(playCamera, nullptr);
+    timer->UpdateTimer(90.0f);
+    StepFrames(3);
+
+    // A finish volume 30 m from the player, then moved over them: they cross it.
+    GameObject* finish = engine->CreateGameObject("Finish");
+    finish->transform().SetPosition(world.player->transform().position() + Vec3(30, 0, 0));
+    auto* box = finish->AddComponent<engine::BoxCollider>();
+    box->SetSize(Vec3(12.0f, 4.0f, 2.0f));
+    box->SetTrigger(true);
+    WildAngle* shot = AddFinishingShot(*engine, *finish);
+    ASSERT_NE(shot, nullptr);
+    GameObject* shotCamera = shot->MyCamera.Get();
+    ASSERT_NE(shotCamera, nullptr);
+    StepFrames(3);
+    EXPECT_FALSE(shotCamera->activeSelf());
+    finish->transform().SetPosition(world.player->transform().position() + Vec3(0, 1, 0));
+    StepFrames(3);
+    ASSERT_TRUE(shot->shooting());
+    EXPECT_TRUE(shotCamera->activeSelf());
+    EXPECT_FALSE(playCamera->activeSelf());
+    EXPECT_FALSE(world.hudNavigationCanvas->activeSelf());  // the play interface is hidden
+    const float left = timer->timeToCompleteLevel;
+    // The shot camera keeps its eye on the player.
+    const Vec3 toPlayer = world.player->transform().position() - shotCamera->transform().position();
+    EXPECT_GT(glm::dot(glm::normalize(toPlayer), shotCamera->transform().forward()), 0.95f);
+
+    // 8 s of real time, whatever the clock: no complete sequence before, and it starts then.
+    RunFor(7.9);
+    EXPECT_TRUE(shot->shooting());
+    EXPECT_FALSE(screens->IsInvoking("Complte"));
+    EXPECT_FLOAT_EQ(timer->timeToCompleteLevel, left);  // the timer stopped at the line
+    RunFor(0.2);
+    EXPECT_FALSE(shot->shooting());
+    EXPECT_TRUE(screens->IsInvoking("Complte"));
+    EXPECT_FALSE(screens->OpenWoldData.MissionComplete->activeSelf());
+    RunFor(5.2);  // then the panel, over the finishing view
+    EXPECT_TRUE(screens->OpenWoldData.MissionComplete->activeSelf());
+    EXPECT_TRUE(shotCamera->activeSelf());
+
+    // Put away with its mission, the shot goes.
+    finish->SetActive(false);
+    EXPECT_FALSE(shotCamera->activeSelf());
 }
 
 }  // namespace
