@@ -264,30 +264,30 @@ Screen BuildScreen(Transform& canvas, GarageHandler& garage) {
     garage.LockIcon = &lock->gameObject();
 
     Image* price = Place(CreateImage(t, "PriceBadge", Vec2(0.0f), {360, 90}, kBadge), kBottomCentre,
-                         {-560, 330});
+                         {-380, 330});
     price->raycastTarget = false;
     MakeLabel(price->transform(), "Label", "Price", kCentre, {-90, 0}, {150, 60}, 32);
     garage.PriceText =
         MakeLabel(price->transform(), "PriceText", "0", kCentre, {70, 0}, {200, 70}, 44, kGold);
-    Image* videos = Place(CreateImage(t, "VideoBadge", Vec2(0.0f), {360, 90}, kBadge),
-                          kBottomCentre, {-190, 330});
+    Image* videos =
+        Place(CreateImage(t, "VideoBadge", Vec2(0.0f), {360, 90}, kBadge), kBottomCentre, {0, 330});
     videos->raycastTarget = false;
     MakeLabel(videos->transform(), "Label", "Videos", kCentre, {-90, 0}, {150, 60}, 32);
     garage.VideoCountText = MakeLabel(videos->transform(), "VideoCountText", "0 / 0", kCentre,
                                       {70, 0}, {200, 70}, 44, kGold);
 
     const Vec2 button{340, 110};
-    garage.UnlockCarBtn = &MakeButton(t, "UnlockCarBtn", "Buy", kBottomCentre, {-560, 210}, button,
+    garage.UnlockCarBtn = &MakeButton(t, "UnlockCarBtn", "Buy", kBottomCentre, {-380, 210}, button,
                                       On(garage, &GarageHandler::UnlockSelectedCar, false))
                                ->gameObject();
     garage.DriveWithVideos = &MakeButton(t, "DriveWithVideos", "Watch video", kBottomCentre,
-                                         {-190, 210}, button, On(garage, &GarageHandler::MakeItAd))
+                                         {0, 210}, button, On(garage, &GarageHandler::MakeItAd))
                                   ->gameObject();
     garage.TestDriveOneTime =
-        &MakeButton(t, "TestDriveOneTime", "Test drive", kBottomCentre, {190, 210}, button,
+        &MakeButton(t, "TestDriveOneTime", "Test drive", kBottomCentre, {380, 210}, button,
                     On(garage, &GarageHandler::OneTimeTestDrive))
              ->gameObject();
-    // Alone on the row: an owned car shows none of the others.
+    // In the middle of the row: an owned car shows none of the others.
     garage.SelectBtn = &MakeButton(t, "SelectBtn", "Take out", kBottomCentre, {0, 210}, button,
                                    On(garage, &GarageHandler::SelectBtnEvent))
                             ->gameObject();
