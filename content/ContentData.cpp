@@ -387,6 +387,8 @@ MapTunings ReadMapTunings(const DataNode& root) {
     route.OnlyKnownKeys();
     root.OnlyKnownKeys();
     return m;
+}
+
 GarageContent ReadGarage(const DataNode& root) {
     GarageContent g;
     g.space = root.Vec3("space", -kMetres, kMetres);
