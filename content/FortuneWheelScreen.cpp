@@ -411,16 +411,15 @@ void AddWheelToPhone(Engine& engine, GameObject& wheelScreen) {
                        screen->SetActive(true);
                });
     // The start places, on foot: each closes the phone itself.
-    auto place = [](void (GameManager::*go)()) {
-        return [go] {
-            if (GameManager* manager = GameManager::Instance.Get())
-                (manager->*go)();
-        };
-    };
-    MakeButton(home->transform(), "StartPosition", "Start", Vec2(0.0f, -375.0f), size, teal,
-               place(&GameManager::StartPosition));
+    MakeButton(home->transform(), "StartPosition", "Start", Vec2(0.0f, -375.0f), size, teal, [] {
+        if (GameManager* manager = GameManager::Instance.Get())
+            manager->StartPosition();
+    });
     MakeButton(home->transform(), "GoToTankPosition", "Tank", Vec2(155.0f, -375.0f), size, teal,
-               place(&GameManager::GoToTankPosition));
+               [] {
+                   if (GameManager* manager = GameManager::Instance.Get())
+                       manager->GoToTankPosition();
+               });
 }
 
 }  // namespace citydrive::content

@@ -97,7 +97,16 @@ FortuneWheel* FortuneWheel::Instance(Engine& engine) {
 
 void FortuneWheel::Awake() {
     Registered() = this;
-    SetCoins(Wallet::Of(engine()).coins());
+    Wallet& wallet = Wallet::Of(engine());
+    SetCoins(wallet.coins());
+    // Coins earned elsewhere while the screen is open (a video's) show at once; the wheel's own
+    // prizes count up instead.
+    wallet.coinsChanged.AddListener(
+        [this](int balance) {
+            if (!coinCountRunning())
+                SetCoins(balance);
+        },
+        this);
     spinAvailable = PlayerPrefs::GetInt(wheelkeys::kSpins, 0);
     dots_ = illuminatiDots;
     spinning_ = false;

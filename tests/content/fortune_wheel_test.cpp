@@ -420,6 +420,11 @@ TEST_F(FortuneWheelTest, VideoRewardsReachTheWheel) {
     RewardRequests::pendingCode = 19;
     Data_ZQ::RewardedAdWatched();
     EXPECT_EQ(Coins(), 10);
+    // Coins from a video of another kind show on the wheel's balance at once.
+    RewardRequests::pendingCode = 0;
+    Data_ZQ::RewardedAdWatched();
+    EXPECT_EQ(wheel->coinsText->text(), "510");
+    EXPECT_EQ(wheel->Coins(), 510);
 }
 
 // ---- The menu's coin wheel --------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,13 +56,15 @@ class GameManagerPlacesTest : public testing::PlayerModesFixture {
 TEST_F(GameManagerPlacesTest, StartPlacesMoveThePlayerOnFootOnly) {
     struct Case {
         const char* what;
-        void (GameManager::*go)();
+        std::function<void(GameManager&)> go;
         Transform* place;
         bool movesCar;
     };
     const Case cases[] = {
-        {"start position", &GameManager::StartPosition, world->TpsSpawnPosition.Get(), true},
-        {"by the tank", &GameManager::GoToTankPosition, manager->TpsPosForTank.Get(), false},
+        {"start position", [](GameManager& m) { m.StartPosition(); }, world->TpsSpawnPosition.Get(),
+         true},
+        {"by the tank", [](GameManager& m) { m.GoToTankPosition(); }, manager->TpsPosForTank.Get(),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,12 +72,12 @@ TEST_F(GameManagerPlacesTest, StartPlacesMoveThePlayerOnFootOnly) {
         // Driving, nothing moves.
         manager->TpsStatus = PlayerStatus::CarDriving;
         const Vec3 playerBefore = player->transform().position();
-        (manager->*c.go)();
+        c.go(*manager);
         EXPECT_TRUE(Near(player->transform().position(), playerBefore));
         EXPECT_TRUE(Near(car->transform().position(), carBefore));
 
         manager->TpsStatus = PlayerStatus::ThirdPerson;
-        (manager->*c.go)();
+        c.go(*manager);
         EXPECT_TRUE(Near(player->transform().position(), c.place->position()));
         EXPECT_GT(glm::dot(player->transform().rotation(), c.place->rotation()), 0.9999f);
         EXPECT_TRUE(Near(tpsCamera->transform().position(), c.place->position()));
