@@ -13,6 +13,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiFactory.h"
 #include "game/cameras/CameraEffects.h"
@@ -22,12 +23,16 @@
 #include "kit/helicopter/HeliCamera.h"
 
 #include <array>
+#include <memory>
+#include <string>
 
 namespace citydrive::content {
 
 using namespace engine;
 
 namespace {
+
+constexpr const char* kHeliViewKey = "V";  // the chase or the free view
 
 void SetLayerDeep(GameObject& object, int layer) {
     object.SetLayer(layer);
@@ -140,9 +145,14 @@ void BuildStuntEffects(Engine& engine, GameObject& vehicle, float below,
         }};
     Ref<GameObject> from = holder;
     auto* cheer = stars->AddComponent<vEnableDisableEvent>();
-    cheer->onEnable.push_back([&engine, from, confetti] {
-        if (GameObject* at = from.Get())
-            engine.Instantiate(confetti, at->transform().position() + Vec3(0.0f, 2.0f, 0.0f));
+    // The effect is drawn afresh every frame in the air: a burst at most every quarter second.
+    auto last = std::make_shared<double>(-1e9);
+    cheer->onEnable.push_back([&engine, from, confetti, last] {
+        GameObject* at = from.Get();
+        if (!at || engine.time().time - *last < 0.25)
+            return;
+        *last = engine.time().time;
+        engine.Instantiate(confetti, at->transform().position() + Vec3(0.0f, 2.0f, 0.0f));
     });
 
     GameObject* flame = FlameLook(engine, holder->transform());
@@ -240,7 +250,9 @@ void DressCameras(Engine& engine, const GameplayVehicles& vehicles,
         // The city's solid pieces pull it in; the water and the roads' surface do not.
         chase->layerMask = (1u << 0) | (1u << kLargeSceneryLayer) | (1u << kMediumSceneryLayer);
         chase->fadeTexture = fade;
-        heliRig->AddComponent<CameraMoveView>();
+        auto* views = heliRig->AddComponent<CameraMoveView>();
+        std::string key(kHeliViewKey);
+        views->toggleKey.swap(key);
     }
 }
 

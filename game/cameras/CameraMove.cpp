@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/math/Random.h"
 #include "engine/time/Time.h"
@@ -302,6 +303,14 @@ const engine::InspectableType* CameraMove::inspectable() const {
 void CameraMoveView::Awake() {
     if (!chase)
         chase = GetComponent<CameraMove>();
+}
+
+void CameraMoveView::Update() {
+    CameraMove* camera = chase.Get();
+    if (!camera || toggleKey.empty() || !camera->isActiveAndEnabled() ||
+        !engine().input().GetKeyDown(toggleKey))
+        return;
+    camera->ChangeAngleCam(camera->ModeAngle() == 2 ? 0 : 2);
 }
 
 void CameraMoveView::FixedUpdate() {

@@ -6,6 +6,8 @@
 #include "engine/physics/RaycastHit.h"
 #include "kit/common/CameraBoom.h"
 
+#include <string>
+
 namespace engine {
 class AudioSource;
 class Camera;
@@ -120,12 +122,16 @@ class CameraMove : public engine::Behaviour {
 // A scene control that holds a chase camera in the view it was put in: while the camera is in
 // its free view it runs that view each physics step, in its interior view that one; in the
 // chase it leaves the camera to itself.
+// Its key (none: no key) switches between the chase and the free view while the camera is in
+// use.
 class CameraMoveView : public engine::Behaviour {
   public:
     engine::Ref<CameraMove> chase;  // the one on this object when unset
+    std::string toggleKey;
 
   protected:
     void Awake() override;
+    void Update() override;
     void FixedUpdate() override;
 };
 

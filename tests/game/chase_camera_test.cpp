@@ -261,5 +261,24 @@ TEST_F(ChaseCameraTest, TheFadeStartsOpaqueAndClearsInAboutASecond) {
     EXPECT_FALSE(fade->gameObject().activeSelf());
 }
 
+TEST_F(ChaseCameraTest, TheViewControlKeepsTheFreeViewRunningAndLeavesTheChaseAlone) {
+    auto* control = chase->gameObject().AddComponent<CameraMoveView>();
+    (void)control;
+    chase->ChangeAngleCam(2);
+    StepFrame(kStep);
+    EXPECT_EQ(chase->transform().position(), chase->cameraFreePos());
+    // The target drives off: the view zooms after it, then moves on once left far behind.
+    const Vec3 vantage = chase->cameraFreePos();
+    target->transform().SetPosition(vantage + Vec3(90.0f, 0.0f, 0.0f));
+    StepFrame(kStep);
+    EXPECT_NEAR(view->fieldOfView, 34.0f, 1.0f);
+    target->transform().SetPosition(vantage + Vec3(300.0f, 0.0f, 0.0f));
+    StepFrame(kStep);
+    EXPECT_NE(chase->cameraFreePos(), vantage);
+    chase->ChangeAngleCam(0);
+    RunFor(3.0, kStep);
+    EXPECT_NEAR(chase->currentDistance(), 9.0f, 1e-3f) << "the chase, not the free view";
+}
+
 }  // namespace
 }  // namespace citydrive
