@@ -82,18 +82,18 @@ class ServiceEvent {
 
     // A delivery to run later on any thread: it posts one call per listener to the queue.
     std::function<void(MainThreadQueue&)> BindPost(Args... args) const {
-        return [state = state_, packed = std::make_shared<const std::tuple<Args...>>(
-                                    std::move(args)...)](MainThreadQueue& queue) {
-            for (const std::shared_ptr<Slot>& slot : Snapshot(*state)) {
-                if (!slot->live.load())
-                    continue;
-                queue.Post(
-                    [slot, packed] {
-                        if (slot->live.load())
-                            std::apply(slot->callback, *packed);
-                    },
-                    slot->owner);
-            }
+        return [state = state_, packed = Pack(std::move(args)...)](MainThreadQueue& queue) {
+            PostTo(Snapshot(*state), packed, queue);
+        };
+    }
+    // The same in two steps: calling the result takes the listeners as they stand then (on the
+    // main thread), and what that returns posts to them later from any thread.
+    std::function<std::function<void(MainThreadQueue&)>()> BindListenersLater(Args... args) const {
+        return [state = state_, packed = Pack(std::move(args)...)] {
+            return std::function<void(MainThreadQueue&)>(
+                [slots = Snapshot(*state), packed](MainThreadQueue& queue) {
+                    PostTo(slots, packed, queue);
+                });
         };
     }
     // Any thread: posts the calls now.
@@ -112,6 +112,23 @@ class ServiceEvent {
         Id nextId = 1;
     };
 
+    using Packed = std::shared_ptr<const std::tuple<Args...>>;
+    static Packed Pack(Args... args) {
+        return std::make_shared<const std::tuple<Args...>>(std::move(args)...);
+    }
+    static void PostTo(const std::vector<std::shared_ptr<Slot>>& slots, const Packed& packed,
+                       MainThreadQueue& queue) {
+        for (const std::shared_ptr<Slot>& slot : slots) {
+            if (!slot->live.load())
+                continue;
+            queue.Post(
+                [slot, packed] {
+                    if (slot->live.load())
+                        std::apply(slot->callback, *packed);
+                },
+                slot->owner);
+        }
+    }
     static std::vector<std::shared_ptr<Slot>> Snapshot(State& state) {
         std::lock_guard lock(state.mutex);
         return state.slots;

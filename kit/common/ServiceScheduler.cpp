@@ -33,8 +33,8 @@ void ServiceScheduler::Deliver(CallbackThread thread, std::function<void()> call
         }
         return;
     }
-    handoff_.push_back([callback = std::move(callback), owner](MainThreadQueue& queue) {
-        queue.Post(callback, owner);
+    handoff_.push_back([callback = std::move(callback), owner] {
+        return Delivery([callback, owner](MainThreadQueue& queue) { queue.Post(callback, owner); });
     });
 }
 
@@ -61,12 +61,14 @@ void ServiceScheduler::RunDue() {
     }
     if (handoff_.empty())
         return;
-    std::vector<std::function<void(MainThreadQueue&)>> batch;
+    std::vector<std::function<Delivery()>> batch;
     batch.swap(handoff_);
-    // The frame does not wait here for the worker to wake: the queue's drain, later in the
-    // frame, waits for what it posts.
+    // The listeners are taken here, on the main thread, so the frame's own work cannot change
+    // who hears of it. The frame does not wait for the worker to wake: the queue's drain, later
+    // in the frame, waits for what it posts.
     MainThreadQueue& queue = engine_.mainThread();
-    for (auto& deliver : batch) {
+    for (auto& bind : batch) {
+        Delivery deliver = bind();
         queue.Expect();
         worker_.Enqueue([deliver = std::move(deliver), &queue] {
             struct Done {

@@ -51,7 +51,7 @@ class ServiceScheduler {
         if (thread == CallbackThread::Main)
             event.Invoke(args...);
         else
-            handoff_.push_back(event.BindPost(args...));
+            handoff_.push_back(event.BindListenersLater(args...));
     }
 
     // Main thread, once a frame from the owning system: runs the due jobs, then has the worker
@@ -70,7 +70,10 @@ class ServiceScheduler {
     Engine& engine_;
     std::vector<Job> jobs_;
     uint64_t nextSequence_ = 0;
-    std::vector<std::function<void(MainThreadQueue&)>> handoff_;
+    // What this step raised for the worker; each, called on the main thread at the end of the
+    // step, takes its listeners as they stand and gives the worker's delivery.
+    using Delivery = std::function<void(MainThreadQueue&)>;
+    std::vector<std::function<Delivery()>> handoff_;
     ServiceWorker worker_;  // last member: joined before the jobs it may refer to go away
 };
 

@@ -119,6 +119,16 @@ TEST_F(ServiceEventTest, SchedulerRunsJobsByTheEngineClockAndHandsWorkerCallback
     EXPECT_THAT(order, ::testing::ElementsAre("m", "w"));
     for (std::thread::id id : threads)
         EXPECT_EQ(id, std::this_thread::get_id());
+
+    // Who hears of a worker's delivery is fixed as the step ends: a listener that joins while
+    // the frame goes on, before the drain, does not, whenever the worker gets to run.
+    order.clear();
+    scheduler.After(0.0,
+                    [&] { scheduler.Raise(CallbackThread::Worker, event, std::string("w2")); });
+    scheduler.RunDue();
+    event.Add([&](const std::string& s) { order.push_back("late " + s); });
+    engine->mainThread().Drain();
+    EXPECT_THAT(order, ::testing::ElementsAre("w2"));
 }
 
 }  // namespace
