@@ -284,6 +284,12 @@ struct PortalRules {
     engine::Vec3 volume{0.0f};      // the portal's trigger box
     std::vector<PortalKind> kinds;  // drawn evenly
     BannerLook megaRamp, racing, checkPoint;
+    // The banner's face on the screen: as large as a board this wide (metres) at the banner's
+    // scale would look, within these screen scales, and shown up to this distance.
+    float bannerWidth = 0.0f;
+    float bannerMinScale = 0.0f;
+    float bannerMaxScale = 0.0f;
+    float bannerDistance = 0.0f;
 };
 
 // Plain offer volumes standing on the middles of roads, every `stride`-th road of a district

@@ -187,8 +187,10 @@ Prefab PortalPrefab(const PortalKind& kind, Ref<Transform> bannerCanvas) {
                           banner->anchor = &anchor->transform();
                           banner->face = face.root;
                           banner->faceWidth = kFaceWidth;
-                          banner->worldWidth = 20.0f;
-                          banner->minScreenScale = 0.55f;
+                          banner->worldWidth = rules.bannerWidth;
+                          banner->minScreenScale = rules.bannerMinScale;
+                          banner->maxScreenScale = rules.bannerMaxScale;
+                          banner->maxDistance = rules.bannerDistance;
                       }
                   }};
 }

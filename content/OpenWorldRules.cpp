@@ -43,6 +43,14 @@ PortalRules ReadPortals(const DataNode& node) {
     p.racing = ReadLook(looks, "Racing");
     p.checkPoint = ReadLook(looks, "CheckPoint");
     looks.OnlyKnownKeys();
+    const DataNode banner = node.Object("banner");
+    p.bannerWidth = banner.Float("width", 0.1, 1000.0);
+    p.bannerMinScale = banner.Float("minScale", 0.01, 10.0);
+    p.bannerMaxScale = banner.Float("maxScale", 0.01, 10.0);
+    if (p.bannerMaxScale < p.bannerMinScale)
+        banner.Fail("maxScale", "expected a scale at least minScale");
+    p.bannerDistance = banner.Float("distance", 1.0, 10000.0);
+    banner.OnlyKnownKeys();
     node.OnlyKnownKeys();
     return p;
 }
