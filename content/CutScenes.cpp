@@ -71,9 +71,10 @@ TimelineAsset ReadTimeline(const DataNode& node) {
     if (node.Has("activations")) {
         for (const DataNode& c : node.Objects("activations")) {
             engine::TimelineActivationClip clip;
-            clip.binding = std::string(
-                std::array{kGameplayCanvasBinding, kMinimapBinding, kHudNavigationBinding}[c.Choice(
-                    "object", {kGameplayCanvasBinding, kMinimapBinding, kHudNavigationBinding})]);
+            constexpr std::array kBindings{kGameplayCanvasBinding, kMinimapBinding,
+                                           kHudNavigationBinding, kPortalBannersBinding};
+            clip.binding = std::string(kBindings[c.Choice(
+                "object", {kBindings[0], kBindings[1], kBindings[2], kBindings[3]})]);
             ReadSpan(c, asset.duration, clip.start, clip.end);
             clip.active = c.Bool("active");
             c.OnlyKnownKeys();
@@ -176,11 +177,12 @@ CutScene BuildCutScene(engine::Engine& engine, std::string_view name,
     caption->alignment = TextAnchor::MiddleCenter;
     caption->bold = true;
     director->caption = caption;
-    Button* skip = CreateButton(overlay->transform(), "Skip", "Skip", Vec2(0.0f), Vec2(220, 90));
+    Button* skip = CreateButton(overlay->transform(), "Skip", "Skip", Vec2(0.0f), Vec2(200, 90));
     RectTransform* skipRect = skip->GetComponent<RectTransform>();
-    skipRect->anchorMin = skipRect->anchorMax = Vec2(1.0f, 0.0f);
-    skipRect->pivot = Vec2(1.0f, 0.0f);
-    skipRect->SetAnchoredPosition(Vec2(-40.0f, 130.0f));
+    // In the top bar's corner, clear of the caption (the banner ad keeps the bar's middle).
+    skipRect->anchorMin = skipRect->anchorMax = Vec2(1.0f, 1.0f);
+    skipRect->pivot = Vec2(1.0f, 1.0f);
+    skipRect->SetAnchoredPosition(Vec2(-40.0f, -10.0f));
     director->skipButton = &skip->gameObject();
     Ref<PlayableDirector> target = director;
     skip->onClick.AddListener(
@@ -196,6 +198,8 @@ CutScene BuildCutScene(engine::Engine& engine, std::string_view name,
         director->Bind(std::string(kMinimapBinding), bindings.minimap);
     if (bindings.hudNavigation)
         director->Bind(std::string(kHudNavigationBinding), bindings.hudNavigation);
+    if (bindings.portalBanners)
+        director->Bind(std::string(kPortalBannersBinding), bindings.portalBanners);
     return {timeline, director, skip};
 }
 

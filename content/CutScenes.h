@@ -29,10 +29,12 @@ inline constexpr const char* kTimelinesFile = "timelines.json";
 inline constexpr std::string_view kIntroTimeline = "intro";
 
 // The names an activation clip of timelines.json may switch: the gameplay scenes bind them
-// to their objects (the play controls' canvas, the minimap canvas, the HUD marker canvas).
+// to their objects (the play controls' canvas, the minimap canvas, the HUD marker canvas, the
+// mission portals' banner canvas).
 inline constexpr std::string_view kGameplayCanvasBinding = "gameplayCanvas";
 inline constexpr std::string_view kMinimapBinding = "minimap";
 inline constexpr std::string_view kHudNavigationBinding = "hudNavigation";
+inline constexpr std::string_view kPortalBannersBinding = "portalBanners";
 
 // Where the lap missions' finishing-shot camera stands: in the finish's frame (+z along the
 // way through it, +x to its right), with its field of view. Behind the line and above the
@@ -62,6 +64,7 @@ struct CutSceneBindings {
     engine::GameObject* gameplayCanvas = nullptr;
     engine::GameObject* minimap = nullptr;
     engine::GameObject* hudNavigation = nullptr;
+    engine::GameObject* portalBanners = nullptr;
 };
 
 // Builds the cut-scene that plays the content's timeline `name` (every timeline of the

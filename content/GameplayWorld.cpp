@@ -23,6 +23,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSounds.h"
 #include "game/core/PrefsManager.h"
@@ -258,6 +259,14 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     BuildManagers(engine, city, built);
     BuildCutScenes(engine, built);
     built.portals = BuildMissionPortals(engine, city);
+    // The portals' banners are switched off with the play canvases while a cut-scene runs.
+    auto bindBanners = [&built](const CutScene& scene) {
+        if (PlayableDirector* director = scene.director.Get())
+            director->Bind(std::string(kPortalBannersBinding), built.portals.bannerCanvas.Get());
+    };
+    bindBanners(built.intro);
+    for (const CutScene& scene : built.cutScenes)
+        bindBanners(scene);
     BuildScenery(engine, city, built.vehicles,
                  {built.tpsCamera.Get(), built.vehicles.carCamera.Get(),
                   built.vehicles.bikeCamera.Get(), built.vehicles.heliCamera.Get()},
