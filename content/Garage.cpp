@@ -1,6 +1,7 @@
 #include "content/Garage.h"
 
 #include "content/ContentData.h"
+#include "content/Models.h"
 #include "content/Vehicles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -206,8 +207,11 @@ Room BuildRoom(Engine& engine, Vec3 centre) {
 // drive model off), with its orbit and unlock videos.
 GameObject* DisplayCar(Engine& engine, Transform& room, const CarTuning& look,
                        const GarageOrbit& orbit, int index, int videos) {
-    GameObject* car = kit::CreateCar(engine, look.blueprint, room.position(),
-                                     Quat(1.0f, 0.0f, 0.0f, 0.0f), &room);
+    // Dressed as the drivable car is, for its model.
+    kit::CarBlueprint bp = look.blueprint;
+    DressCar(bp, CarStyleFor(ToString(look.model)));
+    GameObject* car =
+        kit::CreateCar(engine, bp, room.position(), Quat(1.0f, 0.0f, 0.0f, 0.0f), &room);
     car->SetName("Display" + look.blueprint.name);
     car->SetActive(false);
     car->GetComponent<Rigidbody>()->SetKinematic(true);
