@@ -14,6 +14,9 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -354,6 +357,54 @@ TEST_F(GarageTest, UnequalListsShowNothingAndSayWhy) {
     another->Prices = {0};
     root->SetActive(true);
     EXPECT_TRUE(log::Contains("differ in length"));
+}
+
+// A purchase the disk refuses is not made: on a store on disk whose saves fail, the coins stay
+// and the car stays locked, as the next run would find them.
+TEST(GaragePurchaseOnDisk, APurchaseThatCannotBeSavedIsTakenBack) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         ("citydrive-garage-save-" + std::to_string(static_cast<long>(getpid())));
+    fs::remove_all(dir);
+    {
+        Engine::Options options;
+        options.clock = std::make_shared<ManualClock>();
+        options.prefs = PrefStore::Open(dir);
+        Engine engine(std::move(options));
+        log::SetEnabled(false);
+        GameObject* root = engine.CreateGameObject("GarageHandler");
+        root->SetActive(false);
+        auto* garage = root->AddComponent<GarageHandler>();
+        for (int i = 0; i < 2; ++i) {
+            GameObject* shown = engine.CreateGameObject("Display", &root->transform());
+            shown->AddComponent<SetDistance>()->garageIndex = i;
+            garage->CarsInGarage.push_back(shown);
+            garage->CarsPrefabs.push_back({"Drivable", nullptr});
+        }
+        garage->Prices = {0, 500};
+        garage->SelectBtn = engine.CreateGameObject("SelectBtn", &root->transform());
+        garage->LockIcon = engine.CreateGameObject("LockIcon", &root->transform());
+        root->SetActive(true);
+        PrefsManager::SetCoinsValue(500);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        garage->ShowCarNow(1);
+
+        // A full disk: nothing more fits in the file.
+        engine.prefs().LimitPagesForTesting(1);
+        for (int i = 0; i < 50; ++i)
+            engine.prefs().SetString("big" + std::to_string(i), std::string(4000, 'q'));
+        EXPECT_FALSE(garage->UnlockCar(500));
+        EXPECT_FALSE(GarageHandler::IsOwned(1));
+        EXPECT_EQ(Wallet::Of(engine).coins(), 500);
+        EXPECT_TRUE(garage->LockIcon->activeSelf());
+        EXPECT_FALSE(garage->SelectBtn->activeSelf());
+        EXPECT_TRUE(log::Contains("could not save the purchase"));
+        for (int i = 0; i < 50; ++i)
+            engine.prefs().DeleteKey("big" + std::to_string(i));
+        engine.prefs().LimitPagesForTesting(0);
+        log::SetEnabled(true);
+    }
+    fs::remove_all(dir);
 }
 
 // ---- The orbit camera -------------------------------------------------------------------------
