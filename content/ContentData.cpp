@@ -1,6 +1,8 @@
 #include "content/ContentData.h"
 
 #include "content/CutScenes.h"
+#include "content/city/CityGenerator.h"
+#include "content/city/RoadPlan.h"
 
 #include "kit/car/CarController.h"
 #include "kit/data/DataFile.h"
@@ -196,8 +198,8 @@ LabelPlace Label(const DataNode& parent, std::string_view key) {
     return label;
 }
 
-template <typename T>
-T ReadFile(const std::filesystem::path& path, T (*read)(const DataNode&)) {
+template <typename Read>
+auto ReadFile(const std::filesystem::path& path, Read read) {
     return read(DataDocument::Read(path).root());
 }
 
@@ -448,6 +450,12 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.maps = ReadFile(directory / kMapsFile, &ReadMapTunings);
     data.garage = ReadFile(directory / kGarageFile, &ReadGarage);
     data.phone = ReadFile(directory / kPhoneFile, &ReadPhone);
+    // Missions and levels stand on the roads of the city the scenes generate.
+    const RoadPlan roads = PlanRoads(CitySettings{});
+    data.missions = ReadFile(directory / kMissionsFile,
+                             [&](const DataNode& root) { return ReadMissions(root, roads); });
+    data.levels = ReadFile(directory / kLevelsFile,
+                           [&](const DataNode& root) { return ReadLevels(root, roads); });
     return data;
 }
 
