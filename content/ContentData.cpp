@@ -456,6 +456,23 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
                              [&](const DataNode& root) { return ReadMissions(root, roads); });
     data.levels = ReadFile(directory / kLevelsFile,
                            [&](const DataNode& root) { return ReadLevels(root, roads); });
+    // A mission's cut-scene is one of the cut-scenes.
+    const auto check = [&](const MissionBasics& m, const char* kind, size_t index) {
+        if (m.cutScene.empty())
+            return;
+        for (const engine::TimelineAsset& timeline : data.timelines)
+            if (timeline.name == m.cutScene)
+                return;
+        throw kit::data::DataError(
+            directory / kMissionsFile,
+            "/" + std::string(kind) + "/" + std::to_string(index) + "/cutScene",
+            "mission \"" + m.name + "\": expected the name of a cut-scene of " + kTimelinesFile +
+                ", found \"" + m.cutScene + "\"");
+    };
+    for (size_t i = 0; i < data.missions.checkpoint.size(); ++i)
+        check(data.missions.checkpoint[i], "checkpoint", i);
+    for (size_t i = 0; i < data.missions.lap.size(); ++i)
+        check(data.missions.lap[i], "lap", i);
     return data;
 }
 

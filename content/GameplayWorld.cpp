@@ -36,6 +36,7 @@
 #include "game/gameplay/PauseKey.h"
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/gameplay/ZQ_OpenWorldLevelProperties.h"
 #include "game/missions/MissionVolumes.h"
 #include "game/missions/TPSTriggerManager.h"
 #include "game/vehicles/CarNitro.h"
@@ -154,6 +155,7 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
                                                  built.vehicles.car->transform().rotation());
     world->TpsSpawnPosition = &tpsSpawn->transform();
     world->CarSpawnPposition = &carSpawn->transform();
+    built.openWorld = world;
     const OpenWorldMissions missions = BuildOpenWorldMissions(engine, city, *world);
 
     GameObject* trafficAnchor = engine.CreateGameObject("TrafficSpawn");
@@ -230,10 +232,31 @@ void BuildCutScenes(Engine& engine, GameplayWorldObjects& built) {
         else
             built.cutScenes.push_back(scene);
     }
-    if (OpenWorldManager* world = engine.FindObjectOfType<OpenWorldManager>()) {
+    // The manager by reference: the scene is still asleep in its build, where a search by
+    // type finds nothing.
+    if (OpenWorldManager* world = built.openWorld.Get()) {
         world->Timeline = built.intro.timeline;
         world->Director = built.intro.director;
         world->isCutScene = built.intro.director.Get() != nullptr;
+        // The missions that name a cut-scene play it when they start.
+        const MissionsData& data = Content().missions;
+        const auto bind = [&](ZQ_OpenWorldLevelProperties* setUp, const std::string& name) {
+            if (!setUp || name.empty())
+                return;
+            for (const CutScene& scene : built.cutScenes) {
+                PlayableDirector* director = scene.director.Get();
+                if (!director || !director->playableAsset || director->playableAsset->name != name)
+                    continue;
+                setUp->isCutScene = true;
+                setUp->Timeline = scene.timeline;
+                // Its skip button ends the set-up's cut-scene too (the director's stop).
+                setUp->Director = director;
+            }
+        };
+        for (size_t i = 0; i < world->CheckPointMission.size() && i < data.checkpoint.size(); ++i)
+            bind(world->CheckPointMission[i].Get(), data.checkpoint[i].cutScene);
+        for (size_t i = 0; i < world->LapMission.size() && i < data.lap.size(); ++i)
+            bind(world->LapMission[i].Get(), data.lap[i].cutScene);
     }
 }
 

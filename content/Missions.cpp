@@ -54,10 +54,10 @@ Quat AlongTheRoad(const RoadPlan& roads, Vec3 at, Vec3 next) {
     return math::LookRotation(forward);
 }
 
-// A light piece of debris a passed gate throws.
-std::shared_ptr<const Prefab> Debris(const GateLook& look) {
+// A piece of debris a passed gate throws: thrown and falling, but with no collider, so it can
+// never be a ramp under a car that drives through the burst.
+std::shared_ptr<const Prefab> Debris() {
     static const auto kPaint = Look("GateDebris", Color(1.0f, 0.85f, 0.2f, 1.0f));
-    (void)look;
     return std::make_shared<const Prefab>(
         Prefab{"GateDebris", [](GameObject& root) {
                    Engine& engine = root.engine();
@@ -66,8 +66,6 @@ std::shared_ptr<const Prefab> Debris(const GateLook& look) {
                    cube->transform().SetLocalScale(Vec3(0.35f));
                    cube->GetComponent<MeshRenderer>()->castShadows = false;
                    root.SetLayer(kIgnoreRaycastLayer);
-                   auto* box = root.AddComponent<BoxCollider>();
-                   box->SetSize(Vec3(0.35f));
                    root.AddComponent<Rigidbody>()->SetMass(0.05f);
                }});
 }
@@ -130,7 +128,7 @@ OpenWorldMissions BuildOpenWorldMissions(Engine& engine, const CityLayout& city,
     static const auto kRoutePaint = Look("LapMarker", Color(0.2f, 0.85f, 1.0f, 0.55f), true);
     static const auto kFinishPaint = Look("Finish", Color(0.95f, 0.95f, 0.95f, 1.0f));
     static const auto kFinishBand = Look("FinishBand", Color(0.08f, 0.08f, 0.08f, 1.0f));
-    const auto debris = Debris(data.gate);
+    const auto debris = Debris();
 
     for (const CheckpointMissionData& m : data.checkpoint) {
         ZQ_OpenWorldLevelProperties* setUp = SetUpObject(engine, root->transform(), m.name, m.time,

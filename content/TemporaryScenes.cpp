@@ -131,23 +131,6 @@ void BuildMenuScene(Engine& engine) {
 
 namespace {
 
-void OfferMission(Engine& engine, bool checkpoint, const std::string& title) {
-    OpenWorldManager* world = OpenWorldManager::Instance.Get();
-    UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get();
-    if (!world || !ui || world->IsMissionOn)
-        return;
-    world->Checkpooint = checkpoint;
-    world->LapTime = !checkpoint;
-    ui->HideGamePlay();
-    if (ui->OpenWoldData.CallManager)
-        ui->OpenWoldData.CallManager->SetActive(true);
-    if (ui->OpenWoldData.MissionStatmentText)
-        ui->OpenWoldData.MissionStatmentText->SetText(title);
-    if (ui->OpenWoldData.CashText)
-        ui->OpenWoldData.CashText->SetText("Price = $1500");
-    engine.SetTimeScale(0.1f);
-}
-
 void HopToNextTarget(Engine& engine) {
     (void)engine;
     OpenWorldManager* world = OpenWorldManager::Instance.Get();
@@ -204,11 +187,12 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
         if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
             roater->SetEnabled(true);
     });
-    // What a mission portal does when driven into, for either kind, until the portals are
-    // on the roads; and a hop to just before the running mission's next gate or finish.
-    actions->Add("OfferCheckpoint", "Offer a checkpoint run",
-                 [e] { OfferMission(*e, true, "Checkpoint Chase"); });
-    actions->Add("OfferLap", "Offer a lap mission", [e] { OfferMission(*e, false, "Sugar Rush"); });
+    // A lap portal the same way; and a hop to just before the running mission's next gate or
+    // finish.
+    actions->Add("LapPortalAhead", "Lap portal ahead", [e] {
+        if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
+            roater->PlaceAhead(30.0f, 1);
+    });
     actions->Add("NextTarget", "To the next gate", [e] { HopToNextTarget(*e); });
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });

@@ -62,8 +62,11 @@ void ZQ_OpenWorldLevelProperties::OnEnable() {
         SetCarCameraShown(false);
         engine().SetTimeScale(1.0f);
         const float length = Director ? static_cast<float>(Director->duration()) : 0.0f;
-        if (Director)
+        if (Director) {
+            // An anchored shot plays where the mission starts.
+            Director->anchor = PlayerPosition;
             Director->Play();
+        }
         Invoke("HideTimeline", std::max(0.0f, length - OpenWorldManager::kCutSceneLead));
         if (ui)
             ui->ShowObjective(LevelStatment);
