@@ -44,6 +44,9 @@ void LevelManager_ZQ::OnDisable() {
 }
 
 GameObject* LevelManager_ZQ::ChosenPlayer() const {
+    // A scene without a list of vehicles keeps the one it set.
+    if (Players.empty())
+        return SelectedPlayer.Get();
     const int chosen = PrefsManager::GetSelectedPlayerValue();
     if (chosen >= 0 && chosen < static_cast<int>(Players.size()) && Players[size_t(chosen)])
         return Players[size_t(chosen)].Get();
@@ -53,7 +56,7 @@ GameObject* LevelManager_ZQ::ChosenPlayer() const {
                       chosen);
             return player.Get();
         }
-    return nullptr;
+    return SelectedPlayer.Get();
 }
 
 void LevelManager_ZQ::PlaceAtSpawns() {

@@ -70,7 +70,8 @@ class LevelManager_ZQ : public engine::Behaviour {
 
   private:
     engine::Task StartUp();
-    // Players["SELECTEDPlayer"], or the first when the saved choice is not in the list.
+    // Players["SELECTEDPlayer"], or the first when the saved choice is not in the list (the
+    // vehicle already set when there is no list).
     engine::GameObject* ChosenPlayer() const;
     void PlaceAtSpawns();
 
