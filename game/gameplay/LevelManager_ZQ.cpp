@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Material.h"
 #include "engine/log/Log.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/Text.h"
 #include "game/core/PrefsManager.h"
@@ -110,10 +109,9 @@ Task LevelManager_ZQ::StartUp() {
         properties->NotShowAdForSit = true;
         SetShown(properties->ConeEffect, false);
     }
-    if (auto* body = player->GetComponent<Rigidbody>()) {
-        body->SetKinematic(false);
-        body->SetDrag(kParkedDrag);
-    }
+    // Its body stays as its vehicle component parked it: made dynamic here it settled into
+    // the vehicles parked beside it, and the heavy parking drag outlived getting in (the
+    // tank drove sluggishly), so neither is done.
     co_await WaitForSecondsRealtime(kWheelsDelaySeconds);
     if (!SelectedPlayer)
         co_return;

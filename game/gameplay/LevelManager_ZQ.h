@@ -58,7 +58,6 @@ class LevelManager_ZQ : public engine::Behaviour {
     // Logs the mode; unless flying, the car camera is shown exactly while driving a car.
     void VehicleStatus(PlayerStatus status);
 
-    static constexpr float kParkedDrag = 30.0f;
     static constexpr double kWheelsDelaySeconds = 0.1;  // real time
 
   protected:
