@@ -1,6 +1,7 @@
 #include "content/Missions.h"
 
 #include "content/ContentData.h"
+#include "content/CutScenes.h"
 #include "content/ScenePieces.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/RoadPlan.h"
@@ -20,7 +21,6 @@
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/ZQ_OpenWorldLevelProperties.h"
 #include "game/missions/Checkpoint.h"
-#include "game/missions/WildAngle.h"
 
 #include <algorithm>
 #include <memory>
@@ -181,14 +181,8 @@ OpenWorldMissions BuildOpenWorldMissions(Engine& engine, const CityLayout& city,
             Part(engine, finish->transform(), "Banner",
                  Vec3(0.0f, data.gate.height - 0.45f * float(k), 0.0f),
                  Vec3(data.gate.width, 0.45f, 0.3f), k == 0 ? kFinishPaint : kFinishBand);
-        // The finishing shot's camera: off to the side and above, looking back at the line.
-        GameObject* shot = engine.CreateGameObject("FinishCamera", &finish->transform());
-        shot->SetTag(Camera::kMainCameraTag);
-        shot->transform().SetLocalPosition(Vec3(half + 6.0f, 5.0f, 14.0f));
-        shot->transform().LookAt(finish->transform().position() + Vec3(0.0f, 1.0f, 0.0f));
-        shot->AddComponent<Camera>()->farClipPlane = 600.0f;
-        shot->SetActive(false);
-        finish->AddComponent<WildAngle>()->MyCamera = shot;
+        // Crossing it plays the finishing shot, which then ends the mission.
+        AddFinishingShot(engine, *finish);
         chain->Finish = finish;
         world.LapMission.push_back(setUp);
         built.lap.push_back(&setUp->gameObject());

@@ -1,6 +1,7 @@
 #include "game/gameplay/PlayerContact.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/GameManager.h"
@@ -11,17 +12,22 @@ namespace citydrive {
 
 using namespace engine;
 
-bool IsPlayerCollider(Collider& other, std::string_view tag) {
+bool IsPlayerCollider(const Collider& other, std::string_view tag) {
     if (other.CompareTag(tag))
         return true;
-    Rigidbody* body = other.attachedRigidbody();
+    const Rigidbody* body = other.attachedRigidbody();
     if (body && body->CompareTag(tag))
         return true;
-    GameManager* manager = GameManager::Instance.Get();
-    if (!manager || manager->TpsStatus == PlayerStatus::ThirdPerson || !body)
+    const GameManager* manager = GameManager::Instance.Get();
+    if (!manager || manager->TpsStatus == PlayerStatus::ThirdPerson || !manager->CurrentCar)
         return false;
-    const GameObject* car = manager->CurrentCar.Get();
-    return car && &body->gameObject() == car;
+    const GameObject* vehicle = manager->CurrentCar.Get();
+    if (body)
+        return &body->gameObject() == vehicle;
+    for (const Transform* at = &other.transform(); at; at = at->parent())
+        if (&at->gameObject() == vehicle)
+            return true;
+    return false;
 }
 
 bool PlayerPresence::Enter(Collider& other) {

@@ -13,9 +13,10 @@ class GameObject;
 namespace citydrive {
 
 // Whether a collider that touched a volume is the player's: the character (or anything
-// tagged `tag` on the collider's object or its body's), or the vehicle the player drives.
-// The vehicles keep their own tags; the one driven is the game manager's current vehicle.
-bool IsPlayerCollider(engine::Collider& other, std::string_view tag = "Player");
+// tagged `tag` on the collider's object or its body's), or a collider of the vehicle the
+// player drives. The vehicles keep their own tags; the one driven is the game manager's
+// current vehicle.
+bool IsPlayerCollider(const engine::Collider& other, std::string_view tag = "Player");
 
 // The player's colliders inside a volume, so that a car entering with several colliders is one
 // entry: Enter says true only for the first of them, Exit forgets one.
