@@ -18,7 +18,14 @@ expect scene GamePlay_ZQ
 expect pref GameMode == "missionmode"
 # Its timed walks, drives and rides cannot steer round a mission portal's offer either.
 dev PortalsOff
-wait 2.5
+# A first visit plays the intro flight over the city; the player skips it.
+wait 1
+expect active "Timeline intro"
+click "Timeline intro/CutSceneOverlay/Skip"
+# (with the click's two frames, the 2.5 s the walk below is timed from)
+wait 1.466
+expect pref Cutseen == 1
+expect inactive "Timeline intro"
 # On foot along the kerb to the car at the head of the parked row, then in.
 hold key D 5.8
 hold key W 0.9
@@ -92,6 +99,39 @@ click GameplayCanvas/BikeControl/GetOutBike
 wait 1.2
 expect state player.mode == ThirdPerson
 expect active Motorbike/ConeEffect
+# A checkpoint mission: a portal on the pavement ahead, walked into; its offer accepted (which
+# puts the player in the car), placed at its start, every gate driven through, paid and
+# continued.
+set-pref COINSEARNED 500
+dev PortalAhead
+frames 2
+hold key W 12
+expect active GameplayCanvas/CallManager
+expect state time.scale == 0.1
+click GameplayCanvas/CallManager/Accept
+expect state time.scale == 1
+wait 6
+wait 2.5
+expect state mission.on == true
+expect state mission.name == "Mission Bridge Run"
+expect state player.mode == CarDriving
+expect state player.x < -230
+expect state mission.gate == 0
+expect text GameplayCanvas/CheckPointBar/displayText "CECK = 0/8"
+hold key W 25
+expect state mission.gate > 2
+hold key W 30
+expect state mission.gate == 8
+expect event-count "Player_Enter_In_Second_City" == 1
+wait 7
+expect active GameplayCanvas/MissionComplete
+expect text GameplayCanvas/MissionComplete/Card/TimeReward "1000"
+expect pref COINSEARNED >= 1500
+click GameplayCanvas/MissionComplete/Card/Continue
+frames 2
+expect pref CheckPointMission == 1
+expect state mission.on == false
+expect inactive GameplayCanvas/MissionComplete
 click GameplayCanvas/PauseButton
 frames 2
 expect state time.scale == 0
@@ -118,7 +158,8 @@ quit
 }
 
 const char* IntoTheCarScript() {
-    return R"(wait 2.5
+    return R"(set-pref Cutseen 1
+wait 2.5
 click "Canvas/Continue"
 frames 2
 click Canvas/OpenWorld

@@ -1,6 +1,7 @@
 #include "content/CityPickups.h"
 
 #include "content/Models.h"
+#include "content/ScenePieces.h"
 #include "game/gameplay/CoinSpinner.h"
 
 #include "content/ContentData.h"
@@ -24,28 +25,6 @@ namespace citydrive::content {
 using namespace engine;
 
 namespace {
-
-constexpr int kIgnoreRaycastLayer = 2;  // volumes never stop a ground ray or a camera
-
-std::shared_ptr<Material> Look(const char* name, Color color, bool transparent = false) {
-    auto m = std::make_shared<Material>(name);
-    m->color = color;
-    if (transparent)
-        m->blendMode = BlendMode::Transparent;
-    return m;
-}
-
-GameObject* Volume(Engine& engine, Transform& parent, std::string name, std::string tag,
-                   Vec3 centre, Vec3 size) {
-    GameObject* volume = engine.CreateGameObject(std::move(name), &parent);
-    volume->SetTag(std::move(tag));
-    volume->SetLayer(kIgnoreRaycastLayer);
-    volume->transform().SetPosition(centre);
-    auto* box = volume->AddComponent<BoxCollider>();
-    box->SetSize(size);
-    box->SetTrigger(true);
-    return volume;
-}
 
 int BuildCoins(Engine& engine, Transform& root, const CityLayout& city, const CoinPlacements& place,
                std::vector<Ref<GameObject>>& coins) {
@@ -156,9 +135,9 @@ CityPickups BuildCityPickups(Engine& engine, const CityLayout& city) {
     // Over each ramp's high end, where a car leaves it.
     for (const CityPiece* ramp : city.PiecesOf(CityPieceKind::Ramp)) {
         const Bounds& b = ramp->bounds;
-        Volume(engine, root->transform(), "StuntVolume", "Stunt",
-               Vec3(b.center.x, b.max().y + place.stunts.lift, b.center.z),
-               Vec3(b.size().x, place.stunts.height, b.size().z));
+        TriggerVolume(engine, root->transform(), "StuntVolume", "Stunt",
+                      Vec3(b.center.x, b.max().y + place.stunts.lift, b.center.z),
+                      Vec3(b.size().x, place.stunts.height, b.size().z));
         ++made.stunts;
     }
 
@@ -171,8 +150,8 @@ CityPickups BuildCityPickups(Engine& engine, const CityLayout& city) {
         const CityPlacement& at = city.roadSpawnPoints[i];
         if (glm::distance(at.position, city.playerStart.position) < calls.nearest)
             continue;
-        GameObject* call = Volume(engine, root->transform(), "CallVolume", "Call",
-                                  at.position + Vec3(0.0f, calls.lift, 0.0f), calls.size);
+        GameObject* call = TriggerVolume(engine, root->transform(), "CallVolume", "Call",
+                                         at.position + Vec3(0.0f, calls.lift, 0.0f), calls.size);
         GameObject* ring =
             CreatePrimitive(engine, PrimitiveType::Cylinder, &call->transform(), kCallLook);
         ring->SetName("Ring");
@@ -184,9 +163,10 @@ CityPickups BuildCityPickups(Engine& engine, const CityLayout& city) {
     // Anything that falls off the world lands here.
     const Bounds& world = city.bounds;
     const CatchPlacements& fall = place.fallCatch;
-    Volume(engine, root->transform(), "FailVolume", "Fail",
-           Vec3(world.center.x, world.min().y - fall.below, world.center.z),
-           Vec3(world.size().x + fall.margin, fall.height, world.size().z + fall.margin));
+    made.failVolume = TriggerVolume(
+        engine, root->transform(), "FailVolume", "Fail",
+        Vec3(world.center.x, world.min().y - fall.below, world.center.z),
+        Vec3(world.size().x + fall.margin, fall.height, world.size().z + fall.margin));
     return made;
 }
 

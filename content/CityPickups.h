@@ -24,6 +24,7 @@ struct CityPickups {
     std::vector<engine::Ref<engine::GameObject>> coinObjects;
     int stunts = 0;
     int calls = 0;
+    engine::Ref<engine::GameObject> failVolume;  // under the world, catching falls
 };
 
 CityPickups BuildCityPickups(engine::Engine& engine, const CityLayout& city);

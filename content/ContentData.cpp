@@ -1,6 +1,8 @@
 #include "content/ContentData.h"
 
 #include "content/CutScenes.h"
+#include "content/city/CityGenerator.h"
+#include "content/city/RoadPlan.h"
 
 #include "kit/car/CarController.h"
 #include "kit/data/DataFile.h"
@@ -196,8 +198,8 @@ LabelPlace Label(const DataNode& parent, std::string_view key) {
     return label;
 }
 
-template <typename T>
-T ReadFile(const std::filesystem::path& path, T (*read)(const DataNode&)) {
+template <typename Read>
+auto ReadFile(const std::filesystem::path& path, Read read) {
     return read(DataDocument::Read(path).root());
 }
 
@@ -448,6 +450,29 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.maps = ReadFile(directory / kMapsFile, &ReadMapTunings);
     data.garage = ReadFile(directory / kGarageFile, &ReadGarage);
     data.phone = ReadFile(directory / kPhoneFile, &ReadPhone);
+    // Missions and levels stand on the roads of the city the scenes generate.
+    const RoadPlan roads = PlanRoads(CitySettings{});
+    data.missions = ReadFile(directory / kMissionsFile,
+                             [&](const DataNode& root) { return ReadMissions(root, roads); });
+    data.levels = ReadFile(directory / kLevelsFile,
+                           [&](const DataNode& root) { return ReadLevels(root, roads); });
+    // A mission's cut-scene is one of the cut-scenes.
+    const auto check = [&](const MissionBasics& m, const char* kind, size_t index) {
+        if (m.cutScene.empty())
+            return;
+        for (const engine::TimelineAsset& timeline : data.timelines)
+            if (timeline.name == m.cutScene)
+                return;
+        throw kit::data::DataError(
+            directory / kMissionsFile,
+            "/" + std::string(kind) + "/" + std::to_string(index) + "/cutScene",
+            "mission \"" + m.name + "\": expected the name of a cut-scene of " + kTimelinesFile +
+                ", found \"" + m.cutScene + "\"");
+    };
+    for (size_t i = 0; i < data.missions.checkpoint.size(); ++i)
+        check(data.missions.checkpoint[i], "checkpoint", i);
+    for (size_t i = 0; i < data.missions.lap.size(); ++i)
+        check(data.missions.lap[i], "lap", i);
     return data;
 }
 

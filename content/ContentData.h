@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/CutScenes.h"
+#include "content/MissionData.h"
 #include "content/SceneryData.h"
 #include "content/WheelData.h"
 #include "engine/math/Math.h"
@@ -374,6 +375,8 @@ struct ContentData {
     MapTunings maps;
     GarageContent garage;
     PhoneContent phone;
+    MissionsData missions;
+    LevelsData levels;
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for

@@ -17,6 +17,8 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/LoadingScreenForMision.h"
+#include "game/gameplay/MissionEndScreens.h"
 #include "game/gameplay/ScreenPanels.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/motorbike/BikeCamera.h"
@@ -155,6 +157,10 @@ struct StopPanel {
     Transform* card;
 };
 
+// The reward lines of a panel that pays on opening (the victory panel's): the amount, the
+// balance, and the payer itself.
+VctroyScript& VictoryReward(const StopPanel& panel);
+
 StopPanel MakeStopPanel(Transform& canvas, std::string name, std::string title) {
     GameObject* root = Backdrop(canvas, std::move(name));
     Transform& card = Card(root->transform());
@@ -179,6 +185,16 @@ Slider* ProgressBar(Transform& parent, std::string name, Vec2 position, Vec2 siz
     for (Image* image : bar->gameObject().GetComponentsInChildren<Image>(true))
         image->raycastTarget = false;
     return bar;
+}
+
+VctroyScript& VictoryReward(const StopPanel& panel) {
+    Transform& card = *panel.card;
+    auto* reward = panel.root->AddComponent<VctroyScript>();
+    Label(card, "RewardCaption", "Reward", kCentre, {-160, 60}, {300, 70}, 44);
+    reward->TimeReward = Label(card, "TimeReward", "0", kCentre, {160, 60}, {300, 70}, 52, kGold);
+    Label(card, "CashCaption", "Coins", kCentre, {-160, -20}, {300, 70}, 44);
+    reward->TotalCash = Label(card, "TotalCash", "0", kCentre, {160, -20}, {300, 70}, 52, kGold);
+    return *reward;
 }
 
 // ---- Always-on and in-play pieces --------------------------------------------------------
@@ -483,9 +499,12 @@ PauseScreen& BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens)
 
     StopPanel victory = MakeStopPanel(canvas, "VictoryPanel", "Victory!");
     auto& won = AttachPanel<VictoryScreen>(screens, *victory.root);
+    VctroyScript& pays = VictoryReward(victory);
     ButtonRow(*victory.card, kButtonRowY,
-              {{"Continue", "Continue", On(won, &VictoryScreen::Continue, Sound::OperationClicks)},
+              {{"DoubleReward", "2x Reward", On(pays, &VctroyScript::AskDoubleReward)},
+               {"Continue", "Continue", On(won, &VictoryScreen::Continue, Sound::OperationClicks)},
                home()});
+    pays.DoubleRewardBtn = &victory.card->Find("DoubleReward")->gameObject();
     screens.VictoryPanel = victory.root;
     return paused;
 }
@@ -494,8 +513,12 @@ void BuildMissionResults(Transform& canvas, UiManagerObject_ZQ& screens) {
     StopPanel complete = MakeStopPanel(canvas, "MissionComplete", "Mission complete");
     // The mission's end lives on the complete panel; the wasted panel's button ends it too.
     auto& results = AttachPanel<MissionResultScreen>(screens, *complete.root);
+    // A completed mission pays as a victory does.
+    VctroyScript& reward = VictoryReward(complete);
     ButtonRow(*complete.card, kButtonRowY,
-              {{"Continue", "Continue", On(results, &MissionResultScreen::Continue)}});
+              {{"DoubleReward", "2x Reward", On(reward, &VctroyScript::AskDoubleReward)},
+               {"Continue", "Continue", On(results, &MissionResultScreen::Continue)}});
+    reward.DoubleRewardBtn = &complete.card->Find("DoubleReward")->gameObject();
     screens.OpenWoldData.MissionComplete = complete.root;
 
     GameObject* wasted = Backdrop(canvas, "Wasted");

@@ -7,6 +7,7 @@
 #include "content/Garage.h"
 #include "content/MapCanvases.h"
 #include "content/MissionPortals.h"
+#include "content/Missions.h"
 #include "content/Navigation.h"
 #include "content/Scenery.h"
 #include "content/StreetFurniture.h"
@@ -18,6 +19,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/SceneLighting.h"
 #include "engine/math/Math.h"
@@ -34,6 +36,8 @@
 #include "game/gameplay/PauseKey.h"
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/gameplay/ZQ_OpenWorldLevelProperties.h"
+#include "game/missions/MissionVolumes.h"
 #include "game/missions/TPSTriggerManager.h"
 #include "game/vehicles/CarNitro.h"
 #include "game/vehicles/VehicleExtras.h"
@@ -46,6 +50,7 @@
 #include "kit/minimap/MinimapCanvas.h"
 #include "kit/motorbike/BikeCamera.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -137,15 +142,21 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
         offer.AddComponent<CounDownFormission>()->countdountext = panels.offerCountdownText;
         offer.SetActive(shown);
     }
-    auto* openWorld = engine.CreateGameObject("OpenWorldManager")->AddComponent<OpenWorldManager>();
-    // The start places: where the player and the car stood when the world was made.
-    auto place = [&engine](const char* name, const Transform& at) {
-        GameObject* marker = engine.CreateGameObject(name);
-        marker->transform().SetPositionAndRotation(at.position(), at.rotation());
-        return &marker->transform();
-    };
-    openWorld->TpsSpawnPosition = place("TpsSpawnPosition", built.player->transform());
-    openWorld->CarSpawnPposition = place("CarSpawnPposition", built.vehicles.car->transform());
+    GameObject* worldObject = engine.CreateGameObject("OpenWorldManager");
+    worldObject->SetActive(false);
+    auto* world = worldObject->AddComponent<OpenWorldManager>();
+    // The starts the level manager puts the character and the player's car at: where the
+    // city has them already.
+    GameObject* tpsSpawn = engine.CreateGameObject("TpsSpawnPosition", &worldObject->transform());
+    tpsSpawn->transform().SetPositionAndRotation(built.player->transform().position(),
+                                                 built.player->transform().rotation());
+    GameObject* carSpawn = engine.CreateGameObject("CarSpawnPposition", &worldObject->transform());
+    carSpawn->transform().SetPositionAndRotation(built.vehicles.car->transform().position(),
+                                                 built.vehicles.car->transform().rotation());
+    world->TpsSpawnPosition = &tpsSpawn->transform();
+    world->CarSpawnPposition = &carSpawn->transform();
+    built.openWorld = world;
+    const OpenWorldMissions missions = BuildOpenWorldMissions(engine, city, *world);
 
     GameObject* trafficAnchor = engine.CreateGameObject("TrafficSpawn");
     built.traffic = BuildTraffic(engine, city, trafficAnchor->transform());
@@ -174,7 +185,16 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     // The player's own car: the one the mission acceptance puts an on-foot player in.
     level->Players = {built.vehicles.car};
     level->SelectedPlayer = built.vehicles.car;
+    level->_OpenWorldManager = world;
+    // The entry cones of every parked vehicle scroll.
+    for (MeshRenderer* renderer : engine.FindObjectsOfType<MeshRenderer>(true))
+        if (renderer->gameObject().name().starts_with("ConeEffect"))
+            for (const std::shared_ptr<Material>& look : renderer->sharedMaterials())
+                if (std::find(level->ConeEffects.begin(), level->ConeEffects.end(), look) ==
+                    level->ConeEffects.end())
+                    level->ConeEffects.push_back(look);
     screens->LevelManager = level;
+    BuildChallengeLevel(engine, *level, *world, *timer);
     for (GameObject* car : {built.vehicles.car.Get(), built.vehicles.tank.Get()})
         car->AddComponent<CarNitro>();
     for (const Ref<GameObject>& car : built.vehicles.extraCars)
@@ -183,6 +203,7 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     BuildGarageAndOrders(engine, city, *manager, *screens, built.gameplayCanvas->transform(),
                          *built.vehicles.carCamera->GetComponent<kit::CarCamera>());
     screensObject->SetActive(true);
+    worldObject->SetActive(true);
     managers->SetActive(true);
     timerObject->SetActive(true);
 }
@@ -211,10 +232,31 @@ void BuildCutScenes(Engine& engine, GameplayWorldObjects& built) {
         else
             built.cutScenes.push_back(scene);
     }
-    if (OpenWorldManager* world = engine.FindObjectOfType<OpenWorldManager>()) {
+    // The manager by reference: the scene is still asleep in its build, where a search by
+    // type finds nothing.
+    if (OpenWorldManager* world = built.openWorld.Get()) {
         world->Timeline = built.intro.timeline;
         world->Director = built.intro.director;
         world->isCutScene = built.intro.director.Get() != nullptr;
+        // The missions that name a cut-scene play it when they start.
+        const MissionsData& data = Content().missions;
+        const auto bind = [&](ZQ_OpenWorldLevelProperties* setUp, const std::string& name) {
+            if (!setUp || name.empty())
+                return;
+            for (const CutScene& scene : built.cutScenes) {
+                PlayableDirector* director = scene.director.Get();
+                if (!director || !director->playableAsset || director->playableAsset->name != name)
+                    continue;
+                setUp->isCutScene = true;
+                setUp->Timeline = scene.timeline;
+                // Its skip button ends the set-up's cut-scene too (the director's stop).
+                setUp->Director = director;
+            }
+        };
+        for (size_t i = 0; i < world->CheckPointMission.size() && i < data.checkpoint.size(); ++i)
+            bind(world->CheckPointMission[i].Get(), data.checkpoint[i].cutScene);
+        for (size_t i = 0; i < world->LapMission.size() && i < data.lap.size(); ++i)
+            bind(world->LapMission[i].Get(), data.lap[i].cutScene);
     }
 }
 
@@ -246,6 +288,8 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
         if (piece.kind == CityPieceKind::Water && piece.object)
             piece.object->AddComponent<WaterTrigger>();
     CityPickups pickups = BuildCityPickups(engine, city);
+    if (pickups.failVolume)
+        pickups.failVolume->AddComponent<ForFail>();
     const OnFoot onFoot = BuildPlayer(engine, city.playerStart);
     built.player = onFoot.player;
     built.tpsCamera = &onFoot.camera->gameObject();

@@ -17,6 +17,7 @@ class GameObject;
 namespace citydrive {
 class DrawMapPath;
 class GameplayContext;
+class OpenWorldManager;
 }  // namespace citydrive
 
 namespace citydrive::content {
@@ -38,6 +39,7 @@ struct GameplayWorldObjects {
     engine::Ref<citydrive::DrawMapPath> mapPath;  // the game manager's DefultmapPath
     engine::Ref<engine::GameObject> gameplayCanvas;
     engine::Ref<engine::GameObject> gameManager;  // with the level manager beside it
+    engine::Ref<citydrive::OpenWorldManager> openWorld;
     CityTraffic traffic;
     // The open world's intro flight (the open-world manager's Timeline and Director) and one
     // cut-scene per other timeline of the content, for the missions that name one.

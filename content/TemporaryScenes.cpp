@@ -27,6 +27,11 @@
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Maps.h"
+#include "game/gameplay/OpenWorldManager.h"
+#include "game/gameplay/ScreenPanels.h"
+#include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/gameplay/ZQ_OpenWorldLevelProperties.h"
+#include "game/missions/Checkpoint.h"
 #include "game/missions/MissionTrigger.h"
 #include "kit/car/CarCamera.h"
 #include "kit/minimap/RoadGraph.h"
@@ -124,6 +129,27 @@ void BuildMenuScene(Engine& engine) {
         0.0f;
 }
 
+namespace {
+
+void HopToNextTarget(Engine& engine) {
+    (void)engine;
+    OpenWorldManager* world = OpenWorldManager::Instance.Get();
+    GameManager* manager = GameManager::Instance.Get();
+    ZQ_OpenWorldLevelProperties* mission = world ? world->CurrentMissionProperties.Get() : nullptr;
+    GameObject* car = manager ? manager->CurrentCar.Get() : nullptr;
+    auto* chain = mission ? mission->GetComponentInChildren<CheckpointController>() : nullptr;
+    Transform* target = chain ? chain->CurrentTarget() : nullptr;
+    if (!car || !target || manager->TpsStatus != PlayerStatus::CarDriving)
+        return;
+    constexpr float kShort = 12.0f;  // metres before it, facing it
+    const Quat facing = target->rotation();
+    const Vec3 at = target->position() - facing * Vec3(0.0f, 0.0f, kShort);
+    car->transform().SetPositionAndRotation(Vec3(at.x, 0.3f, at.z), facing);
+    screens::StopBody(car);
+}
+
+}  // namespace
+
 void BuildGameplayScene(Engine& engine, const std::string& title) {
     const GameplayWorldObjects world = BuildGameplayWorld(engine);
     AddWheelToPhone(engine, *BuildFortuneWheelScreen(engine, 50));
@@ -161,6 +187,13 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
         if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
             roater->SetEnabled(true);
     });
+    // A lap portal the same way; and a hop to just before the running mission's next gate or
+    // finish.
+    actions->Add("LapPortalAhead", "Lap portal ahead", [e] {
+        if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
+            roater->PlaceAhead(30.0f, 1);
+    });
+    actions->Add("NextTarget", "To the next gate", [e] { HopToNextTarget(*e); });
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });
     actions->Add("StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound));

@@ -1,5 +1,7 @@
 #include "content/city/CityGenerator.h"
 
+#include "content/city/RoadPlan.h"
+
 #include "content/ContentData.h"
 #include "content/Models.h"
 #include "content/city/CityMarkings.h"
@@ -264,25 +266,21 @@ CityLayout Builder::Run() {
     layout_.secondBlocksX = s_.secondBlocksX;
     layout_.secondBlocksZ = s_.secondBlocksZ;
 
-    // The main district is centred on the origin; its middle east-west road runs on over the
-    // bridge and becomes the second district's middle road.
+    // Where the districts and the lake lie is the road plan's, which the data files' checks
+    // read too.
+    const RoadPlan plan = PlanRoads(s_);
     District main;
     main.nx = s_.blocksX;
     main.nz = s_.blocksZ;
-    main.corner =
-        s_.origin - Vec3(float(main.nx) * pitch_ * 0.5f, 0.0f, float(main.nz) * pitch_ * 0.5f);
+    main.corner = plan.mainCorner;
     main.heightScale = 1.0f;
-
-    const float mainEast = main.Node(main.nx, 0, pitch_).x + roadWidth_ * 0.5f;
-    lakeMinX_ = mainEast + s_.bankWidth;
-    lakeMaxX_ = lakeMinX_ + s_.lakeWidth;
-    const float bridgeZ = main.Node(0, main.nz / 2, pitch_).z;
+    lakeMinX_ = plan.lakeMinX;
+    lakeMaxX_ = plan.lakeMaxX;
 
     District second;
     second.nx = s_.secondBlocksX;
     second.nz = s_.secondBlocksZ;
-    second.corner = Vec3(lakeMaxX_ + s_.bankWidth + roadWidth_ * 0.5f, s_.origin.y,
-                         bridgeZ - float(second.nz / 2) * pitch_);
+    second.corner = plan.secondCorner;
     second.heightScale = 0.45f;  // a quieter town across the water
 
     worldMinX_ = main.corner.x - roadWidth_ * 0.5f - s_.margin;

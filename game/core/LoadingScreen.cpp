@@ -33,8 +33,4 @@ void LoadingScreen::Update() {
     }
 }
 
-void LoadingScreenForMision::OnFull() {
-    // The open-world manager's IsMissionOn and AcceptMission come with that manager.
-}
-
 }  // namespace citydrive

@@ -19,6 +19,7 @@ class LoadingScreen : public engine::Behaviour {
     bool Single = false;   // the end step has run
 
   protected:
+    // For the bars with another rate and threshold (the mission's).
     LoadingScreen(float rate, float adThreshold) : rate_(rate), adThreshold_(adThreshold) {}
 
   public:
@@ -33,15 +34,6 @@ class LoadingScreen : public engine::Behaviour {
   private:
     float rate_;
     float adThreshold_;
-};
-
-// The mission's loading bar: slower, with an earlier ad, and it starts the mission when full.
-class LoadingScreenForMision : public LoadingScreen {
-  public:
-    LoadingScreenForMision() : LoadingScreen(0.18f, 0.5f) {}
-
-  protected:
-    void OnFull() override;
 };
 
 }  // namespace citydrive

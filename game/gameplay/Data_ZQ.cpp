@@ -6,6 +6,7 @@
 #include "game/core/PrefsManager.h"
 #include "game/core/Wallet.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/MissionEndScreens.h"
 #include "game/gameplay/ScreenPanels.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/garage/FortuneWheel.h"
@@ -97,6 +98,21 @@ void WheelDoubleReward(Engine& engine) {
         wheel->GiveDoubleReward();
 }
 
+// The doubled reward of the paying panel on the screen: the victory panel, or the mission's
+// complete panel, which pays the same way.
+void DoubleVictory(Engine&) {
+    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
+    if (!screens)
+        return;
+    for (const Ref<GameObject>* panel :
+         {&screens->VictoryPanel, &screens->OpenWoldData.MissionComplete})
+        if (GameObject* shown = panel->Get(); shown && shown->activeInHierarchy())
+            if (auto* victory = shown->GetComponent<VctroyScript>()) {
+                victory->DoubleReward();
+                return;
+            }
+}
+
 struct RewardRow {
     int code;
     std::string_view network;
@@ -107,7 +123,7 @@ struct RewardRow {
 };
 
 // Rows still to come with their targets: 5 (the selection's test drive), 6 (the video store's
-// offers), 14 (doubling the daily reward) and 30 (doubling the victory reward). Until then
+// offers) and 14 (doubling the daily reward). Until then
 // those codes grant nothing and report nothing.
 constexpr RewardRow kRewards[] = {
     {0, "Admob", "Get_500_Coins", &Coins<500>},
@@ -132,6 +148,7 @@ constexpr RewardRow kRewards[] = {
     {26, "Admob", "Get_BiCycle_OnVideo_By_Mobile", nullptr},
     {27, "Admob", "Get_Bike_OnVideo_By_Mobile", nullptr},
     {28, "Admob", "Get_Heli_OnVideo_By_Mobile", nullptr},
+    {30, "Admob", "Get_2X_on_Vectory", &DoubleVictory},
     {31, "Max", "GetIn_Car_on_Video", &GetIn<&GameManager::GetInVehicle>},
     {32, "Max", "GetIn_Bike_on_Video", &GetIn<&GameManager::GetInForBike>},
     {33, "Max", "GetIn_BiCycle_on_Video", &GetIn<&GameManager::GetInForBiCycle>},

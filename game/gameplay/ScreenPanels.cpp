@@ -15,8 +15,11 @@
 #include "game/core/Wallet.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
+#include "game/gameplay/Maps.h"
+#include "game/gameplay/OpenWorldManager.h"
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/gameplay/ZQ_OpenWorldLevelProperties.h"
 #include "kit/analytics/GameAnalytics.h"
 #include "kit/car/CarController.h"
 #include "kit/sceneloader/SceneLoader.h"
@@ -31,6 +34,8 @@ using namespace engine;
 using kit::analytics::GameAnalytics;
 using kit::analytics::ProgressionStatus;
 using screens::SetShown;
+using screens::StopBody;
+using screens::StopCurrentVehicle;
 
 namespace screens {
 
@@ -48,6 +53,20 @@ void PlayClick() {
         sound->PlayOneShotSounds(sound->click);
 }
 
+void StopBody(GameObject* vehicle) {
+    if (!vehicle)
+        return;
+    if (auto* body = vehicle->GetComponent<Rigidbody>()) {
+        body->SetVelocity(Vec3(0.0f));
+        body->SetAngularVelocity(Vec3(0.0f));
+    }
+}
+
+void StopCurrentVehicle() {
+    if (GameManager* manager = GameManager::Instance.Get())
+        StopBody(manager->CurrentCar.Get());
+}
+
 }  // namespace screens
 
 namespace {
@@ -63,20 +82,6 @@ std::string LevelText() {
 void PlayMusic(ClipRef SoundManagerZQ::*clip) {
     if (SoundManagerZQ* sound = screens::Sound())
         sound->PlayAudio(sound->*clip);
-}
-
-void StopBody(GameObject* vehicle) {
-    if (!vehicle)
-        return;
-    if (auto* body = vehicle->GetComponent<Rigidbody>()) {
-        body->SetVelocity(Vec3(0.0f));
-        body->SetAngularVelocity(Vec3(0.0f));
-    }
-}
-
-void StopCurrentVehicle() {
-    if (GameManager* manager = Manager())
-        StopBody(manager->CurrentCar.Get());
 }
 
 }  // namespace
@@ -251,8 +256,6 @@ void VictoryScreen::Continue() {
 }
 
 // ---- Open-world missions ------------------------------------------------------------------
-// (The open-world manager's flags and the running mission's set-up join these steps with the
-// open-world set-up; until then those steps have no object to act on.)
 
 void MissionOfferScreen::Accept() {
     UiManagerObject_ZQ& ui = screens();
@@ -300,6 +303,11 @@ void MissionResultScreen::Complte() {
     GameManager* manager = Manager();
     if (manager)
         SetShown(manager->DefaultCamera, true);
+    if (OpenWorldManager* world = OpenWorldManager::Instance.Get())
+        if (ZQ_OpenWorldLevelProperties* mission = world->CurrentMissionProperties.Get()) {
+            mission->DestryMe();
+            mission->gameObject().SetActive(false);
+        }
     if (manager && manager->CurrentCar)
         manager->ShowRandomEffects();
     ui.Invoke("showmissioncomplete", 2.0f);
@@ -312,11 +320,29 @@ void MissionResultScreen::showmissioncomplete() {
 
 void MissionResultScreen::Continue() {
     UiManagerObject_ZQ& ui = screens();
+    OpenWorldManager* world = OpenWorldManager::Instance.Get();
+    if (world) {
+        if (world->Checkpooint)
+            PrefsManager::SetCheckPointMission(PrefsManager::GetCheckPointMission() + 1);
+        if (world->LapTime)
+            PrefsManager::SetLapMission(PrefsManager::GetLapMission() + 1);
+    }
     SetShown(ui.OpenWoldData.CounterPanel, false);
+    if (world) {
+        world->IsMissionOn = false;
+        world->Checkpooint = false;
+        world->LapTime = false;
+    }
     SetShown(ui.Fail, false);
     ui.ShowGamePlay();
     SetShown(ui.GetOutCar, true);
     HideResults();
+    if (GameManager* manager = Manager())
+        if (DrawMapPath* path = manager->DefultmapPath.Get())
+            SetShown(path->line, false);
+    if (world)
+        if (ZQ_OpenWorldLevelProperties* mission = world->CurrentMissionProperties.Get())
+            mission->gameObject().SetActive(false);
 }
 
 void MissionResultScreen::MissionWasted() {
@@ -328,6 +354,13 @@ void MissionResultScreen::MissionWasted() {
 void MissionResultScreen::Wasedtd() {
     UiManagerObject_ZQ& ui = screens();
     ui.HideGamePlay();
+    if (OpenWorldManager* world = OpenWorldManager::Instance.Get())
+        if (ZQ_OpenWorldLevelProperties* mission = world->CurrentMissionProperties.Get()) {
+            // The run is over: its chain off and the traffic back, as on success (hiding the
+            // set-up object alone left the traffic switched off for good).
+            mission->DestryMe();
+            mission->gameObject().SetActive(false);
+        }
     SetShown(ui.OpenWoldData.Wasted, true);
     if (TimeController* timer = TimeController::Instance.Get())
         SetShown(timer->TimerObject, false);

@@ -23,6 +23,10 @@ void SetShown(const engine::Ref<engine::GameObject>& part, bool shown);
 // The sound manager, when the game has one.
 SoundManagerZQ* Sound();
 void PlayClick();
+// Stops a vehicle's body (velocity and spin); none, or one without a body, is skipped.
+void StopBody(engine::GameObject* vehicle);
+// The same for the game manager's current vehicle.
+void StopCurrentVehicle();
 
 }  // namespace screens
 

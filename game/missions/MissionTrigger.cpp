@@ -100,21 +100,6 @@ bool MayOffer() {
 
 }  // namespace
 
-bool IsPlayerCollider(const Collider& other) {
-    if (other.gameObject().CompareTag("Player"))
-        return true;
-    const GameManager* manager = GameManager::Instance.Get();
-    if (!manager || manager->TpsStatus == PlayerStatus::ThirdPerson || !manager->CurrentCar)
-        return false;
-    const GameObject* vehicle = manager->CurrentCar.Get();
-    if (const Rigidbody* body = other.attachedRigidbody())
-        return &body->gameObject() == vehicle;
-    for (const Transform* at = &other.transform(); at; at = at->parent())
-        if (&at->gameObject() == vehicle)
-            return true;
-    return false;
-}
-
 Transform* PlayerPlacement() {
     const GameManager* manager = GameManager::Instance.Get();
     if (!manager)

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Types.h"
 #include "engine/ui/Color.h"
+#include "game/gameplay/PlayerContact.h"
 
 #include <cstdint>
 #include <string>
@@ -59,10 +60,6 @@ struct MissionOffer {
     // to a tenth. Returns the claim on the clock that the slow-down took.
     engine::Claim Offer(engine::Engine& engine) const;
 };
-
-// Whether a collider entering a mission volume is the player: the on-foot character (tagged
-// "Player") or a collider of the vehicle the player is driving.
-bool IsPlayerCollider(const engine::Collider& other);
 
 // The player placement the portals and activators react to: the character on foot, else the
 // vehicle in use; none (keep the last one) when a vehicle mode has no vehicle.

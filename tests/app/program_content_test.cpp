@@ -231,3 +231,51 @@ TEST_F(ProgramContent, AMissingDataFileOrFolderIsRefused) {
 }
 
 }  // namespace
+
+TEST_F(ProgramContent, AFaultyMissionOrLevelStopsTheRunNamingTheFileAndTheMission) {
+    struct Case {
+        const char* name;
+        std::string file, from, to;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"gate-off-the-roads",
+         "missions.json",
+         "{\"at\": [-150, -1.75]}",
+         "{\"at\": [-150, -30]}",
+         {"missions.json: /checkpoint/0/gates/0/at: mission \"Bridge Run\": gate 1 at (-150, -30) "
+          "is off the roads"}},
+        {"no-gates",
+         "missions.json",
+         "\"gates\": [\n        {\"at\": [-150, -1.75]},",
+         "\"gates\": [], \"more\": [\n        {\"at\": [-150, -1.75]},",
+         {"missions.json: /checkpoint/0/gates: mission \"Bridge Run\": expected"}},
+        {"negative-time",
+         "missions.json",
+         "\"time\": 75,",
+         "\"time\": -5,",
+         {"missions.json: /checkpoint/0/time: mission \"Bridge Run\": expected a number from 1 "
+          "to 3600, found -5"}},
+        {"open-lap",
+         "missions.json",
+         "\"start\": {\"at\": [-174.0, 60.25], \"yaw\": 90.0}",
+         "\"start\": {\"at\": [-174.0, -187.75], \"yaw\": 90.0}",
+         {"missions.json: /lap/0/finish/at: mission \"Block Lap\": the finish is"}},
+        {"objective-off-the-roads",
+         "levels.json",
+         "{\"at\": [125.75, -93.0]}",
+         "{\"at\": [100.0, -93.0]}",
+         {"levels.json: /modes/0/levels/0/objectives/0/at: mode \"City Streets\": level 1: "
+          "objective 1 at (100, -93) is off the roads"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path content = CopyWith(c.name, c.file, c.from, c.to);
+        const ChildRun run = Run(content);
+        ASSERT_TRUE(run.exited()) << c.name << " ended by signal " << run.signal();
+        EXPECT_EQ(run.exitCode(), 2) << c.name << "\n" << run.err;
+        EXPECT_THAT(run.err, HasSubstr((content / c.file).string())) << c.name;
+        for (const std::string& text : c.says)
+            EXPECT_THAT(run.err, HasSubstr(text)) << c.name;
+        EXPECT_THAT(run.err, Not(HasSubstr("Loading scene"))) << c.name;
+    }
+}

@@ -108,6 +108,7 @@ TEST(ProgramKill, AGarageCarShownAsBoughtSurvivesASigkillAtOnce) {
     // the garage shows it owned, and the program is killed there, before any later save.
     run.PlayAndKill(R"(
 set-pref COINSEARNED 1500
+set-pref Cutseen 1
 wait 3
 click "Canvas/Continue"
 frames 2

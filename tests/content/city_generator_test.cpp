@@ -1,4 +1,6 @@
+#include "content/ContentData.h"
 #include "content/city/CityGenerator.h"
+#include "content/city/RoadPlan.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/nav/NavSystem.h"
@@ -272,6 +274,44 @@ TEST_F(City, WalkersFindPavementRoutesAcrossTheCity) {
     const RoadSegment& road = layout->roads.front();
     EXPECT_FALSE(
         navigation.SamplePosition((road.from + road.to) * 0.5f, 1.0f, walkable).has_value());
+}
+
+// The data files' road check works from the road plan, before any scene exists: the plan must
+// be the very roads the generator lays, and every point the shipped missions and levels put on
+// a road must have the generated asphalt under it.
+TEST_F(City, TheRoadPlanIsTheGeneratedRoadsAndTheMissionsStandOnThem) {
+    const RoadPlan plan = PlanRoads(settings());
+    ASSERT_EQ(plan.nodes.size(), layout->nodes.size());
+    ASSERT_EQ(plan.roads.size(), layout->roads.size());
+    for (size_t i = 0; i < plan.roads.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plan.roads[i].from, layout->roads[i].from);
+        EXPECT_EQ(plan.roads[i].to, layout->roads[i].to);
+        EXPECT_EQ(plan.roads[i].bridge, layout->roads[i].bridge);
+        EXPECT_EQ(plan.roads[i].width, layout->roads[i].width);
+    }
+    // A block's middle and the lake are off the roads; the bridge's middle is on one.
+    EXPECT_LT(plan.RoadAt(layout->park.center), 0);
+    EXPECT_LT(plan.RoadAt(layout->lake.center + Vec3(0.0f, 0.0f, 40.0f)), 0);
+    EXPECT_GE(plan.RoadAt((layout->bridgeStart + layout->bridgeEnd) * 0.5f), 0);
+
+    const ContentData& content = Content();
+    std::vector<Vec3> points;
+    for (const CheckpointMissionData& m : content.missions.checkpoint) {
+        points.push_back(m.start.position);
+        points.insert(points.end(), m.gates.begin(), m.gates.end());
+    }
+    for (const LapMissionData& m : content.missions.lap) {
+        points.push_back(m.start.position);
+        points.push_back(m.finish);
+        points.insert(points.end(), m.route.begin(), m.route.end());
+    }
+    for (const ChallengeModeData& mode : content.levels.modes)
+        for (const ChallengeLevelData& level : mode.levels)
+            points.insert(points.end(), level.objectives.begin(), level.objectives.end());
+    ASSERT_GT(points.size(), 100u);
+    for (const Vec3& p : points)
+        EXPECT_TRUE(RoadBelow(p)) << "(" << p.x << ", " << p.z << ")";
 }
 
 }  // namespace

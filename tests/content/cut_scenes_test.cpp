@@ -14,6 +14,7 @@
 #include "engine/ui/UiDriver.h"
 #include "game/cameras/WildAngle.h"
 #include "game/gameplay/GameManager.h"
+#include "game/core/PrefsManager.h"
 #include "game/gameplay/OpenWorldManager.h"
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
@@ -70,6 +71,8 @@ TEST_F(CutScenes, TheIntroFliesOverTheCityClearOfEveryBuilding) {
 }
 
 TEST_F(CutScenes, TheIntroPlaysOverThePlayCanvasesAndGivesThemBack) {
+    // Played on demand here: an installation that has seen it (a fresh one plays it at once).
+    citydrive::PrefsManager::Setcutseen(1);
     const GameplayWorldObjects world = BuildGameplayWorld(*engine);
     StepFrame();
     OpenWorldManager* manager = OpenWorldManager::Instance.Get();

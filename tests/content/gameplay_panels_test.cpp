@@ -19,6 +19,7 @@
 #include "game/core/AdRequests.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/PrefsManager.h"
+#include "game/gameplay/LoadingScreenForMision.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/ads/AdNetwork.h"
 #include "kit/minimap/MinimapCanvas.h"
@@ -345,6 +346,9 @@ TEST_F(GameplayPanelsTest, ButtonsReachTheirOperations) {
                    const std::function<void()>& expect) {
         HideAll();
         engine->SetTimeScale(1.0f);
+        // The paying panels (the victory and mission-complete ones) pay on opening; the fuel
+        // panel's cases need too few coins to refuel.
+        PrefsManager::SetCoinsValue(0);
         engine::log::ClearCaptured();
         rewards->codes.clear();
         for (const Ref<GameObject>& object : show)

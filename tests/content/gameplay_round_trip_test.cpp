@@ -5,6 +5,7 @@
 #include "engine/ui/UiDriver.h"
 #include "game/ads/MaxSDK_Handler.h"
 #include "game/ads/MyFirebase.h"
+#include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/Data_ZQ.h"
 #include "game/gameplay/GameManager.h"
@@ -33,6 +34,8 @@ class GameplayRoundTrip : public engine::testing::EngineFixture {
     void SetUp() override {
         engine::log::SetEnabled(false);
         RegisterScenes(*engine);
+        // An installation that has seen the intro flight, which a first visit plays.
+        PrefsManager::Setcutseen(1);
         // Left by an earlier run in this process: a run starts without them.
         Data_ZQ::AdType = 21;
         MaxSDK_Handler::NotifyReward = [] { FAIL() << "an earlier run's reward was paid"; };

@@ -14,6 +14,7 @@
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiLayout.h"
 #include "game/ads/MaxSDK_Handler.h"
+#include "game/core/PrefsManager.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "kit/ads/AdNetwork.h"
 #include "kit/weapons/Damage.h"
@@ -49,6 +50,8 @@ class GameplayScene : public engine::testing::EngineFixture {
     void SetUp() override {
         engine::log::SetEnabled(false);
         RegisterScenes(*engine);
+        // An installation that has seen the intro flight, which a first visit plays.
+        PrefsManager::Setcutseen(1);
         ASSERT_TRUE(engine->LoadSceneNow(kOpenWorldScene));
         RunFor(2.5);  // past the start's fade
     }
@@ -216,6 +219,8 @@ class FirstLoad : public engine::testing::EngineFixture {};
 TEST_F(FirstLoad, TheMenuLoadsBehindAFullBarAndTheWorldFadesIn) {
     engine::log::SetEnabled(false);
     RegisterScenes(*engine);
+    // An installation that has seen the intro flight, which a first visit plays.
+    citydrive::PrefsManager::Setcutseen(1);
     ASSERT_TRUE(engine->LoadSceneNow(kMenuScene));
     LastMenuFrame seen;
     engine->CreateGameObject("Witness")->AddComponent<MenuWitness>(seen);

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/PrefsManager.h"
 #include "game/vehicles/ChangeTag.h"
 #include "game/vehicles/VehicleProperties.h"
 #include "kit/car/CarController.h"
@@ -39,6 +40,8 @@ class GameplayWorld : public engine::testing::EngineFixture {
   protected:
     void SetUp() override {
         engine::testing::EngineFixture::SetUp();
+        // An installation that has seen the intro: these cases play the world at once.
+        citydrive::PrefsManager::Setcutseen(1);
         engine::log::SetEnabled(false);
         world = BuildGameplayWorld(*engine);
     }
