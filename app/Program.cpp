@@ -472,6 +472,7 @@ int RunProgram(const Options& options) {
 #endif
 
     FrameStats stats;
+    FrameStats wholeFrames;  // windowed: the game's work and the drawing together
     std::optional<FrameTrace> trace;
     if (!options.frameHashes.empty()) {
         trace.emplace(options.frameHashes, options.frameDetail);
@@ -516,6 +517,7 @@ int RunProgram(const Options& options) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const bool loaded = engine.sceneLoadCount() != loads;
         stats.Add(std::max(0.0, seconds - presentSeconds), engine.lastFrameAllocations(), loaded);
+        wholeFrames.Add(seconds, engine.lastFrameAllocations(), loaded);
         if (trace)
             trace->Record(engine);
         if (engine.activeScene().name() != scenesVisited.back())
@@ -592,9 +594,12 @@ int RunProgram(const Options& options) {
                     PrefsManager::GetCoinsValue(),
                     kit::analytics::AnalyticsServices::Of(engine).sink().Events().size());
     }
-    if (options.benchmark)
+    if (options.benchmark) {
         std::printf("%s, %d traffic cars: %s\n", scenesVisited.back().c_str(),
                     content::TrafficCarCount(), stats.Summary().c_str());
+        if (windowed)
+            std::printf("whole frames, drawing included: %s\n", wholeFrames.Summary().c_str());
+    }
 #ifdef CITYDRIVE_HAS_RENDER
     if (presenter)
         presenter->Detach();

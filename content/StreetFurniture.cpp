@@ -2,6 +2,7 @@
 
 #include "content/ContentData.h"
 #include "content/Models.h"
+#include "content/Scenery.h"
 #include "content/city/CityLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/MeshBuilder.h"
@@ -87,6 +88,8 @@ void PlaceStreetFurniture(Engine& engine, const CityLayout& city) {
             engine.CreateGameObject(fmt::format("Furniture{}", index++), &root->transform());
         block->transform().SetPosition(
             Vec3(piece.bounds.center.x, piece.bounds.max().y, piece.bounds.center.z));
+        // Drawn as near as the city's other small pieces are.
+        block->SetLayer(kCitySceneryLayer);
         block->AddComponent<MeshFilter>(BlockFurniture(size.x, place));
         block->AddComponent<MeshRenderer>();
     }
