@@ -236,11 +236,11 @@ void BuildMissionHud(Transform& canvas, UiManagerObject_ZQ& screens, GameplayPan
     screens.OpenWoldData.CounterPanel = &counter->gameObject();
 
     Image* checkpoints =
-        Anchor(CreateImage(canvas, "CheckPointBar", Vec2(0.0f), {200, 90}, kHudBack), kTopCentre,
-               {300, -130});
+        Anchor(CreateImage(canvas, "CheckPointBar", Vec2(0.0f), {226, 90}, kHudBack), kTopCentre,
+               {287, -130});
     checkpoints->raycastTarget = false;
     screens.OpenWoldData.displayText =
-        Label(checkpoints->transform(), "displayText", "0/0", kCentre, Vec2(0.0f), {180, 80}, 52);
+        Label(checkpoints->transform(), "displayText", "0/0", kCentre, Vec2(0.0f), {216, 80}, 32);
     checkpoints->gameObject().SetActive(false);
     screens.OpenWoldData.CheckPointBar = &checkpoints->gameObject();
 }
