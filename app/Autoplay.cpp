@@ -4,15 +4,43 @@ namespace citydrive {
 
 const char* AutoplayScript() {
     return R"(# citydrive autoplay
+# It plays as a new player: onboarding, the privacy acceptance and a daily reward waiting.
+delete-pref ProfileFill
+delete-pref policy
+delete-pref DailyRewardLastClaim
+delete-pref DailyRewardDays
 # The splash plays the menu music, marks the splash as passed and loads "Screen Selection".
 wait 0.5
 expect pref ComeSplash == 1
 wait 2
 expect scene "Screen Selection"
-click "Canvas/Continue"
+# Onboarding: a flag, then a name, an age and a gender.
+click Canvas/Country/Country0
 frames 2
+click Canvas/Country/Next
+frames 2
+type Canvas/Profile/Name "Autoplay"
+type Canvas/Profile/Age "21"
+click Canvas/Profile/Female
+click Canvas/Profile/Save
+frames 3
 expect scene MainMenu
-click Canvas/OpenWorld
+expect pref PlayerName == "Autoplay"
+expect text Canvas/PlayerName "Autoplay"
+# The menu: the privacy note, the daily reward shown after the splash, then play.
+click PrivacyCanvas/Privacy/Card/Accept
+frames 2
+expect pref policy == 1
+expect active DailyRewardCanvas/DailyReward
+click DailyRewardCanvas/DailyReward/Card/Close
+frames 2
+click Canvas/Play
+frames 2
+click Canvas/Modes/Card/Free
+# The timed walks and rides below were laid out from a start on this frame of the physics
+# step's cycle.
+frames 5
+click LevelCanvas/OpenWorld
 frames 2
 expect scene GamePlay_ZQ
 expect pref GameMode == "missionmode"
@@ -140,7 +168,13 @@ click GameplayCanvas/Pause/Card/Home
 wait-real 1.5
 frames 2
 expect scene MenuScene_ZQ
-click Canvas/FreeDrive
+click DailyRewardCanvas/DailyReward/Card/Close
+frames 2
+click Canvas/Play
+frames 2
+click Canvas/Modes/Card/Free
+frames 2
+click LevelCanvas/FreeDrive
 frames 2
 expect scene GamePlay
 expect pref GameMode == "free"
@@ -159,10 +193,19 @@ quit
 
 const char* IntoTheCarScript() {
     return R"(set-pref Cutseen 1
+set-pref ProfileFill 1
+set-pref policy 1
+delete-pref DailyRewardLastClaim
+delete-pref DailyRewardDays
 wait 2.5
-click "Canvas/Continue"
+frames 3
+click DailyRewardCanvas/DailyReward/Card/Close
 frames 2
-click Canvas/OpenWorld
+click Canvas/Play
+frames 2
+click Canvas/Modes/Card/Free
+frames 2
+click LevelCanvas/OpenWorld
 frames 2
 expect scene GamePlay_ZQ
 wait 2.5

@@ -445,6 +445,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.timelines = ReadFile(directory / kTimelinesFile, &ReadTimelines);
     data.finishingShot = ReadFile(directory / kTimelinesFile, &ReadFinishingShot);
     data.wheel = ReadFile(directory / kWheelFile, &ReadWheelContent);
+    data.menu = ReadFile(directory / kMenuFile, &ReadMenuContent);
     data.openWorld = ReadFile(directory / kOpenWorldFile, &ReadOpenWorldRules);
     data.scenery = ReadFile(directory / kSceneryFile, &ReadScenery);
     data.maps = ReadFile(directory / kMapsFile, &ReadMapTunings);

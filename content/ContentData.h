@@ -2,6 +2,7 @@
 
 #include "content/CutScenes.h"
 #include "content/MissionData.h"
+#include "content/MenuData.h"
 #include "content/SceneryData.h"
 #include "content/WheelData.h"
 #include "engine/math/Math.h"
@@ -377,6 +378,7 @@ struct ContentData {
     PhoneContent phone;
     MissionsData missions;
     LevelsData levels;
+    MenuContent menu;
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for

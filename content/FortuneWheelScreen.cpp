@@ -1,6 +1,7 @@
 #include "content/FortuneWheelScreen.h"
 
 #include "content/ContentData.h"
+#include "content/UiPieces.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
@@ -43,11 +44,6 @@ constexpr Vec2 kPanel{560.0f, 0.0f};  // the right-hand column's centre
 
 const Color kGold(0.98f, 0.78f, 0.20f, 1.0f);
 
-void Click() {
-    if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
-        sound->PlayOneShotSounds(sound->click);
-}
-
 Image* Disc(Transform& parent, std::string name, Vec2 at, float size, Color color) {
     Image* image = CreateImage(parent, std::move(name), at, Vec2(size), color);
     image->type = ImageType::Filled;
@@ -55,15 +51,6 @@ Image* Disc(Transform& parent, std::string name, Vec2 at, float size, Color colo
     image->fillRound = true;
     image->raycastTarget = false;
     return image;
-}
-
-Text* Label(Transform& parent, std::string name, std::string text, Vec2 at, Vec2 size, int fontSize,
-            bool bold = false) {
-    Text* label = CreateText(parent, std::move(name), std::move(text), at, size, fontSize);
-    label->alignment = TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    label->bold = bold;
-    return label;
 }
 
 Button* MakeButton(Transform& parent, std::string name, std::string label, Vec2 at, Vec2 size,

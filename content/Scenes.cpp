@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/MenuScenes.h"
 #include "content/SplashScene.h"
 #include "content/TemporaryScenes.h"
 #include "engine/core/Engine.h"

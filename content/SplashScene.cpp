@@ -28,6 +28,7 @@ using namespace engine;
 GameObject* BuildSoundManager(Engine& engine) {
     const ClipLibrary& clips = ClipLibrary::Default();
     GameObject* go = engine.CreateGameObject("SoundManager");
+    go->SetTag("SoundManager");  // the menu's sound switch finds it by its tag
     auto* music = go->AddComponent<AudioSource>();
     music->loop = true;
     music->playOnAwake = false;

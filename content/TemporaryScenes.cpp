@@ -1,6 +1,5 @@
-// TEMPORARY: stand-in screens for "Screen Selection", the menu and the two gameplay scenes,
-// until onboarding, the main menu and the gameplay content are built. Each is a titled screen
-// with buttons that move between the scenes, so the scene flow can be played end to end.
+// TEMPORARY: the two gameplay scenes' assembly and their developer controls, until the
+// gameplay content is built.
 
 #include "content/TemporaryScenes.h"
 
@@ -42,92 +41,8 @@
 #include <vector>
 
 namespace citydrive::content {
-namespace {
 
 using namespace engine;
-
-struct ScreenButton {
-    std::string name;
-    std::string label;
-    std::function<void(Engine&)> action;
-};
-
-// A titled screen with its buttons: a column of them, or two when there are many.
-GameObject* BuildScreen(Engine& engine, const std::string& title, Color background,
-                        const std::vector<ScreenButton>& buttons) {
-    GameObject* canvas = CreateCanvas(engine, "Canvas");
-    CreatePanel(canvas->transform(), "Background", background);
-    Text* heading =
-        CreateText(canvas->transform(), "Title", title, Vec2(0, 300), Vec2(1400, 160), 80);
-    heading->bold = true;
-    heading->raycastTarget = false;
-    heading->alignment = TextAnchor::MiddleCenter;
-    const int columns = buttons.size() > 3 ? 2 : 1;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const ScreenButton& b = buttons[i];
-        const Vec2 position(columns == 1 ? 0.0f : (i % 2 == 0 ? -320.0f : 320.0f),
-                            60.0f - 160.0f * static_cast<float>(i / columns));
-        Button* button =
-            CreateButton(canvas->transform(), b.name, b.label, position, Vec2(560.0f, 120.0f));
-        Engine* e = &engine;
-        auto action = b.action;
-        button->onClick.AddListener([e, action] {
-            if (SoundManagerZQ* sound = SoundManagerZQ::Instance.Get())
-                sound->PlayOneShotSounds(sound->click);
-            action(*e);
-        });
-    }
-    return canvas;
-}
-
-void Load(Engine& engine, const char* scene) {
-    engine.LoadScene(scene);
-}
-
-}  // namespace
-
-void BuildScreenSelection(Engine& engine) {
-    BuildScreen(engine, "Screen Selection", Color(0.10f, 0.14f, 0.22f, 1.0f),
-                {{"Continue", "Continue", [](Engine& e) { Load(e, "MainMenu"); }}});
-}
-
-// Behind the loading panel, as leaving a gameplay scene does: its bar shows while the world
-// is built rather than a frozen menu.
-void LoadBehindPanel(Engine& engine, const char* scene) {
-    GameObject* panel = FindUiObject(engine, "Canvas/Loading");
-    auto* loader = panel ? panel->GetComponent<kit::SceneLoader>() : nullptr;
-    if (loader)
-        loader->LoadScene(scene);
-    else
-        Load(engine, scene);
-}
-
-void BuildMenuScene(Engine& engine) {
-    // Menu scenes carry a sound manager of their own for playing them directly; after the
-    // splash it finds the first one registered and removes itself.
-    BuildSoundManager(engine);
-    GameObject* canvas =
-        BuildScreen(engine, "Main Menu", Color(0.12f, 0.18f, 0.12f, 1.0f),
-                    {{"OpenWorld", "Open World",
-                      [](Engine& e) {
-                          PrefsManager::SetGameMode("missionmode");
-                          LoadBehindPanel(e, "GamePlay_ZQ");
-                      }},
-                     {"FreeDrive", "Free Drive",
-                      [](Engine& e) {
-                          PrefsManager::SetGameMode("free");
-                          LoadBehindPanel(e, "GamePlay");
-                      }},
-                     {"FortuneWheel", "Fortune Wheel", [](Engine& e) {
-                          if (GameObject* wheel = FindUiObject(e, "FortuneWheelScreen"))
-                              wheel->SetActive(true);
-                      }}});
-    BuildMenuCoinWheel(canvas->transform());
-    BuildFortuneWheelScreen(engine, 10);
-    // The bar is full at once: the load itself is the wait, and it starts this very frame.
-    BuildSceneLoadingPanel(canvas->transform())->GetComponent<kit::SceneLoader>()->minimumSeconds =
-        0.0f;
-}
 
 namespace {
 

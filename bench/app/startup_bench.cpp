@@ -1,9 +1,10 @@
-// Wall time from a cold start to the menu scene, headless: engine, services, scenes, the splash
-// with its loading, "Screen Selection" and its button, then the menu.
+// Wall time from a start to the menu scene, headless, for a player whose profile is saved:
+// engine, services, scenes, the splash with its loading, "Screen Selection" (which goes straight
+// on), then the menu with its screens.
 
 #include "bench/app/HeadlessGame.h"
 #include "engine/log/Log.h"
-#include "engine/ui/UiDriver.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +18,9 @@ void BM_StartToMenu(benchmark::State& state) {
     for (auto _ : state) {
         bench::HeadlessGame game;
         Engine& engine = game.engine;
-        bool clicked = false;
+        engine::PlayerPrefs::SetInt("ProfileFill", 1);
         int64_t iterationFrames = 0;
         while (engine.activeScene().name() != citydrive::content::kMenuScene) {
-            if (!clicked && engine.activeScene().name() == citydrive::content::kScreenSelection)
-                clicked = engine::Click(engine, "Canvas/Continue").ok();
             game.Frame();
             ++frames;
             if (++iterationFrames > 100000) {

@@ -16,4 +16,8 @@ void IapPanel::GiverewaredNow() {
     engine::log::Info("RewardGiven");
 }
 
+void IapPanel::HideMedBanner() {
+    AdRequests::HideRectBanner();
+}
+
 }  // namespace citydrive

@@ -11,6 +11,8 @@ class IapPanel : public engine::Behaviour {
     void ShowRewardedAd(int AdType);
     // Pays the pending code; the panel may be gone by the time the video ends.
     static void GiverewaredNow();
+    // Hides the rectangle ad.
+    void HideMedBanner();
 };
 
 }  // namespace citydrive

@@ -11,6 +11,8 @@
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/garage/FortuneWheel.h"
 #include "game/garage/SpiningManager.h"
+#include "game/garage/StoreScript.h"
+#include "game/menus/DailyRewards.h"
 #include "game/menus/PlayerSelectionZQ.h"
 #include "game/vehicles/CarNitro.h"
 #include "kit/analytics/GameAnalytics.h"
@@ -62,6 +64,18 @@ void CashForSelection(Engine& engine) {
     Wallet::Of(engine).Earn(500);
     if (PlayerSelectionZQ* selection = PlayerSelectionZQ::instance.Get())
         selection->OffNoCash();
+}
+
+// One video towards the chosen store offer, on the store in the scene.
+void StoreVideo(Engine& engine) {
+    if (StoreScript* store = engine.FindObjectOfType<StoreScript>(true))
+        store->WatchStatus();
+}
+
+// The daily reward once more, on the window in the scene.
+void DailyRewardDouble(Engine& engine) {
+    if (DailyRewards* window = engine.FindObjectOfType<DailyRewards>(true))
+        window->Close2xReward();
 }
 
 // Getting into the vehicle in reach, by the game manager's own switch.
@@ -122,18 +136,19 @@ struct RewardRow {
     bool (*grantIfPresent)(Engine&) = nullptr;
 };
 
-// Rows still to come with their targets: 5 (the selection's test drive), 6 (the video store's
-// offers) and 14 (doubling the daily reward). Until then
-// those codes grant nothing and report nothing.
+// Rows still to come with their target: 5 (the selection's test drive). Until then that code
+// grants nothing and reports nothing.
 constexpr RewardRow kRewards[] = {
     {0, "Admob", "Get_500_Coins", &Coins<500>},
     {1, "Admob", "Get_Spin_On_Video", nullptr, &MenuWheelSpin},
     {2, "Admob", "Get_1000_Coins_Type_2", &Coins<1000>},
     {3, "Admob", "DoubleReward", &DoubleReward},
     {4, "Admob", "FullTTank_with_Video", &FullTank},
+    {6, "Admob", "StoreScript", &StoreVideo},
     {8, "Admob", "GetInForBiCycleWithVideo", &GetIn<&GameManager::GetInForBiCycle>},
     {9, "Admob", "GetInBikeWithVideo", &GetIn<&GameManager::GetInForBike>},
     {10, "Admob", "GetInHeliWithVideo", &GetIn<&GameManager::GetInHeli>},
+    {14, "Admob", "DailyReward_DoubleReward", &DailyRewardDouble},
     {15, "Admob", "Fill_Nos_With_Video", &Nitro},
     {16, "Admob", "Cash_500", &CashForSelection},
     {17, "Admob", "Add_2Spin_", &WheelSpins},

@@ -52,8 +52,8 @@ class Generator {
         return Chance(0.06) ? Pick(odd) : Pick(plain);
     }
     std::string Path() {
-        static const std::array<const char*, 14> paths{"Canvas/Continue",
-                                                       "Canvas/OpenWorld",
+        static const std::array<const char*, 14> paths{"Canvas/Play",
+                                                       "LevelCanvas/OpenWorld",
                                                        "GameplayCanvas/GetInCar",
                                                        "Pickups/Coin#3",
                                                        "Pickups/Coin#0",

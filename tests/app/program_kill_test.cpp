@@ -107,12 +107,19 @@ TEST(ProgramKill, AGarageCarShownAsBoughtSurvivesASigkillAtOnce) {
     // Buys the second garage car with exactly its price; the marker line comes the frame after
     // the garage shows it owned, and the program is killed there, before any later save.
     run.PlayAndKill(R"(
+set-pref ProfileFill 1
+set-pref policy 1
 set-pref COINSEARNED 1500
 set-pref Cutseen 1
 wait 3
-click "Canvas/Continue"
+frames 3
+click DailyRewardCanvas/DailyReward/Card/Close
 frames 2
-click Canvas/OpenWorld
+click Canvas/Play
+frames 2
+click Canvas/Modes/Card/Free
+frames 2
+click LevelCanvas/OpenWorld
 frames 2
 wait 2.5
 click GameplayCanvas/ThirdPersonControls/GarageBtn

@@ -80,13 +80,19 @@ class Replay : public ::testing::Test {
 // Real frame times (a window's varying ones), menus clicked, keys held, a drag, an axis held,
 // a pause, saved keys written by the script, a device and an ads configuration of its own.
 constexpr const char* kSession = R"(
+set-pref ProfileFill 1
+set-pref policy 1
 wait 0.5
 set-pref PlayerName "Ann"
 wait 2
-expect scene "Screen Selection"
-click "Canvas/Continue"
+frames 3
+click DailyRewardCanvas/DailyReward/Card/Close
 frames 2
-click Canvas/OpenWorld
+click Canvas/Play
+frames 2
+click Canvas/Modes/Card/Free
+frames 2
+click LevelCanvas/OpenWorld
 frames 2
 expect scene GamePlay_ZQ
 wait 2.5
@@ -191,8 +197,11 @@ TEST_F(Replay, TheTrafficCountAndTheDataFilesComeFromTheRecording) {
 
 TEST_F(Replay, AKilledRecordingReplaysToItsLastWholeFrameAndSaysSo) {
     const fs::path script = Write("long.script", R"(
+set-pref ProfileFill 1
+set-pref policy 1
 wait 2.6
-click "Canvas/Continue"
+frames 3
+click DailyRewardCanvas/DailyReward/Card/Close
 frames 2
 hold key W 1
 screenshot kill-marker.png

@@ -15,6 +15,7 @@
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/MenuSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,11 @@ class GameplayRoundTrip : public engine::testing::EngineFixture {
         RunFor(3.0);
         engine::Click(*engine, "PrivacyForm/Close");  // the consent form, when it shows
         StepFrames(2);
-        ASSERT_TRUE(engine::Click(*engine, "Canvas/Continue").ok());
+        ASSERT_TRUE(RunUntilScene(kScreenSelection));
+        ASSERT_EQ(citydrive::testing::PassOnboarding(*engine, [this] { StepFrames(2); }), "");
         ASSERT_TRUE(RunUntilScene(kMenuScene));
-        ASSERT_TRUE(engine::Click(*engine, "Canvas/OpenWorld").ok());
+        ASSERT_EQ(
+            citydrive::testing::ThroughMenuTo(*engine, "OpenWorld", [this] { StepFrames(2); }), "");
         ASSERT_TRUE(RunUntilScene(kOpenWorldScene));
         RunFor(2.5);  // past the start's fade
     }
@@ -173,7 +176,8 @@ TEST_F(GameplayRoundTrip, NothingOfOneGameplaySceneOutlivesItButWhatPersists) {
     EXPECT_EQ(Data_ZQ::AdType, 21);
 
     // The open world again, in the same engine: a fresh context, nothing of the first play.
-    Click("Canvas/OpenWorld");
+    ASSERT_EQ(citydrive::testing::ThroughMenuTo(*engine, "OpenWorld", [this] { StepFrames(2); }),
+              "");
     ASSERT_TRUE(RunUntilScene(kOpenWorldScene));
     RunFor(2.5);
     GameplayContext* context = GameplayContext::Current();

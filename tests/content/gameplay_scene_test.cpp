@@ -19,6 +19,7 @@
 #include "kit/ads/AdNetwork.h"
 #include "kit/weapons/Damage.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/MenuSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -202,9 +203,9 @@ class MenuWitness : public engine::Behaviour {
 
   protected:
     void LateUpdate() override {
-        GameObject* panel = engine::FindUiObject(engine(), "Canvas/Loading");
+        GameObject* panel = engine::FindUiObject(engine(), "LevelCanvas/Loading");
         seen_.loadingShown = panel && panel->activeInHierarchy();
-        if (GameObject* bar = engine::FindUiObject(engine(), "Canvas/Loading/ProgressBar"))
+        if (GameObject* bar = engine::FindUiObject(engine(), "LevelCanvas/Loading/ProgressBar"))
             seen_.bar = bar->GetComponent<engine::Slider>()->value();
     }
 
@@ -225,7 +226,8 @@ TEST_F(FirstLoad, TheMenuLoadsBehindAFullBarAndTheWorldFadesIn) {
     LastMenuFrame seen;
     engine->CreateGameObject("Witness")->AddComponent<MenuWitness>(seen);
     StepFrame();
-    ASSERT_TRUE(engine::Click(*engine, "Canvas/OpenWorld"));
+    ASSERT_EQ(citydrive::testing::ThroughMenuTo(*engine, "OpenWorld", [this] { StepFrames(2); }),
+              "");
     StepFrames(2);
     ASSERT_EQ(engine->activeScene().name(), kOpenWorldScene);
     EXPECT_TRUE(seen.loadingShown) << "the menu froze with no loading panel";

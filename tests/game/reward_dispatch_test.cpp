@@ -102,8 +102,8 @@ TEST_F(RewardDispatchTest, EachRowGrantsWhatItCanAndReportsItsPlacement) {
 }
 
 TEST_F(RewardDispatchTest, CodesWithoutARowOnlyLog) {
-    // 5, 6 and 14 wait for their screens, 1 finds no coin wheel here; the others never pay.
-    for (int code : {1, 5, 6, 7, 11, 12, 13, 14, 18, 29, 35, 99, -1}) {
+    // 5 waits for its screen, 1 finds no coin wheel here; the others never pay.
+    for (int code : {1, 5, 7, 11, 12, 13, 18, 29, 35, 99, -1}) {
         SCOPED_TRACE(code);
         log::ClearCaptured();
         Pay(code);
