@@ -329,7 +329,7 @@ void BuildStore(Engine& engine, const MenuContent& data) {
     money->color = kGold;
     store->money = money;
     for (size_t i = 0; i < data.offers.size(); ++i) {
-        const float y = 170.0f - 150.0f * float(i);
+        const float y = 190.0f - 145.0f * float(i);
         Image* row = CreateImage(card, "Offer" + std::to_string(i), Vec2(0.0f, y),
                                  Vec2(1100.0f, 130.0f), Color(0.2f, 0.25f, 0.38f, 1.0f));
         Transform& r = row->transform();
@@ -455,30 +455,30 @@ void BuildMenuScene(Engine& engine) {
     MakeButton(c, "Play", "Play", Vec2(0.0f, 120.0f), Vec2(520.0f, 170.0f), kGreen,
                On(menu, &MainMenuZQ::PlayButtonClick));
     const Vec2 small(340.0f, 110.0f);
-    MakeButton(c, "SettingsButton", "Settings", Vec2(-540.0f, -110.0f), small, kBlue,
+    MakeButton(c, "SettingsButton", "Settings", Vec2(-720.0f, -110.0f), small, kBlue,
                On(menu, &MainMenuZQ::ShowSettingsPanel));
-    MakeButton(c, "StoreButton", "Free Coins", Vec2(-180.0f, -110.0f), small, kBlue, [e = &engine] {
+    MakeButton(c, "StoreButton", "Free Coins", Vec2(-360.0f, -110.0f), small, kBlue, [e = &engine] {
         Click();
         if (GameObject* store = FindUiObject(*e, "StoreCanvas/Store"))
             store->SetActive(true);
     });
-    MakeButton(c, "DailyRewardButton", "Daily Reward", Vec2(180.0f, -110.0f), small, kBlue,
+    MakeButton(c, "DailyRewardButton", "Daily Reward", Vec2(0.0f, -110.0f), small, kBlue,
                [e = &engine] {
                    Click();
                    if (auto* rewards = e->FindObjectOfType<DailyRewards>(true))
                        rewards->Open();
                });
-    MakeButton(c, "FortuneWheel", "Fortune Wheel", Vec2(540.0f, -110.0f), small, kBlue,
+    MakeButton(c, "FortuneWheel", "Fortune Wheel", Vec2(360.0f, -110.0f), small, kBlue,
                [e = &engine] {
                    Click();
                    if (GameObject* wheel = FindUiObject(*e, "FortuneWheelScreen"))
                        wheel->SetActive(true);
                });
-    MakeButton(c, "RateUs", "Rate Us", Vec2(-540.0f, -260.0f), small, kGrey,
+    MakeButton(c, "RateUs", "Rate Us", Vec2(-720.0f, -260.0f), small, kGrey,
                On(menu, &MainMenuZQ::RateUsButtonEvent));
-    MakeButton(c, "MoreGames", "More Games", Vec2(-180.0f, -260.0f), small, kGrey,
+    MakeButton(c, "MoreGames", "More Games", Vec2(-360.0f, -260.0f), small, kGrey,
                On(menu, &MainMenuZQ::MoreGamesEvent));
-    MakeButton(c, "Quit", "Quit", Vec2(180.0f, -260.0f), small, kRed,
+    MakeButton(c, "Quit", "Quit", Vec2(0.0f, -260.0f), small, kRed,
                On(menu, &MainMenuZQ::QuitBtnEvent));
     BuildMenuCoinWheel(c);
 
