@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/CutScenes.h"
-#include "content/MissionData.h"
 #include "content/MenuData.h"
+#include "content/MissionData.h"
 #include "content/SceneryData.h"
 #include "content/WheelData.h"
 #include "engine/math/Math.h"
