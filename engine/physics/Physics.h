@@ -44,6 +44,13 @@ class Physics {
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
         return PhysicsWorld::Of(engine).OverlapSphere(center, radius, layerMask, triggers);
     }
+    static size_t OverlapSphereNonAlloc(
+        Engine& engine, Vec3 center, float radius, std::vector<Collider*>& results,
+        uint32_t layerMask = AllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return PhysicsWorld::Of(engine).OverlapSphereNonAlloc(center, radius, results, layerMask,
+                                                              triggers);
+    }
 
     static Vec3 gravity(Engine& engine) { return PhysicsWorld::Of(engine).gravity(); }
     static void SetGravity(Engine& engine, Vec3 g) { PhysicsWorld::Of(engine).SetGravity(g); }

@@ -670,17 +670,29 @@ bool PhysicsWorld::CheckSphere(Vec3 center, float radius, uint32_t layerMask,
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                    QueryTriggerInteraction triggers) {
     std::vector<Collider*> out;
+    OverlapSphereNonAlloc(center, radius, out, layerMask, triggers);
+    return out;
+}
+
+size_t PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius,
+                                           std::vector<Collider*>& results, uint32_t layerMask,
+                                           QueryTriggerInteraction triggers) {
+    results.clear();
     if (!SphereQuery(center, radius, "OverlapSphere"))
-        return out;
+        return 0;
     impl_->Flush();
     SphereProbe probe(center, radius);
     Overlaps overlaps(&probe.object,
                       QueryFilter{impl_.get(), layerMask, impl_->HitsTriggers(triggers), nullptr});
+    // The shape list's room is the world's, lent for the query.
+    overlaps.found.swap(impl_->overlapFound);
+    overlaps.found.clear();
     impl_->world.contactTest(&probe.object, overlaps);
     for (int s : overlaps.found)
         if (Collider* c = impl_->shapes[size_t(s)].collider.Get())
-            out.push_back(c);
-    return out;
+            results.push_back(c);
+    impl_->overlapFound.swap(overlaps.found);
+    return results.size();
 }
 
 }  // namespace engine

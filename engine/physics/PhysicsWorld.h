@@ -78,6 +78,11 @@ class PhysicsWorld final : public EngineSystem {
     std::vector<Collider*> OverlapSphere(
         Vec3 center, float radius, uint32_t layerMask = kAllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same into `results` (cleared first), which keeps its room: a sensor asking every
+    // step allocates nothing once its list has grown. Returns how many were found.
+    size_t OverlapSphereNonAlloc(
+        Vec3 center, float radius, std::vector<Collider*>& results, uint32_t layerMask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Suspension rays the wheels have cast since the world began (for the developer overlay and
     // tests: a car asleep or parked casts none).

@@ -173,7 +173,8 @@ struct PhysicsWorld::Impl {
     bool wheelsDirty = false;
     std::vector<physics::WheelWork> wheelWork;
     uint64_t wheelRays = 0;
-    std::vector<int> sweepSkip;  // SphereCast's list of what it starts in, kept for its room
+    std::vector<int> sweepSkip;     // SphereCast's list of what it starts in, kept for its room
+    std::vector<int> overlapFound;  // OverlapSphere's shapes, kept for their room
     static constexpr int kRebalanceAfter = 64;  // objects added before the trees are rebuilt
     int addedSinceOptimize = 0;
     void Rebalance();  // the broadphase's trees rebuilt balanced

@@ -107,9 +107,10 @@ void checkWater::OnTriggerExit(engine::Collider& other) {
 
 void checkWater::FixedUpdate() {
     engine::Collider* found = nullptr;
-    for (engine::Collider* collider : engine::Physics::OverlapSphere(
-             engine(), transform().position(), probeRadius, engine::Physics::AllLayers,
-             engine::QueryTriggerInteraction::Collide))
+    engine::Physics::OverlapSphereNonAlloc(engine(), transform().position(), probeRadius, near_,
+                                           engine::Physics::AllLayers,
+                                           engine::QueryTriggerInteraction::Collide);
+    for (engine::Collider* collider : near_)
         if (collider && collider->CompareTag(waterTag)) {
             found = collider;
             break;

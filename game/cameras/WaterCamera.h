@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Collider;
@@ -100,7 +101,8 @@ class checkWater : public engine::Behaviour {
   private:
     void Enter(engine::Collider& volume);
     void Leave();
-    engine::Handle inside_;  // the volume it is in
+    engine::Handle inside_;                // the volume it is in
+    std::vector<engine::Collider*> near_;  // what the probe touches, kept for its room
 };
 
 }  // namespace citydrive

@@ -1,5 +1,6 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/LookAtConstraint.h"
 #include "engine/graphics/Material.h"
@@ -268,6 +269,17 @@ TEST_F(UnderwaterTest, TheTintIsOnExactlyWhileInTheWaterAndBelowItsSurface) {
                 << "the material's colour";
         }
     }
+}
+
+// The probe asks the physics for what it touches every step, so that ask must not allocate: a
+// camera held in the water (or by any trigger) made the steady frame allocate twice a step.
+TEST_F(UnderwaterTest, TheProbeAllocatesNothingWhileItTouchesAVolume) {
+    MoveTo(Vec3(0, -2, 0));
+    ASSERT_TRUE(check->IsOnGround);
+    const uint64_t before = engine::heap::AllocationsOnThisThread();
+    StepFrames(5, 0.02);
+    EXPECT_EQ(engine::heap::AllocationsOnThisThread() - before, 0u);
+    EXPECT_TRUE(check->IsOnGround);
 }
 
 TEST_F(UnderwaterTest, TheBlendPicksTheMaterialsShaderAndTheArrowsMoveTheCamera) {
