@@ -1,5 +1,6 @@
 #include "tests/support/EngineFixture.h"
 
+#include "engine/math/Random.h"
 #include "engine/nav/NavBakeWorker.h"
 
 #include <algorithm>
@@ -7,6 +8,10 @@
 namespace engine::testing {
 
 EngineFixture::EngineFixture() : clock(std::make_shared<ManualClock>()) {
+    // The game's dice start from the same state in every test, as a seeded headless run does:
+    // left to the random device, where traffic spawns (and so what a car meets) differs from
+    // one run to the next.
+    Random::InitState(kSeed);
     Engine::Options options;
     options.clock = clock;
     engine = std::make_unique<Engine>(std::move(options));

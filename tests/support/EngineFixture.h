@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class EngineFixture : public ::testing::Test {
     void TearDown() override { engine.reset(); }
 
     static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr uint32_t kSeed = 1;
 
     // Advances the clock by `seconds` of real time, then runs one frame.
     void StepFrame(double seconds = kFrame);
