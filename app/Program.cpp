@@ -291,9 +291,13 @@ int RunProgram(const Options& options) {
     if (!script)
         return 2;
 
-    // A replay never touches saved progress: it plays on the recorded keys, in memory.
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    // A replay never touches saved progress: it plays on the recorded keys, in memory. The
+    // built-in autoplay plays as a new player (it clears the profile and the daily rewards),
+    // so without --data-dir it keeps a folder of its own and never rewrites the player's.
+    const std::filesystem::path dataDir = !options.dataDir.empty() ? options.dataDir
+                                          : autoplay && options.script.empty()
+                                              ? DefaultDataDir() / "autoplay"
+                                              : DefaultDataDir();
     std::unique_ptr<PrefStore> store;
     if (replay) {
         store = PrefStore::InMemory();
