@@ -55,6 +55,65 @@ class Stroll : public Behaviour {
     float waited_ = 0.0f;
 };
 
+// The developer's request for walkers: put down at once when the navigation mesh is there,
+// else as soon as it comes (a fresh installation bakes it during the first seconds).
+class PeopleRequest : public Behaviour {
+  public:
+    void Ask() {
+        if (!PutDown()) {
+            log::Warn("People: the navigation mesh is not ready yet; the walkers come with it");
+            pending_ = true;
+        }
+    }
+
+  protected:
+    void Update() override {
+        if (pending_ && PutDown())
+            pending_ = false;
+    }
+
+  private:
+    // False while there is no mesh to put them on.
+    bool PutDown() {
+        Engine& engine = this->engine();
+        GameObject* player = engine.FindWithTag("Player");
+        const NavSystem* nav = NavSystem::Of(engine);
+        if (!nav || !nav->navMesh())
+            return false;
+        if (!player)
+            return true;
+        const PeopleTunings& tunings = Content().people;
+        const int walkable = NavAreas::MaskOf(nav->GetAreaFromName("Walkable"));
+        const Vec3 centre = player->transform().position();
+        // Ahead of the player, where the camera behind them sees them; anywhere round them
+        // when the ground ahead has no room.
+        const Vec3 ahead = player->transform().forward();
+        const float facing = std::atan2(ahead.x, ahead.z) * math::kRad2Deg;
+        const int tries = tunings.devWalkers * 50;
+        int placed = 0;
+        for (int i = 0; placed < tunings.devWalkers && i < tries; ++i) {
+            const float spread = i < tries / 2 ? 70.0f : 180.0f;
+            const float angle = (facing + Random::Range(-spread, spread)) * math::kDeg2Rad;
+            const float distance = Random::Range(3.0f, tunings.devSpawnRadius);
+            const Vec3 at = centre + Vec3(std::sin(angle), 0.0f, std::cos(angle)) * distance;
+            auto hit = nav->SamplePosition(at, 3.0f, walkable);
+            if (!hit)
+                continue;
+            GameObject* person =
+                BuildPerson(engine, hit->position, int(transform().childCount()), tunings);
+            person->transform().SetParent(&transform(), true);
+            auto* stroll = person->AddComponent<Stroll>();
+            stroll->radius = tunings.strollRadius;
+            stroll->pause = tunings.strollPause;
+            ++placed;
+        }
+        log::Info("People: {} walkers put down near the player", placed);
+        return true;
+    }
+
+    bool pending_ = false;
+};
+
 template <typename T>
 const T& Pick(const std::vector<T>& list, int index, const T& fallback) {
     if (list.empty())
@@ -140,40 +199,11 @@ void AddPeopleDeveloperControls(Engine& engine, DeveloperActions& actions) {
                                         glm::length(a->velocity()) > 0.3f;
                              }),
                              group->handle());
-    actions.Add("People", "People: walkers near me", [e, people] {
-        GameObject* player = e->FindWithTag("Player");
-        const NavSystem* nav = NavSystem::Of(*e);
-        GameObject* g = people.Get();
-        if (!player || !g)
-            return;
-        if (!nav || !nav->navMesh()) {
-            log::Warn("People: the navigation mesh is not ready yet; nobody was put down");
-            return;
-        }
-        const PeopleTunings& tunings = Content().people;
-        const int walkable = NavAreas::MaskOf(nav->GetAreaFromName("Walkable"));
-        const Vec3 centre = player->transform().position();
-        // Ahead of the player, where the camera behind them sees them.
-        const Vec3 ahead = player->transform().forward();
-        const float facing = std::atan2(ahead.x, ahead.z) * math::kRad2Deg;
-        int placed = 0;
-        for (int tries = 0; placed < tunings.devWalkers && tries < tunings.devWalkers * 20;
-             ++tries) {
-            const float angle = (facing + Random::Range(-70.0f, 70.0f)) * math::kDeg2Rad;
-            const float distance = Random::Range(3.0f, tunings.devSpawnRadius);
-            const Vec3 at = centre + Vec3(std::sin(angle), 0.0f, std::cos(angle)) * distance;
-            auto hit = nav->SamplePosition(at, 2.0f, walkable);
-            if (!hit)
-                continue;
-            GameObject* person =
-                BuildPerson(*e, hit->position, int(g->transform().childCount()), tunings);
-            person->transform().SetParent(&g->transform(), true);
-            auto* stroll = person->AddComponent<Stroll>();
-            stroll->radius = tunings.strollRadius;
-            stroll->pause = tunings.strollPause;
-            ++placed;
-        }
-        log::Info("People: {} walkers put down near the player", placed);
+    auto* waiting = group->AddComponent<PeopleRequest>();
+    Ref<PeopleRequest> request = waiting;
+    actions.Add("People", "People: walkers near me", [request] {
+        if (PeopleRequest* r = request.Get())
+            r->Ask();
     });
     // The live person nearest the player falls dead where it stands.
     actions.Add("PersonFalls", "People: one falls", [e, people] {
