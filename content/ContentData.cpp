@@ -451,6 +451,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.maps = ReadFile(directory / kMapsFile, &ReadMapTunings);
     data.garage = ReadFile(directory / kGarageFile, &ReadGarage);
     data.phone = ReadFile(directory / kPhoneFile, &ReadPhone);
+    data.people = ReadFile(directory / kPeopleFile, &ReadPeopleTunings);
     // Missions and levels stand on the roads of the city the scenes generate.
     const RoadPlan roads = PlanRoads(CitySettings{});
     data.missions = ReadFile(directory / kMissionsFile,

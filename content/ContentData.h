@@ -3,6 +3,7 @@
 #include "content/CutScenes.h"
 #include "content/MenuData.h"
 #include "content/MissionData.h"
+#include "content/People.h"
 #include "content/SceneryData.h"
 #include "content/WheelData.h"
 #include "engine/math/Math.h"
@@ -363,6 +364,7 @@ inline constexpr const char* kOpenWorldFile = "open_world.json";
 inline constexpr const char* kMapsFile = "maps.json";
 inline constexpr const char* kGarageFile = "garage.json";
 inline constexpr const char* kPhoneFile = "phone.json";
+inline constexpr const char* kPeopleFile = "people.json";
 
 struct ContentData {
     VehicleTunings vehicles;
@@ -376,6 +378,7 @@ struct ContentData {
     MapTunings maps;
     GarageContent garage;
     PhoneContent phone;
+    PeopleTunings people;
     MissionsData missions;
     LevelsData levels;
     MenuContent menu;

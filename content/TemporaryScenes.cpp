@@ -7,6 +7,7 @@
 #include "content/GameplayPanels.h"
 #include "content/GameplayPlaces.h"
 #include "content/GameplayWorld.h"
+#include "content/People.h"
 #include "content/SplashScene.h"
 #include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
@@ -109,6 +110,7 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
             roater->PlaceAhead(30.0f, 1);
     });
     actions->Add("NextTarget", "To the next gate", [e] { HopToNextTarget(*e); });
+    AddPeopleDeveloperControls(engine, *actions);
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });
     actions->Add("StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound));

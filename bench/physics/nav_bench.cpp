@@ -1,6 +1,7 @@
 // Navigation over the busy city: a 600 m ground with 11 x 11 buildings of 30 m (roads of
 // about 24 m between them). Bakes, cache loads, nearest-point queries, long paths and a
 // stepping crowd.
+#include "bench/support/NavCity.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -24,23 +25,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kCitySize = 600.0f;
-constexpr int kBlocks = 11;
-constexpr float kBuilding = 30.0f;
-
-NavGeometry City() {
-    NavGeometry g;
-    g.AddBox({0, -0.5f, 0}, {kCitySize, 1, kCitySize}, NavAreas::kWalkable);
-    const float pitch = kCitySize / kBlocks;
-    for (int i = 0; i < kBlocks; ++i)
-        for (int j = 0; j < kBlocks; ++j) {
-            const float height = 15.0f + float((i * 7 + j * 3) % 25);
-            const Vec3 center(-kCitySize / 2 + pitch * (float(i) + 0.5f), height / 2,
-                              -kCitySize / 2 + pitch * (float(j) + 0.5f));
-            g.AddBox(center, {kBuilding, height, kBuilding}, NavAreas::kNotWalkable);
-        }
-    return g;
-}
+constexpr float kCitySize = bench::kNavCitySize;
 
 // A bake that produced nothing must not pass as a fast one.
 void CheckMesh(benchmark::State& state, const NavMesh* mesh) {
@@ -49,8 +34,7 @@ void CheckMesh(benchmark::State& state, const NavMesh* mesh) {
 }
 
 const NavGeometry& CityGeometry() {
-    static const NavGeometry geometry = City();
-    return geometry;
+    return bench::NavCityGeometry();
 }
 
 const NavMesh& CityMesh() {

@@ -1,0 +1,229 @@
+#include "content/People.h"
+
+#include "content/ContentData.h"
+#include "engine/app/DeveloperActions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/StateValues.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSystem.h"
+#include "kit/character/AICharacter.h"
+#include "kit/character/AIController.h"
+#include "kit/character/HumanoidFigure.h"
+#include "kit/data/DataFile.h"
+
+#include <cmath>
+#include <string>
+
+namespace citydrive::content {
+
+using namespace engine;
+
+namespace {
+
+// A walker that strolls from one point of the pavement to another near it. A point that
+// cannot be found or reached is let go: it stands for a pause and tries again.
+class Stroll : public Behaviour {
+  public:
+    float radius = 20.0f;
+    float pause = 2.0f;
+
+  protected:
+    void Awake() override { controller_ = GetComponent<kit::AIController>(); }
+    void Update() override {
+        kit::AIController* c = controller_.Get();
+        if (!c || c->dead() || c->state() == kit::AIMoveState::Moving)
+            return;
+        waited_ += time().deltaTime;
+        if (waited_ < pause)
+            return;
+        waited_ = 0.0f;
+        const NavSystem* nav = NavSystem::Of(engine());
+        if (!nav)
+            return;
+        const Vec2 off = Vec2(Random::Range(-radius, radius), Random::Range(-radius, radius));
+        const int walkable = NavAreas::MaskOf(nav->GetAreaFromName("Walkable"));
+        if (auto hit = nav->SamplePosition(transform().position() + Vec3(off.x, 0.0f, off.y), 3.0f,
+                                           walkable))
+            c->MoveTo(hit->position, kit::AIMovementSpeed::Walking);
+    }
+
+  private:
+    Ref<kit::AIController> controller_;
+    float waited_ = 0.0f;
+};
+
+// The developer's request for walkers: put down at once when the navigation mesh is there,
+// else as soon as it comes (a fresh installation bakes it during the first seconds).
+class PeopleRequest : public Behaviour {
+  public:
+    void Ask() {
+        if (!PutDown()) {
+            log::Warn("People: the navigation mesh is not ready yet; the walkers come with it");
+            pending_ = true;
+        }
+    }
+
+  protected:
+    void Update() override {
+        if (pending_ && PutDown())
+            pending_ = false;
+    }
+
+  private:
+    // False while there is no mesh to put them on.
+    bool PutDown() {
+        Engine& engine = this->engine();
+        GameObject* player = engine.FindWithTag("Player");
+        const NavSystem* nav = NavSystem::Of(engine);
+        if (!nav || !nav->navMesh())
+            return false;
+        if (!player)
+            return true;
+        const PeopleTunings& tunings = Content().people;
+        const int walkable = NavAreas::MaskOf(nav->GetAreaFromName("Walkable"));
+        const Vec3 centre = player->transform().position();
+        // Ahead of the player, where the camera behind them sees them; anywhere round them
+        // when the ground ahead has no room.
+        const Vec3 ahead = player->transform().forward();
+        const float facing = std::atan2(ahead.x, ahead.z) * math::kRad2Deg;
+        const int tries = tunings.devWalkers * 50;
+        int placed = 0;
+        for (int i = 0; placed < tunings.devWalkers && i < tries; ++i) {
+            const float spread = i < tries / 2 ? 70.0f : 180.0f;
+            const float angle = (facing + Random::Range(-spread, spread)) * math::kDeg2Rad;
+            const float distance = Random::Range(3.0f, tunings.devSpawnRadius);
+            const Vec3 at = centre + Vec3(std::sin(angle), 0.0f, std::cos(angle)) * distance;
+            auto hit = nav->SamplePosition(at, 3.0f, walkable);
+            if (!hit)
+                continue;
+            GameObject* person =
+                BuildPerson(engine, hit->position, int(transform().childCount()), tunings);
+            person->transform().SetParent(&transform(), true);
+            auto* stroll = person->AddComponent<Stroll>();
+            stroll->radius = tunings.strollRadius;
+            stroll->pause = tunings.strollPause;
+            ++placed;
+        }
+        log::Info("People: {} walkers put down near the player", placed);
+        return true;
+    }
+
+    bool pending_ = false;
+};
+
+template <typename T>
+const T& Pick(const std::vector<T>& list, int index, const T& fallback) {
+    if (list.empty())
+        return fallback;
+    return list[size_t(((index % int(list.size())) + int(list.size())) % int(list.size()))];
+}
+
+}  // namespace
+
+PeopleTunings ReadPeopleTunings(const kit::data::DataNode& root) {
+    PeopleTunings t;
+    const kit::data::DataNode walk = root.Object("walking");
+    t.walkSpeed = walk.Float("walkSpeed", 0.1, 5.0);
+    t.runSpeed = walk.Float("runSpeed", t.walkSpeed, 10.0);
+    t.agentRadius = walk.Float("agentRadius", 0.1, 1.0);
+    t.strollRadius = walk.Float("strollRadius", 1.0, 200.0);
+    t.strollPause = walk.Float("strollPause", 0.0, 60.0);
+    walk.OnlyKnownKeys();
+    const kit::data::DataNode looks = root.Object("looks");
+    auto colours = [&looks](const char* key) {
+        std::vector<Color> list;
+        for (const kit::data::DataNode& c : looks.Objects(key, 1))
+            list.push_back(c.Color("color"));
+        return list;
+    };
+    t.shirts = colours("shirts");
+    t.trousers = colours("trousers");
+    t.skins = colours("skins");
+    looks.OnlyKnownKeys();
+    const kit::data::DataNode dev = root.Object("developer");
+    t.devWalkers = dev.Int("walkers", 1, 64);
+    t.devSpawnRadius = dev.Float("spawnRadius", 2.0, 100.0);
+    dev.OnlyKnownKeys();
+    root.OnlyKnownKeys();
+    return t;
+}
+
+GameObject* BuildPerson(Engine& engine, Vec3 at, int look, const PeopleTunings& tunings) {
+    GameObject* person = engine.CreateGameObject("Person");
+    person->SetActive(false);
+    person->transform().SetPositionAndRotation(
+        at, math::Euler(Vec3(0.0f, Random::Range(0.0f, 360.0f), 0.0f)));
+    kit::HumanoidLook dress;
+    dress.shirt = Pick(tunings.shirts, look, dress.shirt);
+    dress.trousers = Pick(tunings.trousers, look / 2, dress.trousers);
+    dress.skin = Pick(tunings.skins, look / 3, dress.skin);
+    dress.height = 1.65f + 0.2f * float((look * 7) % 5) / 4.0f;
+    kit::HumanoidFigure::Build(*person, dress);
+    auto* agent = person->AddComponent<NavMeshAgent>();
+    agent->radius = tunings.agentRadius;
+    agent->height = 1.8f;
+    person->AddComponent<kit::AICharacter>();
+    auto* controller = person->AddComponent<kit::AIController>();
+    controller->walkSpeed = tunings.walkSpeed;
+    controller->runSpeed = tunings.runSpeed;
+    person->SetActive(true);
+    return person;
+}
+
+void AddPeopleDeveloperControls(Engine& engine, DeveloperActions& actions) {
+    Engine* e = &engine;
+    // The people the controls put down, under one object so that the count is theirs.
+    GameObject* group = engine.CreateGameObject("DeveloperPeople");
+    Ref<GameObject> people = group;
+    // How many of them pass `test`, as a state for scripts.
+    auto count = [people](bool (*test)(Transform&)) {
+        return [people, test]() -> StateValues::Value {
+            double n = 0;
+            if (GameObject* g = people.Get())
+                for (Transform* child : g->transform().children())
+                    n += test(*child) ? 1 : 0;
+            return n;
+        };
+    };
+    engine.states().Register("people.alive", count([](Transform& t) {
+                                 auto* c = t.GetComponent<kit::AICharacter>();
+                                 return c && !c->isDead();
+                             }),
+                             group->handle());
+    engine.states().Register("people.walking", count([](Transform& t) {
+                                 auto* a = t.GetComponent<NavMeshAgent>();
+                                 return a && a->isActiveAndEnabled() &&
+                                        glm::length(a->velocity()) > 0.3f;
+                             }),
+                             group->handle());
+    auto* waiting = group->AddComponent<PeopleRequest>();
+    Ref<PeopleRequest> request = waiting;
+    actions.Add("People", "People: walkers near me", [request] {
+        if (PeopleRequest* r = request.Get())
+            r->Ask();
+    });
+    // The live person nearest the player falls dead where it stands.
+    actions.Add("PersonFalls", "People: one falls", [e, people] {
+        GameObject* player = e->FindWithTag("Player");
+        GameObject* g = people.Get();
+        if (!player || !g)
+            return;
+        kit::AICharacter* nearest = nullptr;
+        float best = 1e30f;
+        for (Transform* child : g->transform().children())
+            if (auto* c = child->GetComponent<kit::AICharacter>(); c && !c->isDead()) {
+                const float d = glm::length(child->position() - player->transform().position());
+                if (d < best) {
+                    best = d;
+                    nearest = c;
+                }
+            }
+        if (nearest)
+            nearest->Kill();
+    });
+}
+
+}  // namespace citydrive::content
