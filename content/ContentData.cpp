@@ -293,6 +293,8 @@ Placements ReadPlacements(const DataNode& root) {
     p.furniture.kerbInset = furniture.Float("kerbInset", 0.2, kSmall);
     p.furniture.benchInset = furniture.Float("benchInset", 0.2, kSmall);
     p.furniture.treeScale = furniture.Float("treeScale", 0.1, 2.0);
+    p.furniture.spawnClearance = furniture.Float("spawnClearance", 0.0, kSmall);
+    p.furniture.spawnSightline = furniture.Float("spawnSightline", 0.0, kMetres);
     furniture.OnlyKnownKeys();
 
     const DataNode calls = root.Object("missionCalls");

@@ -150,10 +150,12 @@ struct CoinPlacements {
 
 // The street furniture on every block's pavement ring, in from the kerb's edge.
 struct FurniturePlacements {
-    float lampSpacing = 0.0f;  // metres between street lamps along a side
-    float kerbInset = 0.0f;    // lamps, trees and hydrants stand this far in from the kerb
-    float benchInset = 0.0f;   // benches and bins, further in, by the shop fronts
-    float treeScale = 0.0f;    // street trees' size against the park's
+    float lampSpacing = 0.0f;     // metres between street lamps along a side
+    float kerbInset = 0.0f;       // lamps, trees and hydrants stand this far in from the kerb
+    float benchInset = 0.0f;      // benches and bins, further in, by the shop fronts
+    float treeScale = 0.0f;       // street trees' size against the park's
+    float spawnClearance = 0.0f;  // nothing stands this near a spawn place's sightline
+    float spawnSightline = 0.0f;  // the sightline's reach behind the spawn, where cameras stand
 };
 
 struct CallPlacements {

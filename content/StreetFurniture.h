@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/core/Types.h"
+
+#include <vector>
+
 namespace engine {
 class Engine;
 }
@@ -7,11 +11,25 @@ class Engine;
 namespace citydrive::content {
 
 struct CityLayout;
+struct FurniturePlacements;
+
+// A way kept free of furniture: within `radius` of the level segment `from`-`to`.
+struct FurnitureClearway {
+    engine::Vec3 from{0.0f};
+    engine::Vec3 to{0.0f};
+    float radius = 0.0f;
+};
+
+// The ways kept clear round every spawn place: the player's start and the parked vehicles',
+// from a little ahead of each to where its camera stands behind it, so the first view shows
+// the character or the vehicle and the street.
+std::vector<FurnitureClearway> SpawnClearways(const CityLayout& city,
+                                              const FurniturePlacements& place);
 
 // Street lamps, trees, benches, bins and hydrants round every block's pavement, as the
 // placements file spaces them. Looks only: they have no colliders, so neither walkers nor
 // traffic are changed by them. Each block's furniture is one merged mesh, shared by every
-// block of the same size, so the whole city's adds one draw call.
+// block of the same size (but those by a spawn place), so the city's adds few draw calls.
 void PlaceStreetFurniture(engine::Engine& engine, const CityLayout& city);
 
 }  // namespace citydrive::content

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/log/Log.h"
@@ -275,6 +277,36 @@ TEST_F(GameplayWorld, ACarDrivesOnTheGrassAndTheVisibleRimHoldsItIn) {
             EXPECT_GT(car->transform().position().z, 15.0f) << "did not slide along it";
         }
     }
+}
+
+TEST_F(GameplayWorld, NoStreetFurnitureStandsBetweenTheStartAndItsCamera) {
+    // The first view on foot: the camera stands behind the character, which looks along the
+    // pavement. Nothing of the furniture (trunks, lamps, benches, bins) may stand in between,
+    // nor right in front of the character.
+    GameObject* player = world.player.Get();
+    ASSERT_NE(player, nullptr);
+    const Vec3 at = player->transform().position();
+    const Vec3 forward = player->transform().forward();
+    const glm::vec2 from(at.x - forward.x * 4.5f, at.z - forward.z * 4.5f);
+    const glm::vec2 to(at.x + forward.x, at.z + forward.z);
+    GameObject* root = Get("StreetFurniture");
+    ASSERT_NE(root, nullptr);
+    int blocks = 0;
+    for (engine::Transform* block : root->transform().children()) {
+        const auto* filter = block->gameObject().GetComponent<engine::MeshFilter>();
+        ASSERT_TRUE(filter && filter->sharedMesh);
+        ++blocks;
+        for (const Vec3& v : filter->sharedMesh->vertices) {
+            const Vec3 p = block->position() + v;
+            if (p.y > at.y + 3.5f)
+                continue;  // crowns and lamp heads are above the view
+            const glm::vec2 q(p.x, p.z), ab = to - from;
+            const float t = std::clamp(glm::dot(q - from, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            ASSERT_GT(glm::length(q - (from + ab * t)), 1.0f)
+                << block->gameObject().name() << " at " << p.x << ", " << p.y << ", " << p.z;
+        }
+    }
+    EXPECT_GT(blocks, 10);
 }
 
 }  // namespace
