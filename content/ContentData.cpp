@@ -437,6 +437,36 @@ PhoneContent ReadPhone(const DataNode& root) {
     return p;
 }
 
+SelectionContent ReadSelection(const DataNode& root) {
+    SelectionContent s;
+    s.turnSpeed = root.Float("turnSpeed", 0.0, 360.0);
+    for (const DataNode& bar : root.Objects("statBars", 1)) {
+        s.statNames.push_back(bar.String("label"));
+        bar.OnlyKnownKeys();
+    }
+    const std::vector<DataNode> items = root.Objects("items", 6);
+    std::vector<CarTuning> cars;
+    for (const DataNode& item : items) {
+        SelectionItem entry;
+        entry.price = item.Int("price", 0, 10000000);
+        for (float value : item.Floats("stats", 0, 64, 0.0, 100.0)) {
+            if (value != std::floor(value))
+                item.Fail("stats", "expected whole numbers, found " + std::to_string(value));
+            entry.stats.push_back(static_cast<int>(value));
+        }
+        if (entry.stats.size() != s.statNames.size())
+            item.Fail("stats", "expected " + std::to_string(s.statNames.size()) +
+                                   " values, one for each stat bar, found " +
+                                   std::to_string(entry.stats.size()));
+        entry.car = ReadCar(item);
+        cars.push_back(entry.car);
+        s.items.push_back(std::move(entry));
+    }
+    RefuseRepeats(items, cars);
+    root.OnlyKnownKeys();
+    return s;
+}
+
 ContentData ReadContentData(const std::filesystem::path& directory) {
     ContentData data;
     data.vehicles = ReadFile(directory / kVehiclesFile, &ReadVehicleTunings);
@@ -475,6 +505,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
         check(data.missions.checkpoint[i], "checkpoint", i);
     for (size_t i = 0; i < data.missions.lap.size(); ++i)
         check(data.missions.lap[i], "lap", i);
+    data.selection = ReadFile(directory / kSelectionFile, &ReadSelection);
     return data;
 }
 

@@ -366,6 +366,24 @@ inline constexpr const char* kGarageFile = "garage.json";
 inline constexpr const char* kPhoneFile = "phone.json";
 inline constexpr const char* kPeopleFile = "people.json";
 
+// ---- selection.json: the menu's selection items --------------------------------------
+
+// One item of the menu's turntable: the car it is (shown on the turntable and driven in
+// gameplay when chosen), its price in coins and its stat values, one per stat bar (0..100).
+struct SelectionItem {
+    CarTuning car;
+    int price = 0;
+    std::vector<int> stats;
+};
+
+struct SelectionContent {
+    std::vector<std::string> statNames;  // the stat bars' labels, in bar order
+    std::vector<SelectionItem> items;    // item 0 is everyone's from the start
+    float turnSpeed = 0.0f;              // the turntable's idle turn, degrees a second
+};
+
+inline constexpr const char* kSelectionFile = "selection.json";
+
 struct ContentData {
     VehicleTunings vehicles;
     Placements placements;
@@ -382,6 +400,7 @@ struct ContentData {
     MissionsData missions;
     LevelsData levels;
     MenuContent menu;
+    SelectionContent selection;
 };
 
 // Reads and checks every data file of a content folder; throws a kit::data::DataError for
@@ -394,6 +413,7 @@ OpenWorldRules ReadOpenWorldRules(const kit::data::DataNode& root);
 MapTunings ReadMapTunings(const kit::data::DataNode& root);
 GarageContent ReadGarage(const kit::data::DataNode& root);
 PhoneContent ReadPhone(const kit::data::DataNode& root);
+SelectionContent ReadSelection(const kit::data::DataNode& root);
 
 // The folder the game's data files are read from: beside the program (resources/content,
 // where the build puts them), else the source tree's content/data.

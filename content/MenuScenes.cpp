@@ -1,5 +1,7 @@
 #include "content/MenuScenes.h"
 
+#include "content/SelectionScreens.h"
+
 #include "content/ContentData.h"
 #include "content/FortuneWheelScreen.h"
 #include "content/GameplayPanels.h"
@@ -358,35 +360,6 @@ void BuildStore(Engine& engine, const MenuContent& data) {
         });
 }
 
-// The way on to gameplay until the item and level screens come: free drive or the open world.
-GameObject* BuildLevelCanvas(Engine& engine, PlayerSelectionZQ& selection) {
-    GameObject* canvas = CreateCanvas(engine, "LevelCanvas", 5);
-    CreatePanel(canvas->transform(), "Background", kBackdrop);
-    Transform& c = canvas->transform();
-    Label(c, "Title", "Where to?", Vec2(0.0f, 330.0f), Vec2(1200.0f, 120.0f), 72, true);
-    auto go = [&engine](const char* mode, const char* scene) {
-        return [e = &engine, mode, scene] {
-            Click();
-            PrefsManager::SetGameMode(mode);
-            GameObject* panel = FindUiObject(*e, "LevelCanvas/Loading");
-            auto* loader = panel ? panel->GetComponent<kit::SceneLoader>() : nullptr;
-            if (loader)
-                loader->LoadScene(scene);
-            else
-                e->LoadScene(scene);
-        };
-    };
-    MakeButton(c, "OpenWorld", "Open World", Vec2(-320.0f, 60.0f), Vec2(560.0f, 140.0f), kGreen,
-               go("missionmode", kOpenWorldScene));
-    MakeButton(c, "FreeDrive", "Free Drive", Vec2(320.0f, 60.0f), Vec2(560.0f, 140.0f), kBlue,
-               go("free", kFreeDriveScene));
-    MakeButton(c, "Back", "Back", Vec2(0.0f, -200.0f), Vec2(360.0f, 110.0f), kGrey,
-               On(&selection, &PlayerSelectionZQ::BackToMainCanvas));
-    BuildSceneLoadingPanel(c)->GetComponent<kit::SceneLoader>()->minimumSeconds = 0.0f;
-    canvas->SetActive(false);
-    return canvas;
-}
-
 }  // namespace
 
 void BuildScreenSelection(Engine& engine) {
@@ -523,9 +496,8 @@ void BuildMenuScene(Engine& engine) {
     });
     menu->PrivacyDialog = privacy;
 
-    GameObject* levels = BuildLevelCanvas(engine, *selection);
     selection->menuCanvas = canvas;
-    selection->levelSelectionCanvas = levels;
+    BuildSelectionScreens(engine, *selection);
 
     BuildDailyReward(engine, data);
     BuildStore(engine, data);

@@ -78,6 +78,16 @@ void DailyRewardDouble(Engine& engine) {
         window->Close2xReward();
 }
 
+// The selection item on show, for this play only; with no selection screen the row neither
+// grants nor reports.
+bool TestDriveForSelection(Engine&) {
+    PlayerSelectionZQ* selection = PlayerSelectionZQ::instance.Get();
+    if (!selection)
+        return false;
+    selection->TestDrive();
+    return true;
+}
+
 // Getting into the vehicle in reach, by the game manager's own switch.
 template <void (GameManager::*Switch)()>
 void GetIn(Engine&) {
@@ -136,14 +146,14 @@ struct RewardRow {
     bool (*grantIfPresent)(Engine&) = nullptr;
 };
 
-// Rows still to come with their target: 5 (the selection's test drive). Until then that code
-// grants nothing and reports nothing.
+// Every code with a screen to pay it has its row now.
 constexpr RewardRow kRewards[] = {
     {0, "Admob", "Get_500_Coins", &Coins<500>},
     {1, "Admob", "Get_Spin_On_Video", nullptr, &MenuWheelSpin},
     {2, "Admob", "Get_1000_Coins_Type_2", &Coins<1000>},
     {3, "Admob", "DoubleReward", &DoubleReward},
     {4, "Admob", "FullTTank_with_Video", &FullTank},
+    {5, "Admob", "TestDrive", nullptr, &TestDriveForSelection},
     {6, "Admob", "StoreScript", &StoreVideo},
     {8, "Admob", "GetInForBiCycleWithVideo", &GetIn<&GameManager::GetInForBiCycle>},
     {9, "Admob", "GetInBikeWithVideo", &GetIn<&GameManager::GetInForBike>},

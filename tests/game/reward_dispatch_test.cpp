@@ -102,7 +102,7 @@ TEST_F(RewardDispatchTest, EachRowGrantsWhatItCanAndReportsItsPlacement) {
 }
 
 TEST_F(RewardDispatchTest, CodesWithoutARowOnlyLog) {
-    // 5 waits for its screen, 1 finds no coin wheel here; the others never pay.
+    // 1 and 5 find no coin wheel and no selection screen here; the others never pay.
     for (int code : {1, 5, 7, 11, 12, 13, 18, 29, 35, 99, -1}) {
         SCOPED_TRACE(code);
         log::ClearCaptured();
