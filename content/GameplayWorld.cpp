@@ -182,8 +182,11 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     level->HeliCamera = built.vehicles.heliCamera->GetComponent<kit::HeliCamera>();
     level->TpsPlayer = built.player;
     level->coinBar = panels.coinBar;
-    // The player's own car: the one the mission acceptance puts an on-foot player in.
-    level->Players = {built.vehicles.car};
+    // The player's own car: the one the mission acceptance puts an on-foot player in. It is
+    // the selection item chosen in the menu, so it stands at that item's index; the other
+    // items are not built, which keeps the scene's load and first frame light.
+    level->Players.assign(Content().selection.items.size(), {});
+    level->Players[size_t(ChosenSelectionIndex())] = built.vehicles.car;
     level->SelectedPlayer = built.vehicles.car;
     level->_OpenWorldManager = world;
     // The entry cones of every parked vehicle scroll.

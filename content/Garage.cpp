@@ -2,6 +2,7 @@
 
 #include "content/ContentData.h"
 #include "content/Models.h"
+#include "content/ScreenWidgets.h"
 #include "content/Vehicles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -43,6 +44,8 @@ using namespace engine;
 
 namespace {
 
+using namespace widgets;
+
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kTopLeft{0.0f, 1.0f};
 constexpr Vec2 kTopCentre{0.5f, 1.0f};
@@ -58,48 +61,6 @@ const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr float kRoomHalf = 18.0f;
 constexpr float kRoomHeight = 15.0f;
 constexpr float kPivotHeight = 0.8f;  // the point the camera orbits, over the turntable
-
-std::shared_ptr<Material> Paint(std::string name, Color color) {
-    auto m = std::make_shared<Material>(std::move(name));
-    m->color = color;
-    return m;
-}
-
-GameObject* Slab(Engine& engine, Transform& parent, std::string name, Vec3 centre, Vec3 size,
-                 const std::shared_ptr<Material>& look, PrimitiveType type = PrimitiveType::Cube) {
-    GameObject* slab = CreatePrimitive(engine, type, &parent, look);
-    slab->SetName(std::move(name));
-    slab->transform().SetLocalPosition(centre);
-    slab->transform().SetLocalScale(size);
-    return slab;
-}
-
-template <typename T>
-T* Place(T* widget, Vec2 anchor, Vec2 position) {
-    auto* rect = widget->template GetComponent<RectTransform>();
-    rect->Place(anchor, position, rect->sizeDelta);
-    return widget;
-}
-
-Button* MakeButton(Transform& parent, std::string name, std::string label, Vec2 anchor,
-                   Vec2 position, Vec2 size, std::function<void()> action) {
-    Button* button =
-        Place(CreateButton(parent, std::move(name), std::move(label), Vec2(0.0f), size), anchor,
-              position);
-    button->onClick.AddListener(std::move(action));
-    return button;
-}
-
-Text* MakeLabel(Transform& parent, std::string name, std::string text, Vec2 anchor, Vec2 position,
-                Vec2 size, int fontSize, Color color = colors::kWhite) {
-    Text* label =
-        Place(CreateText(parent, std::move(name), std::move(text), Vec2(0.0f), size, fontSize),
-              anchor, position);
-    label->alignment = TextAnchor::MiddleCenter;
-    label->color = color;
-    label->raycastTarget = false;
-    return label;
-}
 
 // A garage button: the click, then the garage's operation (if the garage is still there).
 std::function<void()> On(GarageHandler& garage, void (GarageHandler::*call)(), bool click = true) {

@@ -4,6 +4,7 @@
 #include "content/GameplayPanels.h"
 #include "content/MissionData.h"
 #include "content/Models.h"
+#include "content/ScreenWidgets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -40,6 +41,8 @@ using namespace engine;
 
 namespace {
 
+using namespace widgets;
+
 // The room stands far below the menu's origin, where nothing else of the scene is.
 const Vec3 kRoom{0.0f, -400.0f, 0.0f};
 constexpr int kCashCode = 16;  // 500 coins for a video, closing the not-enough-coins popup
@@ -47,47 +50,6 @@ const Color kBadge{0.0f, 0.0f, 0.0f, 0.6f};
 const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
 const Color kBarBack{0.15f, 0.15f, 0.18f, 0.85f};
 const Color kBarFill{0.2f, 0.75f, 1.0f, 1.0f};
-
-std::shared_ptr<Material> Paint(std::string name, Color color) {
-    auto m = std::make_shared<Material>(std::move(name));
-    m->color = color;
-    return m;
-}
-
-void Slab(Engine& engine, Transform& parent, std::string name, Vec3 at, Vec3 size,
-          const std::shared_ptr<Material>& look, PrimitiveType type = PrimitiveType::Cube) {
-    GameObject* slab = CreatePrimitive(engine, type, &parent, look);
-    slab->SetName(std::move(name));
-    slab->transform().SetLocalPosition(at);
-    slab->transform().SetLocalScale(size);
-}
-
-template <typename T>
-T* Place(T* widget, Vec2 anchor, Vec2 position) {
-    auto* rect = widget->template GetComponent<RectTransform>();
-    rect->Place(anchor, position, rect->sizeDelta);
-    return widget;
-}
-
-Button* MakeButton(Transform& parent, std::string name, std::string label, Vec2 anchor,
-                   Vec2 position, Vec2 size, std::function<void()> action) {
-    Button* button =
-        Place(CreateButton(parent, std::move(name), std::move(label), Vec2(0.0f), size), anchor,
-              position);
-    button->onClick.AddListener(std::move(action));
-    return button;
-}
-
-Text* MakeLabel(Transform& parent, std::string name, std::string text, Vec2 anchor, Vec2 position,
-                Vec2 size, int fontSize, Color color = colors::kWhite) {
-    Text* label =
-        Place(CreateText(parent, std::move(name), std::move(text), Vec2(0.0f), size, fontSize),
-              anchor, position);
-    label->alignment = TextAnchor::MiddleCenter;
-    label->color = color;
-    label->raycastTarget = false;
-    return label;
-}
 
 GameObject* Owner(Component* c) {
     return &c->gameObject();

@@ -1,5 +1,7 @@
 #include "content/Vehicles.h"
 
+#include "game/core/PrefsManager.h"
+
 #include "content/CityPickups.h"
 #include "content/ContentData.h"
 #include "content/Models.h"
@@ -746,6 +748,16 @@ GameObject* BuildHelicopter(Engine& engine, const HelicopterTuning& tuning,
     return ParkedHelicopter(engine, tuning, pad);
 }
 
+int ChosenSelectionIndex() {
+    const int chosen = PrefsManager::GetSelectedPlayerValue();
+    const int count = static_cast<int>(Content().selection.items.size());
+    return chosen >= 0 && chosen < count ? chosen : 0;
+}
+
+const SelectionItem& ChosenSelectionItem() {
+    return Content().selection.items[size_t(ChosenSelectionIndex())];
+}
+
 GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     const VehicleTunings& tunings = Content().vehicles;
     const VehiclePlacements& places = Content().placements.vehicles;
@@ -766,13 +778,16 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
                              : spots[std::min(static_cast<size_t>(i), spots.size() - 1)];
     };
 
-    built.car = ParkedCar(engine, tunings.car, spot(places.car), *carCamera);
-    MapMarker(*built.car.Get(), tunings.car.icon, tunings.car.blueprint.color);
+    // The player's car is the selection item chosen in the menu, under the kerb row's name.
+    CarTuning playerCar = ChosenSelectionItem().car;
+    playerCar.blueprint.name = tunings.car.blueprint.name;
+    built.car = ParkedCar(engine, playerCar, spot(places.car), *carCamera);
+    MapMarker(*built.car.Get(), playerCar.icon, playerCar.blueprint.color);
     built.tank = ParkedTank(engine, tunings.tank, tunings.rocket, tunings.turret, spot(places.tank),
                             *carCamera);
     MapMarker(*built.tank.Get(), tunings.tank.icon, tunings.tank.blueprint.color);
-    AddVehicleProperties(*built.car.Get(), tunings.car.model);
-    AddShadow(engine, *built.car.Get(), tunings.car.blueprint);
+    AddVehicleProperties(*built.car.Get(), playerCar.model);
+    AddShadow(engine, *built.car.Get(), playerCar.blueprint);
 
     // More cars to choose from, parked on the plaza.
     const std::vector<CityPlacement> plaza =

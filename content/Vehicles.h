@@ -37,6 +37,11 @@ struct GameplayVehicles {
 
 GameplayVehicles BuildVehicles(engine::Engine& engine, const CityLayout& city);
 
+// The menu's chosen selection item ("SELECTEDPlayer"), item 0 when the saved one is not in
+// selection.json; the player's car in the kerb row is built from it.
+int ChosenSelectionIndex();
+const SelectionItem& ChosenSelectionItem();
+
 // One vehicle of the city as the parked ones are built, standing on `spot`: a car (entry
 // trigger, marker, properties, shadow, followed by `camera` when driven), a two-wheeler (a
 // bicycle with its pedals) or a helicopter. The garage and the phone build theirs this way.
