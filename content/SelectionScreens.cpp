@@ -170,7 +170,7 @@ void BuildItemScreen(Engine& engine, PlayerSelectionZQ& s, const SelectionConten
     canvas->SetActive(false);
     s.dogSelectionCanvas = canvas;
     Transform& c = canvas->transform();
-    MakeLabel(c, "Title", "Choose your car", Vec2(0.5f, 1.0f), Vec2(0.0f, -70.0f),
+    MakeLabel(c, "Title", "Choose your car", Vec2(0.5f, 1.0f), Vec2(0.0f, -150.0f),
               Vec2(900.0f, 100.0f), 64)
         ->bold = true;
     CreateImage(c, "CoinBadge", Vec2(0.0f), Vec2(300.0f, 80.0f), kBadge);
@@ -195,7 +195,7 @@ void BuildItemScreen(Engine& engine, PlayerSelectionZQ& s, const SelectionConten
                                  On(s, [](PlayerSelectionZQ& p) { p.OnNextPressed(); })));
 
     GameObject* lock = CreateContainer(c, "Lock");
-    lock->GetComponent<RectTransform>()->Place(Vec2(0.5f, 1.0f), Vec2(0.0f, -180.0f),
+    lock->GetComponent<RectTransform>()->Place(Vec2(0.5f, 1.0f), Vec2(0.0f, -260.0f),
                                                Vec2(360.0f, 80.0f));
     CreateImage(lock->transform(), "Badge", Vec2(0.0f), Vec2(360.0f, 80.0f),
                 Color(0.6f, 0.1f, 0.1f, 0.85f));
@@ -249,7 +249,7 @@ void BuildLevelScreen(Engine& engine, PlayerSelectionZQ& s, const LevelsData& le
 
     GameObject* modes = CreateContainer(t, "Modes");
     ls->Modes = modes;
-    MakeLabel(modes->transform(), "Title", "Choose a mode", Vec2(0.5f, 1.0f), Vec2(0.0f, -70.0f),
+    MakeLabel(modes->transform(), "Title", "Choose a mode", Vec2(0.5f, 1.0f), Vec2(0.0f, -150.0f),
               Vec2(900.0f, 100.0f), 64)
         ->bold = true;
     MakeButton(modes->transform(), "Menu", "Menu", Vec2(1.0f, 0.0f), Vec2(-170.0f, 90.0f),
@@ -297,7 +297,7 @@ void BuildLevelScreen(Engine& engine, PlayerSelectionZQ& s, const LevelsData& le
         list->SetActive(false);
         ls->Levels.push_back(list);
         MakeLabel(list->transform(), "Title", levels.modes[m].name, Vec2(0.5f, 1.0f),
-                  Vec2(0.0f, -70.0f), Vec2(900.0f, 100.0f), 64)
+                  Vec2(0.0f, -150.0f), Vec2(900.0f, 100.0f), 64)
             ->bold = true;
         MakeButton(list->transform(), "Back", "Back", Vec2(0.0f, 1.0f), Vec2(150.0f, -70.0f),
                    Vec2(220.0f, 90.0f),
