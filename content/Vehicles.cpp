@@ -1,5 +1,6 @@
 #include "content/Vehicles.h"
 
+#include "game/core/ChosenVehicle.h"
 #include "game/core/PrefsManager.h"
 
 #include "content/CityPickups.h"
@@ -749,7 +750,7 @@ GameObject* BuildHelicopter(Engine& engine, const HelicopterTuning& tuning,
 }
 
 int ChosenSelectionIndex() {
-    const int chosen = PrefsManager::GetSelectedPlayerValue();
+    const int chosen = DrivableSelection();
     const int count = static_cast<int>(Content().selection.items.size());
     return chosen >= 0 && chosen < count ? chosen : 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/Text.h"
+#include "game/core/ChosenVehicle.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/Wallet.h"
 #include "game/gameplay/GameManager.h"
@@ -46,7 +47,7 @@ GameObject* LevelManager_ZQ::ChosenPlayer() const {
     // A scene without a list of vehicles keeps the one it set.
     if (Players.empty())
         return SelectedPlayer.Get();
-    const int chosen = PrefsManager::GetSelectedPlayerValue();
+    const int chosen = DrivableSelection();
     if (chosen >= 0 && chosen < static_cast<int>(Players.size()) && Players[size_t(chosen)])
         return Players[size_t(chosen)].Get();
     for (const Ref<GameObject>& player : Players)

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/AdRequests.h"
+#include "game/core/ChosenVehicle.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SceneRoutes.h"
 #include "game/core/SoundManagerZQ.h"
@@ -269,7 +270,7 @@ void MissionOfferScreen::Accept() {
         return;
     if (manager->TpsStatus == PlayerStatus::ThirdPerson) {
         LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
-        const int chosen = PrefsManager::GetSelectedPlayerValue();
+        const int chosen = DrivableSelection();
         if (level && chosen >= 0 && chosen < static_cast<int>(level->Players.size()) &&
             level->Players[size_t(chosen)]) {
             manager->CurrentCar = level->Players[size_t(chosen)];

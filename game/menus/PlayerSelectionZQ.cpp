@@ -9,6 +9,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/core/AdRequests.h"
+#include "game/core/ChosenVehicle.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/RewardRequests.h"
 #include "game/core/Wallet.h"
@@ -49,7 +50,7 @@ const InspectableType* PlayerSelectionZQ::inspectable() const {
 }
 
 bool PlayerSelectionZQ::IsOwned(int item) {
-    return item == 0 || PrefsManager::GetPlayerState(item) != 0;
+    return SelectionItemOwned(item);
 }
 
 void PlayerSelectionZQ::Awake() {
@@ -194,6 +195,7 @@ void PlayerSelectionZQ::TestDrive() {
     Show(unlockPlayerButton, false);
     Show(TestDriveButton, false);
     PrefsManager::SetSelectedPlayerValue(selectedPlayerValue);
+    AllowTestDrive(selectedPlayerValue);
     SelectDogPlay();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/cameras/CameraRotationZQ.h"
 #include "game/core/AdRequests.h"
+#include "game/core/ChosenVehicle.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/Wallet.h"
 #include "game/gameplay/Data_ZQ.h"
@@ -167,6 +168,22 @@ TEST_F(SelectionTest, TheTestDrivePaysOnlyAfterTheVideoAndIsNotSavedAsOwned) {
     EXPECT_EQ(Pref("SELECTEDPlayer"), 2);
     EXPECT_EQ(Pref("player2"), -1);
     EXPECT_FALSE(PlayerSelectionZQ::IsOwned(2));
+}
+
+// The selection saves every item it shows; play places a locked one only when its test drive
+// was paid for, and an owned one always.
+TEST_F(SelectionTest, PlayPlacesALockedItemOnlyForItsPaidTestDrive) {
+    AllowTestDrive(-1);
+    s->ShowPlayerNow(2);
+    ASSERT_EQ(Pref("SELECTEDPlayer"), 2);
+    EXPECT_EQ(DrivableSelection(), 0) << "a locked car left on show is not driven for free";
+    s->TestDriveWithVideo();
+    Data_ZQ::AdType = 5;
+    Data_ZQ::RewardedAdWatched();
+    EXPECT_EQ(DrivableSelection(), 2);
+    AllowTestDrive(-1);
+    PlayerPrefs::SetInt("player2", 1);
+    EXPECT_EQ(DrivableSelection(), 2);
 }
 
 TEST_F(SelectionTest, TheLevelIsSavedBeforeTheGameplaySceneStarts) {
