@@ -16,11 +16,13 @@
 #include "game/core/AdRequests.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SoundManagerZQ.h"
+#include "game/effects/AmbientEffects.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LoadingScreenForMision.h"
 #include "game/gameplay/MissionEndScreens.h"
 #include "game/gameplay/ScreenPanels.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
+#include "game/menus/ProfileDisplayUI.h"
 #include "kit/motorbike/BikeCamera.h"
 #include "kit/sceneloader/SceneLoader.h"
 
@@ -368,6 +370,8 @@ void BuildObjective(Transform& canvas, UiManagerObject_ZQ& screens) {
     StopPanel panel = MakeStopPanel(canvas, "ObjectivePannel", "Objective");
     Text* statement = Label(*panel.card, "ObjectiveText", "", kCentre, {0, 20}, {1000, 260}, 44);
     statement->alignment = TextAnchor::UpperCenter;
+    // The statement types itself out each time the panel opens.
+    statement->gameObject().AddComponent<TextType>()->objectiveText = statement;
     auto& objective = AttachPanel<ObjectiveScreen>(screens, *panel.root);
     ButtonRow(*panel.card, kButtonRowY, {{"OK", "OK", On(objective, &ObjectiveScreen::Close)}});
     screens.ObjectivePannel = panel.root;
@@ -491,10 +495,21 @@ PauseScreen& BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens)
     ButtonRow(*death.card, kButtonRowY, {restart(), home()});
     screens.DeadPanel = death.root;
 
+    // A challenge level's end: the unlock, the balance, a star, and next, replay or home.
     StopPanel complete = MakeStopPanel(canvas, "Complete", "Level complete");
-    auto& completed = AttachPanel<LevelCompleteScreen>(screens, *complete.root);
+    AttachPanel<LevelCompleteScreen>(screens, *complete.root);
+    auto* levelled = complete.root->AddComponent<LevelCompleteScript>();
+    Text* star = Label(*complete.card, "Star", "\u2605", kCentre, {0, 120}, {300, 200}, 180, kGold);
+    star->gameObject().AddComponent<Rotate>()->rotateZSpeed = 60.0f;
+    levelled->starobj = &star->gameObject();
+    Label(*complete.card, "CoinsLabel", "Coins", kCentre, {-120, -10}, {260, 70}, 44);
+    levelled->allcoin =
+        Label(*complete.card, "allcoin", "0", kCentre, {120, -10}, {260, 70}, 48, kGold);
     ButtonRow(*complete.card, kButtonRowY,
-              {{"Next", "Next", On(completed, &LevelCompleteScreen::Next)}, restart(), home()});
+              {{"Next", "Next", On(*levelled, &LevelCompleteScript::NextButtonEvent)},
+               {"Replay", "Replay", On(*levelled, &LevelCompleteScript::ReplayButtonEvent)},
+               {"Home", "Home", On(*levelled, &LevelCompleteScript::RedirectHome)}});
+    levelled->nextbutton = &complete.card->Find("Next")->gameObject();
     screens.Complete = complete.root;
 
     StopPanel victory = MakeStopPanel(canvas, "VictoryPanel", "Victory!");
@@ -609,6 +624,9 @@ GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerO
     pauseButton->onClick.AddListener(On(pause, &PauseScreen::Open, Sound::OperationClicks));
     BuildMissionResults(canvas, screens);
     BuildLoading(engine, canvas, screens);
+    if (screens.Complete)
+        if (auto* levelled = screens.Complete->GetComponent<LevelCompleteScript>())
+            levelled->LOADING = screens.Loading;
 
     // The mission's fade, over the panels.
     screens.OpenWoldData.FadeImage = FadeCover(canvas, "FadeImage", false);

@@ -26,6 +26,8 @@
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/LevelManager_ZQ.h"
+#include "game/gameplay/LevelProperties.h"
 #include "game/gameplay/Maps.h"
 #include "game/gameplay/OpenWorldManager.h"
 #include "game/gameplay/ScreenPanels.h"
@@ -55,11 +57,18 @@ void HopToNextTarget(Engine& engine) {
     GameObject* car = manager ? manager->CurrentCar.Get() : nullptr;
     auto* chain = mission ? mission->GetComponentInChildren<CheckpointController>() : nullptr;
     Transform* target = chain ? chain->CurrentTarget() : nullptr;
+    // Without a mission, a challenge level's shown objective, straight into it.
+    float shortBy = 12.0f;  // metres before a gate, facing it
+    LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
+    auto* properties = level ? level->GetComponent<LevelProperties>() : nullptr;
+    if (GameObject* objective = !target && properties ? properties->CurrentObjective() : nullptr) {
+        target = &objective->transform();
+        shortBy = 0.0f;
+    }
     if (!car || !target || manager->TpsStatus != PlayerStatus::CarDriving)
         return;
-    constexpr float kShort = 12.0f;  // metres before it, facing it
     const Quat facing = target->rotation();
-    const Vec3 at = target->position() - facing * Vec3(0.0f, 0.0f, kShort);
+    const Vec3 at = target->position() - facing * Vec3(0.0f, 0.0f, shortBy);
     car->transform().SetPositionAndRotation(Vec3(at.x, 0.3f, at.z), facing);
     screens::StopBody(car);
 }
@@ -109,7 +118,7 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
         if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
             roater->PlaceAhead(30.0f, 1);
     });
-    actions->Add("NextTarget", "To the next gate", [e] { HopToNextTarget(*e); });
+    actions->Add("NextTarget", "To the next gate or objective", [e] { HopToNextTarget(*e); });
     AddPeopleDeveloperControls(engine, *actions);
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });

@@ -25,6 +25,17 @@ void LevelProperties::OnEnable() {
         screens::SetShown(LevelObjective[size_t(currentobjective)], true);
 }
 
+void LevelProperties::Start() {
+    if (UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get())
+        ui->ShowObjective(LevelStatment);
+}
+
+GameObject* LevelProperties::CurrentObjective() const {
+    if (currentobjective < 0 || currentobjective >= static_cast<int>(LevelObjective.size()))
+        return nullptr;
+    return LevelObjective[size_t(currentobjective)].Get();
+}
+
 void LevelProperties::Nextobjective() {
     ++currentobjective;
     if (currentobjective == static_cast<int>(LevelObjective.size())) {

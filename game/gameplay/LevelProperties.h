@@ -32,8 +32,13 @@ class LevelProperties : public engine::Behaviour {
     // Called when the shown objective is reached: the next one, or the level complete.
     void Nextobjective();
 
+    // The objective shown now, none once the level is complete.
+    engine::GameObject* CurrentObjective() const;
+
   protected:
     void OnEnable() override;
+    // The level's statement on the objective panel, once the screens exist.
+    void Start() override;
 };
 
 // An objective of a challenge level: a volume that, when the player reaches it, tells its
