@@ -499,12 +499,12 @@ PauseScreen& BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens)
     StopPanel complete = MakeStopPanel(canvas, "Complete", "Level complete");
     AttachPanel<LevelCompleteScreen>(screens, *complete.root);
     auto* levelled = complete.root->AddComponent<LevelCompleteScript>();
-    Text* star = Label(*complete.card, "Star", "\u2605", kCentre, {0, 120}, {300, 200}, 180, kGold);
+    Text* star = Label(*complete.card, "Star", "\u2605", kCentre, {0, 100}, {200, 160}, 150, kGold);
     star->gameObject().AddComponent<Rotate>()->rotateZSpeed = 60.0f;
     levelled->starobj = &star->gameObject();
-    Label(*complete.card, "CoinsLabel", "Coins", kCentre, {-120, -10}, {260, 70}, 44);
+    Label(*complete.card, "CoinsLabel", "Coins", kCentre, {-140, -80}, {240, 70}, 44);
     levelled->allcoin =
-        Label(*complete.card, "allcoin", "0", kCentre, {120, -10}, {260, 70}, 48, kGold);
+        Label(*complete.card, "allcoin", "0", kCentre, {140, -80}, {240, 70}, 48, kGold);
     ButtonRow(*complete.card, kButtonRowY,
               {{"Next", "Next", On(*levelled, &LevelCompleteScript::NextButtonEvent)},
                {"Replay", "Replay", On(*levelled, &LevelCompleteScript::ReplayButtonEvent)},

@@ -295,10 +295,21 @@ TEST_F(GameplayPanelsTest, ButtonsReachTheirOperations) {
         {{screens->Fail}, "Card/Home", goesHome},
         {{screens->DeadPanel}, "Card/Restart", restarts},
         {{screens->DeadPanel}, "Card/Home", goesHome},
-        // The scene has one level: past it, the menu.
-        {{screens->Complete}, "Card/Next", goesHome},
-        {{screens->Complete}, "Card/Restart", restarts},
-        {{screens->Complete}, "Card/Home", goesHome},
+        // A challenge level's end: Next moves on a level, Replay keeps it; each leaves behind
+        // the loading panel.
+        {{screens->Complete},
+         "Card/Next",
+         [&] {
+             EXPECT_EQ(PrefsManager::GetCurrentLevel(), 2);
+             EXPECT_TRUE(shown(screens->Loading));
+         }},
+        {{screens->Complete},
+         "Card/Replay",
+         [&] {
+             EXPECT_EQ(PrefsManager::GetCurrentLevel(), 2);
+             EXPECT_TRUE(shown(screens->Loading));
+         }},
+        {{screens->Complete}, "Card/Home", [&] { EXPECT_TRUE(shown(screens->Loading)); }},
         {{screens->VictoryPanel},
          "Card/Continue",
          [&] { EXPECT_FALSE(shown(screens->VictoryPanel)); }},
