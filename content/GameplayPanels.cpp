@@ -499,7 +499,8 @@ PauseScreen& BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens)
     StopPanel complete = MakeStopPanel(canvas, "Complete", "Level complete");
     AttachPanel<LevelCompleteScreen>(screens, *complete.root);
     auto* levelled = complete.root->AddComponent<LevelCompleteScript>();
-    Text* star = Label(*complete.card, "Star", "\u2605", kCentre, {0, 100}, {200, 160}, 150, kGold);
+    Image* star = Anchor(CreateImage(*complete.card, "Star", Vec2(0.0f), {110, 110}, kGold),
+                         kCentre, {0, 100});
     star->gameObject().AddComponent<Rotate>()->rotateZSpeed = 60.0f;
     levelled->starobj = &star->gameObject();
     Label(*complete.card, "CoinsLabel", "Coins", kCentre, {-140, -80}, {240, 70}, 44);
