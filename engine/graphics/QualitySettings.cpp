@@ -6,8 +6,8 @@ namespace engine {
 namespace {
 
 // Low fits a 2000 MB phone at 30 frames a second: a small shadow map over the street round
-// the car, no multisampling, the near city only.
-constexpr QualityTier kLow{"low", 1024, 40.0f, 0, 0.6f, false, true, true};
+// the car (its texels no coarser than medium's), no multisampling, the near city only.
+constexpr QualityTier kLow{"low", 512, 30.0f, 0, 0.5f, false, true, true};
 constexpr QualityTier kMedium{"medium", 2048, 60.0f, 2, 0.8f, false, true, true};
 constexpr QualityTier kHigh{"high", 2048, 80.0f, 4, 1.0f, true, true, true};
 
