@@ -86,6 +86,11 @@ float OpenWorldManager::FarClipForMemory(int memoryMB) {
 void OpenWorldManager::Start() {
     if (!isCutScene || PrefsManager::Getcutseen() != 0)
         return;
+    // The intro shows the open world (its portals and districts). A challenge level stops the
+    // clock for its objective panel at once, which froze the flight on its opening black; the
+    // intro waits, unseen, for the first open-world visit.
+    if (PrefsManager::GetGameMode() == "challange")
+        return;
     UiManagerObject_ZQ* ui = UiManagerObject_ZQ::instance.Get();
     if (ui)
         SetShown(ui->GetOutCar, false);

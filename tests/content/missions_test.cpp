@@ -354,6 +354,30 @@ TEST_F(FirstVisit, TheIntroPlaysOnceAndItsEndMarksItSeen) {
     EXPECT_EQ(carCamera->farClipPlane, 200.0f);
 }
 
+// A first visit to a challenge level: the level's objective panel stops the clock at once,
+// so the intro would hang on its opening black; it waits, unseen, for the open world.
+TEST_F(FirstVisit, AChallengeLevelLeavesTheIntroForTheOpenWorld) {
+    engine::log::SetEnabled(false);
+    PrefsManager::SetGameMode("challange");
+    PrefsManager::SetLevelMode(0);
+    PrefsManager::SetCurrentLevel(1);
+    const GameplayWorldObjects world = BuildGameplayWorld(*engine);
+    StepFrames(2);
+    OpenWorldManager* open = OpenWorldManager::Instance.Get();
+    ASSERT_TRUE(open && open->isCutScene);
+    EXPECT_FALSE(world.intro.timeline->activeSelf());
+    EXPECT_FALSE(open->Director->playing());
+    EXPECT_NE(
+        LevelManager_ZQ::instace->VehicleCameraOld->GetComponentInChildren<engine::Camera>(true)
+            ->farClipPlane,
+        OpenWorldManager::kIntroFarClip);
+    UiManagerObject_ZQ* screens = UiManagerObject_ZQ::instance.Get();
+    ASSERT_NE(screens, nullptr);
+    EXPECT_TRUE(screens->ObjectivePannel->activeInHierarchy());
+    RunFor(30.0);
+    EXPECT_EQ(PrefsManager::Getcutseen(), 0);
+}
+
 // Seen once, it does not play again.
 TEST_F(Missions, TheIntroSeenDoesNotPlayAgain) {
     EXPECT_FALSE(world.intro.timeline->activeSelf());
