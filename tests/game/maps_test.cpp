@@ -205,9 +205,9 @@ TEST_F(Maps, TheTwoPointLineFollowsItsEndsEachStep) {
 ::testing::AssertionResult Near(Vec3 actual, Vec3 expected) {
     if (glm::distance(actual, expected) < 1e-3f)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", "
-                                         << actual.z << ") is not (" << expected.x << ", "
-                                         << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // A 3 x 2 grid of crossings 100 m apart, as the city's road graph would be.
