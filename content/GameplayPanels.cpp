@@ -1,5 +1,7 @@
 #include "content/GameplayPanels.h"
 
+#include "content/ScreenWidgets.h"
+
 #include "game/vehicles/CarNitro.h"
 
 #include "engine/core/Engine.h"
@@ -37,13 +39,13 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kTopCentre{0.5f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-constexpr Vec2 kLeftMiddle{0.0f, 0.5f};
-constexpr Vec2 kRightMiddle{1.0f, 0.5f};
-constexpr Vec2 kBottomCentre{0.5f, 0.0f};
+using widgets::kBottomCentre;
+using widgets::kCentre;
+using widgets::kLeftMiddle;
+using widgets::kRightMiddle;
+using widgets::kTopCentre;
+using widgets::kTopLeft;
+using widgets::kTopRight;
 constexpr Vec2 kBottomRight{1.0f, 0.0f};
 
 // The phone-shaped screen is only 978 units tall (2340x1080 fitted with the default match),

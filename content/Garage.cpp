@@ -46,13 +46,6 @@ namespace {
 
 using namespace widgets;
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kTopCentre{0.5f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-constexpr Vec2 kLeftMiddle{0.0f, 0.5f};
-constexpr Vec2 kRightMiddle{1.0f, 0.5f};
-constexpr Vec2 kBottomCentre{0.5f, 0.0f};
 const Color kBadge{0.0f, 0.0f, 0.0f, 0.6f};
 const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
 

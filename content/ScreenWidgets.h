@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Primitives.h"
@@ -13,6 +14,15 @@
 #include <string>
 
 namespace citydrive::content::widgets {
+
+// Canvas anchors (x, y in 0..1 of the screen, y up) the screens place their pieces by.
+inline constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+inline constexpr engine::Vec2 kTopLeft{0.0f, 1.0f};
+inline constexpr engine::Vec2 kTopCentre{0.5f, 1.0f};
+inline constexpr engine::Vec2 kTopRight{1.0f, 1.0f};
+inline constexpr engine::Vec2 kLeftMiddle{0.0f, 0.5f};
+inline constexpr engine::Vec2 kRightMiddle{1.0f, 0.5f};
+inline constexpr engine::Vec2 kBottomCentre{0.5f, 0.0f};
 
 // The pieces the menu and garage screens and their turntable rooms are made of.
 
