@@ -36,7 +36,7 @@ click DailyRewardCanvas/DailyReward/Card/Close
 frames 2
 click Canvas/Play
 frames 2
-click Canvas/Modes/Card/Free
+frames 2
 # The timed walks and rides below were laid out from a start on this frame of the physics
 # step's cycle.
 frames 5
@@ -171,9 +171,7 @@ expect scene MenuScene_ZQ
 click DailyRewardCanvas/DailyReward/Card/Close
 frames 2
 click Canvas/Play
-frames 2
-click Canvas/Modes/Card/Free
-frames 2
+frames 6
 click LevelCanvas/FreeDrive
 frames 2
 expect scene GamePlay
@@ -202,9 +200,7 @@ frames 3
 click DailyRewardCanvas/DailyReward/Card/Close
 frames 2
 click Canvas/Play
-frames 2
-click Canvas/Modes/Card/Free
-frames 2
+frames 6
 click LevelCanvas/OpenWorld
 frames 2
 expect scene GamePlay_ZQ

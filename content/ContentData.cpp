@@ -403,6 +403,9 @@ GarageContent ReadGarage(const DataNode& root) {
     const DataNode delivery = root.Object("defaultCarPosition");
     g.deliveryKerbSpot = delivery.Int("kerbSpot", 0, 63);
     g.deliveryAhead = delivery.Float("ahead", -kSmall, kSmall);
+    g.deliveryStep = delivery.Float("step", 1.0f, kSmall);
+    g.deliverySpots = delivery.Int("spots", 1, 16);
+    g.deliveryClearance = delivery.Float("clearance", 0.5f, 10.0f);
     delivery.OnlyKnownKeys();
     const std::vector<DataNode> cars = root.Objects("cars", 1);
     for (const DataNode& car : cars) {

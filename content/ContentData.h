@@ -247,6 +247,11 @@ struct GarageContent {
     // ahead of this kerb spot along its lane.
     int deliveryKerbSpot = 0;
     float deliveryAhead = 0.0f;
+    // Where that place is taken, the next places this many metres apart ahead along the lane,
+    // this many in all, each clear when nothing movable stands within the clearance.
+    float deliveryStep = 6.0f;
+    int deliverySpots = 4;
+    float deliveryClearance = 2.5f;
     // One list each, in garage order and of one length: the cars, their orbits, their prices
     // in coins and the rewarded videos that unlock them.
     std::vector<CarTuning> cars;

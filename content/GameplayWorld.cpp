@@ -37,6 +37,7 @@
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/gameplay/ZQ_OpenWorldLevelProperties.h"
+#include "game/missions/MissionTrigger.h"
 #include "game/missions/MissionVolumes.h"
 #include "game/missions/TPSTriggerManager.h"
 #include "game/vehicles/CarNitro.h"
@@ -306,6 +307,11 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     BuildManagers(engine, city, built);
     BuildCutScenes(engine, built);
     built.portals = BuildMissionPortals(engine, city);
+    // The portals and the mission spots offer the open world's missions; a challenge level is
+    // played for its own objectives, with no offer to stop it.
+    if (PrefsManager::GetGameMode() == "challange")
+        if (MissiontriggerRoater* roater = built.portals.roater.Get())
+            roater->gameObject().SetActive(false);
     // The portals' banners are switched off with the play canvases while a cut-scene runs.
     auto bindBanners = [&built](const CutScene& scene) {
         if (PlayableDirector* director = scene.director.Get())

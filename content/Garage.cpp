@@ -313,6 +313,9 @@ GarageObjects BuildGarageAndOrders(Engine& engine, const CityLayout& city, GameM
     Transform& delivery = DefaultCarPosition(engine, city, data);
     built.defaultCarPosition = &delivery;
     manager.DefaultCarPosition = &delivery;
+    manager.deliveryStep = data.deliveryStep;
+    manager.deliverySpots = data.deliverySpots;
+    manager.deliveryClearance = data.deliveryClearance;
 
     // The phone's lists: templates, built when ordered.
     for (const CarTuning& car : phone.cars) {

@@ -455,23 +455,6 @@ void BuildMenuScene(Engine& engine) {
                On(menu, &MainMenuZQ::QuitBtnEvent));
     BuildMenuCoinWheel(c);
 
-    // The mode panel.
-    GameObject* modes = Dialog(c, "Modes", Vec2(1200.0f, 760.0f));
-    Transform& m = CardOf(*modes);
-    Label(m, "Title", "Choose a mode", Vec2(0.0f, 300.0f), Vec2(900.0f, 90.0f), 60, true);
-    MakeButton(m, "Free", "Free Mode", Vec2(0.0f, 160.0f), Vec2(700.0f, 110.0f), kGreen, [menu] {
-        menu->ClickSound();
-        menu->FreeMode(0);
-    });
-    const char* challenges[] = {"City Challenge", "Snow Challenge", "Desert Challenge"};
-    for (int i = 0; i < 3; ++i)
-        MakeButton(m, "Challenge" + std::to_string(i), challenges[i],
-                   Vec2(0.0f, 30.0f - 130.0f * float(i)), Vec2(700.0f, 110.0f), kBlue,
-                   On(menu, &MainMenuZQ::ChallangeMode, i));
-    MakeButton(m, "Close", "Close", Vec2(0.0f, -320.0f), Vec2(300.0f, 90.0f), kGrey,
-               [menu, mo = Ref<GameObject>(modes)] { menu->CloseAds(mo.Get()); });
-    menu->Modes = modes;
-
     BuildSettings(c, *menu);
 
     GameObject* exit = Dialog(c, "ExitDialog", Vec2(900.0f, 460.0f));
@@ -498,6 +481,8 @@ void BuildMenuScene(Engine& engine) {
 
     selection->menuCanvas = canvas;
     BuildSelectionScreens(engine, *selection);
+    // Play leads to one choice of mode, the level screen's, and from it to the levels.
+    menu->Modes = selection->levelSelectionCanvas;
 
     BuildDailyReward(engine, data);
     BuildStore(engine, data);

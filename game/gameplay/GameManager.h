@@ -79,6 +79,13 @@ class GameManager : public engine::Behaviour {
     std::vector<engine::Ref<engine::GameObject>> AllCarShadow;  // one per phone car
     engine::Ref<engine::Transform> DefaultCarPosition;  // where ordered and garage cars appear
     engine::Ref<engine::GameObject> DefaultCar;         // the vehicle delivered last
+    // A vehicle is delivered at DefaultCarPosition, or, where something movable stands there
+    // (a vehicle delivered before, a traffic car), at the first clear one of the next places
+    // `deliveryStep` metres apart ahead along its lane: clear means no solid collider of a
+    // rigid body within `deliveryClearance` metres.
+    float deliveryStep = 6.0f;
+    int deliverySpots = 4;
+    float deliveryClearance = 2.5f;
 
     // The player's controls record lives in the scene's context (`playerControls`): the
     // player's driver writes it afresh every frame from the keyboard, the gamepad and the

@@ -1,9 +1,12 @@
 // The phone's vehicle orders: a rewarded video buys a new copy of a car, bicycle, motorbike
-// or helicopter, delivered at the default car position.
+// or helicopter, delivered at the default car position or the next clear place after it.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/core/AdRequests.h"
@@ -19,6 +22,7 @@
 #include "kit/car/CarController.h"
 #include "kit/weapons/WeaponLauncher.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace citydrive {
@@ -73,6 +77,31 @@ void PlaceOrder(GameManager& manager, Kind kind, int lValue) {
                     "Admob", order.placement);
 }
 
+// Whether a solid collider of a rigid body stands within the clearance of `place`.
+bool Taken(GameManager& manager, Vec3 place) {
+    const float clearance = manager.deliveryClearance;
+    const Vec3 centre = place + Vec3(0.0f, 0.5f * clearance, 0.0f);
+    for (Collider* collider :
+         Physics::OverlapSphere(manager.engine(), centre, clearance, Physics::AllLayers,
+                                QueryTriggerInteraction::Ignore))
+        if (collider->attachedRigidbody())
+            return true;
+    return false;
+}
+
+// The delivery place, or the first clear one of the places after it along its lane; where all
+// are taken, the delivery place (said on stderr).
+Vec3 ClearPlace(GameManager& manager, Vec3 place, Quat rotation) {
+    const Vec3 ahead = math::Forward(rotation) * manager.deliveryStep;
+    for (int i = 0; i < std::max(manager.deliverySpots, 1); ++i) {
+        const Vec3 candidate = place + ahead * float(i);
+        if (!Taken(manager, candidate))
+            return candidate;
+    }
+    log::Warn("Every delivery place is taken; the vehicle is delivered at the first");
+    return place;
+}
+
 // A new copy of the saved order's template at the delivery place, made dynamic. Null when the
 // saved index names no template.
 GameObject* Deliver(GameManager& manager, Kind kind) {
@@ -91,6 +120,7 @@ GameObject* Deliver(GameManager& manager, Kind kind) {
         position = manager.DefaultCarPosition->position();
         rotation = manager.DefaultCarPosition->rotation();
     }
+    position = ClearPlace(manager, position, rotation);
     // Each kind is built standing on the place (a two-wheeler's origin rides above it).
     GameObject* vehicle =
         templates[size_t(index)].make(manager.engine(), position, rotation, nullptr);

@@ -61,7 +61,7 @@ void MainMenuZQ::OnEnable() {
     SetControlls(currentNumber);
 
     if (PrefsManager::GetComeForModeSelection() == 1) {
-        Show(Modes, true);
+        OpenModes();
         PrefsManager::SetComeForModeSelection(0);
     }
 
@@ -263,12 +263,22 @@ void MainMenuZQ::Event_VisitWebsite() {
 
 void MainMenuZQ::PlayButtonClick() {
     ClickSound();
-    Show(Modes, true);
+    OpenModes();
 }
 
 void MainMenuZQ::ShowModeSelection() {
-    Show(Modes, true);
+    OpenModes();
     ClickSound();
+}
+
+void MainMenuZQ::OpenModes() {
+    Show(Modes, true);
+    // A mode screen of its own covers the menu: the menu's canvas must not show through the
+    // screens that follow it.
+    GameObject* menu = MenuCanvas.Get();
+    GameObject* modes = Modes.Get();
+    if (menu && modes && !modes->transform().IsChildOf(menu->transform()))
+        menu->SetActive(false);
 }
 
 void MainMenuZQ::ShowInter() {

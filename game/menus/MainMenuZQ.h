@@ -25,7 +25,10 @@ class MainMenuZQ : public engine::Behaviour {
     static engine::Ref<MainMenuZQ> instance;
 
     engine::Ref<engine::GameObject> soundOn, soundOff;  // soundOn is shown while muted
-    engine::Ref<engine::GameObject> ExitDialog, settingPannel, Modes;
+    engine::Ref<engine::GameObject> ExitDialog, settingPannel;
+    // The mode choice: a panel on the menu canvas, or a screen of its own (the level screen's
+    // mode panel in the menu scene), which then takes the menu canvas's place while it shows.
+    engine::Ref<engine::GameObject> Modes;
     engine::Ref<engine::GameObject> MusicOffBtn, MusicOnBtn;
     engine::Ref<engine::Slider> volume_value;
     engine::Ref<engine::Text> CoinText;
@@ -88,6 +91,7 @@ class MainMenuZQ : public engine::Behaviour {
     void Update() override;
 
   private:
+    void OpenModes();
     void GetAttribution();
     void PlayMenuMusic();
     void SetSoundSources(bool enabled);

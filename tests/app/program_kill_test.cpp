@@ -116,9 +116,7 @@ frames 3
 click DailyRewardCanvas/DailyReward/Card/Close
 frames 2
 click Canvas/Play
-frames 2
-click Canvas/Modes/Card/Free
-frames 2
+frames 6
 click LevelCanvas/OpenWorld
 frames 2
 wait 2.5

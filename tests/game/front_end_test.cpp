@@ -73,6 +73,31 @@ TEST_F(MainMenuTest, ASmallDeviceGetsLowQualityAtEveryOpeningAndOneMBMoreKeepsTh
     EXPECT_FALSE(Shown(big.lMark));
 }
 
+TEST_F(MainMenuTest, TheModeChoiceTakesTheMenuCanvasPlaceOnlyWhenItIsAScreenOfItsOwn) {
+    // Play and the return for a mode choice (saved "ComeForModeSelection") open it alike.
+    for (const bool ownScreen : {false, true})
+        for (const bool fromSave : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "own screen " << ownScreen << ", saved " << fromSave);
+            MainMenuZQ& m = Open(4096);
+            GameObject* canvas = Create("MenuCanvas");
+            GameObject* modes = Create("Modes", ownScreen ? nullptr : &canvas->transform());
+            modes->SetActive(false);
+            m.MenuCanvas = canvas;
+            m.Modes = modes;
+            if (fromSave) {
+                PrefsManager::SetComeForModeSelection(1);
+                Reopen();
+                EXPECT_EQ(PrefsManager::GetComeForModeSelection(), 0);
+            } else {
+                m.PlayButtonClick();
+            }
+            EXPECT_TRUE(modes->activeInHierarchy());
+            EXPECT_EQ(canvas->activeSelf(), !ownScreen);
+            m.gameObject().SetActive(false);
+        }
+}
+
 TEST_F(MainMenuTest, TheControlSchemeStepsRoundBothWaysAndIsSaved) {
     PrefsManager::SetControlls(0);
     MainMenuZQ& m = Open(4096);

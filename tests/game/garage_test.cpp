@@ -511,12 +511,25 @@ TEST_F(PhoneOrderTest, AnOrderDeliversOnlyAfterItsVideoAndASecondKeepsTheFirst) 
     EXPECT_TRUE(Shown(shadow));
     EXPECT_FALSE(Shown(screens->Mobile));
 
+    // The second lands clear of the first, at the next place ahead along the lane; a third
+    // at the one after.
     manager->CarInstantiateNow(0);
     ads->Pay();
     StepFrame();
     EXPECT_TRUE(first);  // still in the world
     ASSERT_TRUE(manager->DefaultCar);
     EXPECT_EQ(manager->DefaultCar->name(), "PhoneCar0");
+    const Vec3 ahead = math::Forward(delivery->transform().rotation());
+    const Vec3 place = delivery->transform().position();
+    EXPECT_LT(math::Distance(manager->DefaultCar->transform().position(),
+                             place + ahead * manager->deliveryStep),
+              0.01f);
+    manager->CarInstantiateNow(1);
+    ads->Pay();
+    StepFrame();
+    EXPECT_LT(math::Distance(manager->DefaultCar->transform().position(),
+                             place + ahead * (2.0f * manager->deliveryStep)),
+              0.01f);
 }
 
 TEST_F(PhoneOrderTest, AMotorbikeComesFreeToGetOnAndAVideoNeverPaidBringsNothing) {

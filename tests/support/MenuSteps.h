@@ -42,15 +42,15 @@ inline std::string ThroughMenuTo(engine::Engine& engine, const std::string& leve
             engine::Click(engine, optional);
             frames();
         }
-    for (const std::string& path :
-         {std::string("Canvas/Play"), std::string("Canvas/Modes/Card/Free"),
-          "LevelCanvas/" + levelButton}) {
-        const engine::ClickResult click = engine::Click(engine, path);
-        if (!click.ok())
-            return path + ": " + click.message;
-        if (path.rfind("LevelCanvas/", 0) != 0)
-            frames();
-    }
+    // Two frames after Play: the whole-world tests' timings were laid out from that start.
+    const engine::ClickResult play = engine::Click(engine, "Canvas/Play");
+    if (!play.ok())
+        return "Canvas/Play: " + play.message;
+    frames();
+    frames();
+    const std::string path = "LevelCanvas/" + levelButton;
+    if (const engine::ClickResult click = engine::Click(engine, path); !click.ok())
+        return path + ": " + click.message;
     return {};
 }
 
