@@ -138,6 +138,27 @@ void MissionTrigger::WriteStatement() {
 }
 
 void MissionTrigger::OnEnable() {
+    // Woken again from the pool: the banner starts where and how a new portal's does.
+    RectTransform* canvas = CanvasTransform.Get();
+    if (!built_) {
+        built_ = true;
+        if (canvas) {
+            anchorAt_ = canvas->anchoredPosition();
+            anchorScale_ = canvas->transform().localScale();
+            anchorTurn_ = canvas->transform().localRotation();
+        }
+    } else {
+        if (canvas) {
+            canvas->SetAnchoredPosition(anchorAt_);
+            canvas->transform().SetLocalScale(anchorScale_);
+            canvas->transform().SetLocalRotation(anchorTurn_);
+        }
+        targetHeight_ = currentHeight_ = 7.0f;
+        targetScale_ = currentScale_ = 0.0f;
+        distanceToPlayer_ = mappedDistance_ = canvasHeight_ = canvasScale_ = 0.0f;
+        newPosition_ = Vec3(0.0f);
+        Player = nullptr;
+    }
     if (portal)
         portal->SetActive(true);
     offer.DrawStatement();
@@ -174,6 +195,11 @@ void MissionTrigger::Start() {
         start->color = look->triggerColor;
     if (ParticleSystem* ring = roundportal.Get())
         ring->main.startColor = look->triggerColor;
+}
+
+void MissionTrigger::OnDisable() {
+    // Switched off (sent back to the pool): nobody is inside any more.
+    inside_ = 0;
 }
 
 void MissionTrigger::Update() {
@@ -257,9 +283,51 @@ const InspectableType* MissiontriggerRoater::inspectable() const {
 }
 
 void MissiontriggerRoater::DestroyAt(size_t index) {
-    if (GameObject* point = activePoints[index].Get())
-        engine().Destroy(point);
+    const size_t kind = index < activeKinds_.size() ? activeKinds_[index] : spawnPrefabs.size();
+    if (GameObject* point = activePoints[index].Get()) {
+        if (kind < spawnPrefabs.size()) {
+            point->SetActive(false);
+            if (idle_.size() < spawnPrefabs.size())
+                idle_.resize(spawnPrefabs.size());
+            idle_[kind].emplace_back(point);
+        } else {
+            engine().Destroy(point);  // not one of ours: put in the list by someone else
+        }
+    }
     activePoints.erase(activePoints.begin() + std::ptrdiff_t(index));
+    if (index < activeKinds_.size())
+        activeKinds_.erase(activeKinds_.begin() + std::ptrdiff_t(index));
+}
+
+GameObject* MissiontriggerRoater::Spawn(size_t prefab, Vec3 at) {
+    GameObject* point = nullptr;
+    if (prefab < idle_.size()) {
+        auto& kept = idle_[prefab];
+        while (!point && !kept.empty()) {
+            point = kept.back().Get();  // null when destroyed by someone else meanwhile
+            kept.pop_back();
+        }
+    }
+    if (point) {
+        point->transform().SetPositionAndRotation(at, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        point->SetActive(true);
+    } else {
+        point = engine().Instantiate(spawnPrefabs[prefab], at);
+        ++built_;
+    }
+    // The kinds follow the points, whatever was pushed to the list meanwhile.
+    activeKinds_.resize(activePoints.size(), spawnPrefabs.size());
+    activePoints.emplace_back(point);
+    activeKinds_.push_back(prefab);
+    return point;
+}
+
+int MissiontriggerRoater::pooledCount() const {
+    int kept = 0;
+    for (const auto& kind : idle_)
+        for (const Ref<GameObject>& point : kind)
+            kept += point ? 1 : 0;
+    return kept;
 }
 
 void MissiontriggerRoater::ClearAll() {
@@ -269,6 +337,11 @@ void MissiontriggerRoater::ClearAll() {
 
 void MissiontriggerRoater::OnDestroy() {
     ClearAll();
+    for (auto& kind : idle_)
+        for (Ref<GameObject>& point : kind)
+            if (GameObject* p = point.Get())
+                engine().Destroy(p);
+    idle_.clear();
 }
 
 bool MissiontriggerRoater::FarEnough(const std::vector<Ref<GameObject>>& live, Vec3 point,
@@ -321,9 +394,7 @@ GameObject* MissiontriggerRoater::PlaceAhead(float metres, size_t prefab) {
         }
         DestroyAt(farthest);
     }
-    GameObject* point = engine().Instantiate(spawnPrefabs[prefab], ground);
-    activePoints.emplace_back(point);
-    return point;
+    return Spawn(prefab, ground);
 }
 
 void MissiontriggerRoater::FixedUpdate() {
@@ -357,8 +428,7 @@ void MissiontriggerRoater::FixedUpdate() {
         isFarEnough_ = FarEnough(activePoints, spawnPos_, minDistanceBetweenSpawns);
         if (!isFarEnough_)
             continue;
-        const Prefab& prefab = spawnPrefabs[size_t(Random::Range(0, int(spawnPrefabs.size())))];
-        activePoints.emplace_back(engine().Instantiate(prefab, spawnPos_));
+        Spawn(size_t(Random::Range(0, int(spawnPrefabs.size()))), spawnPos_);
     }
 }
 

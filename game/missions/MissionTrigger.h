@@ -105,9 +105,17 @@ class MissionTrigger : public engine::Behaviour {
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
   private:
     void WriteStatement();
+
+    // The banner anchor's pose as built, so a portal woken again from the pool starts as a new
+    // one would.
+    bool built_ = false;
+    engine::Vec2 anchorAt_{0.0f};
+    engine::Vec3 anchorScale_{1.0f};
+    engine::Quat anchorTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 
     float currentHeight_ = 0.0f, targetHeight_ = 0.0f;
     float currentScale_ = 0.0f, targetScale_ = 0.0f;
@@ -125,12 +133,19 @@ class MissionCheck : public engine::Behaviour {
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
+  protected:
+    // Switched off (sent back to the pool): nobody is inside any more.
+    void OnDisable() override { inside_ = 0; }
+
   private:
     int inside_ = 0;
 };
 
 // Keeps up to `maxSpawnCount` portals on the roads within `spawnRadius` of the player, at
 // least `minDistanceBetweenSpawns` apart; none while a mission runs. Runs each physics step.
+// A portal that goes is switched off and kept with its template's others; the next portal of
+// that template wakes it at the new place instead of building one, so driving round the city
+// builds nothing once every template has its few.
 class MissiontriggerRoater : public engine::Behaviour {
   public:
     const engine::InspectableType* inspectable() const override;
@@ -151,7 +166,7 @@ class MissiontriggerRoater : public engine::Behaviour {
     // player, in place of those nearer it than the spacing and of the farthest one when the
     // set is still full. Null when no road is there.
     engine::GameObject* PlaceAhead(float metres, size_t prefab);
-    // Destroys every live portal (a mission starting, or a developer's "portals off").
+    // Takes every live portal away (a mission starting, or a developer's "portals off").
     void ClearAll();
 
     // Whether `point` is at least `minDistance` from every live portal (the test stops at the
@@ -163,6 +178,9 @@ class MissiontriggerRoater : public engine::Behaviour {
     uint64_t raysCast() const { return raysCast_; }
     int attempts() const { return attempts_; }
     int liveCount() const { return static_cast<int>(activePoints.size()); }
+    // Portals switched off and kept for reuse, and portals built so far.
+    int pooledCount() const;
+    uint64_t built() const { return built_; }
 
   protected:
     void FixedUpdate() override;
@@ -171,6 +189,12 @@ class MissiontriggerRoater : public engine::Behaviour {
   private:
     void DestroyAt(size_t index);
     bool GroundAt(engine::Vec3 point, engine::Vec3* ground);
+    // A portal of template `prefab` at `at`: a kept one woken there, else a new one.
+    engine::GameObject* Spawn(size_t prefab, engine::Vec3 at);
+
+    std::vector<size_t> activeKinds_;  // the template of each of activePoints
+    std::vector<std::vector<engine::Ref<engine::GameObject>>> idle_;  // per template
+    uint64_t built_ = 0;
 
     float distance_ = 0.0f;
     int attempts_ = 0;

@@ -141,10 +141,89 @@ TEST_F(MissionPortalsTest, AMissionClearsEveryPortalAndNoneComesBackUntilItEnds)
     StepFrames(3);
     EXPECT_EQ(roater->liveCount(), 0);
     for (const Ref<GameObject>& portal : old)
-        EXPECT_FALSE(portal);
+        EXPECT_FALSE(portal && portal->activeInHierarchy());
+    EXPECT_EQ(roater->pooledCount(), 4);
     world->IsMissionOn = false;
     StepFrames(2);
     EXPECT_EQ(roater->liveCount(), 4);
+    EXPECT_EQ(roater->built(), 4u);  // the same four, woken again
+}
+
+// A portal as the city builds it: a trigger volume, its effect and the offer.
+Prefab OfferPortal() {
+    return Prefab{"OfferPortal", [](GameObject& root) {
+                      auto* box = root.AddComponent<BoxCollider>();
+                      box->SetSize(Vec3(4.0f));
+                      box->SetTrigger(true);
+                      GameObject* effect =
+                          root.engine().CreateGameObject("Portal", &root.transform());
+                      auto* trigger = root.AddComponent<MissionTrigger>();
+                      trigger->portal = effect;
+                      trigger->offer.Checkpooint = true;
+                  }};
+}
+
+TEST_F(MissionPortalsTest, APortalWokenFromThePoolOffersItsMissionAgainLikeANewOne) {
+    MissiontriggerRoater* roater = Roater(1, false);
+    roater->spawnPrefabs.push_back(OfferPortal());
+    StepFrames(2);
+    ASSERT_EQ(roater->liveCount(), 1);
+    GameObject* portal = roater->activePoints[0].Get();
+    auto* trigger = portal->GetComponent<MissionTrigger>();
+    const auto enterAndDecline = [&] {
+        player->transform().SetPosition(portal->transform().position() + Vec3(0.0f, 1.0f, 0.0f));
+        StepFrames(2);
+        EXPECT_EQ(trigger->playerInside(), 1);
+        EXPECT_FALSE(trigger->portal->activeSelf());
+        EXPECT_TRUE(offer->activeSelf());
+        EXPECT_FLOAT_EQ(timeScale(), 0.1f);
+        EXPECT_EQ(screens->OpenWoldData.MissionStatmentText->text(),
+                  trigger->offer.MissionStatement);
+        // Turned down: the panel goes and the clock runs again.
+        offer->SetActive(false);
+        engine->SetTimeScale(1.0f);
+    };
+    enterAndDecline();
+
+    // Driven off while still inside: the portal goes to the pool and wakes by the player.
+    player->transform().SetPosition(portal->transform().position() + Vec3(400.0f, 1.0f, 0.0f));
+    StepFrames(2);
+    ASSERT_EQ(roater->liveCount(), 1);
+    ASSERT_EQ(roater->activePoints[0].Get(), portal);
+    EXPECT_EQ(roater->built(), 1u);
+    EXPECT_LE(glm::distance(portal->transform().position(), player->transform().position()),
+              roater->spawnRadius + 1.0f);
+    EXPECT_EQ(trigger->playerInside(), 0);
+    EXPECT_TRUE(trigger->portal->activeSelf());
+    EXPECT_FLOAT_EQ(trigger->currentHeight(), 7.0f);
+    EXPECT_THAT(MissionOffer::DefaultCheckpointTitles(),
+                ::testing::Contains(trigger->offer.MissionStatement));
+    enterAndDecline();
+}
+
+TEST_F(MissionPortalsTest,
+       RotatingPortalsAroundADrivingPlayerBuildsNoneOnceEveryTemplateHasItsFew) {
+    MissiontriggerRoater* roater = Roater(3, false);
+    roater->spawnPrefabs.push_back(OfferPortal());
+    roater->spawnPrefabs.push_back(OfferPortal());
+    // Over the volumes (a bridge above them), so no offer is made: only the rotation counts.
+    player->transform().SetPosition(Vec3(0.0f, 8.0f, 0.0f));
+    const auto driveOn = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            player->transform().SetPosition(player->transform().position() +
+                                            Vec3(60.0f, 0.0f, 0.0f));
+            StepFrame(0.02);
+            if (player->transform().position().x > 400.0f)
+                player->transform().SetPosition(Vec3(-400.0f, 8.0f, 0.0f));
+        }
+    };
+    driveOn(200);  // every template has its few
+    const uint64_t built = roater->built();
+    const int live = roater->liveCount();
+    driveOn(100);
+    EXPECT_EQ(roater->built(), built);
+    EXPECT_EQ(roater->liveCount(), live);
+    EXPECT_GT(roater->pooledCount(), 0);
 }
 
 TEST_F(MissionPortalsTest,
