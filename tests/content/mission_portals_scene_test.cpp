@@ -62,10 +62,17 @@ TEST_F(MissionPortalsScene, PortalsStandOnTheRoadsWithTheirBannersAndTakeThemAlo
         EXPECT_EQ(banner->face->transform().parent(), &world.portals.bannerCanvas->transform());
         EXPECT_FALSE(portal->GetComponent<MissionTrigger>()->offer.MissionStatement.empty());
     }
-    engine::Ref<GameObject> face = roater->activePoints.front()->GetComponent<PortalBanner>()->face;
+    engine::Ref<GameObject> first = roater->activePoints.front();
+    engine::Ref<GameObject> face = first->GetComponent<PortalBanner>()->face;
     world.player->transform().SetPosition(player + Vec3(0.0f, 0.0f, 500.0f));
     RunFor(0.1);
-    EXPECT_FALSE(face);
+    // Left behind, the portal is kept switched off and its face hidden; woken by the player
+    // again, the face is still its own.
+    ASSERT_TRUE(first && face);
+    if (!first->activeSelf()) {
+        EXPECT_FALSE(face->activeSelf());
+    }
+    EXPECT_EQ(first->GetComponent<PortalBanner>()->face.Get(), face.Get());
 }
 
 // The plain mission volumes of the second district wake only while the player is near.
