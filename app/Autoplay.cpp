@@ -215,13 +215,18 @@ expect state player.mode == CarDriving
 }
 
 std::string BenchmarkScript() {
-    std::string script = std::string("# citydrive benchmark drive\n") + IntoTheCarScript();
+    // Every run drives the same drive: a full tank whatever the last run left in it, and no
+    // offer from a portal or mission spot on the way (it would hold the drive at a tenth of
+    // the clock). The portals and spots still come and go round the car.
+    std::string script =
+        std::string("# citydrive benchmark drive\ndelete-pref BlueRacerFuelCapacity\n") +
+        IntoTheCarScript() + "dev OffersOff\n";
     // Twelve seconds a lap: away down the road, brake, and back in reverse.
     const std::string lap = "hold key W " + std::to_string(int(kLapThrottleSeconds)) +
                             "\nhold key S " + std::to_string(int(kLapReverseSeconds)) + "\n";
     for (int i = 0; i < 10; ++i)
         script += lap;
-    script += "expect state player.mode == CarDriving\nquit\n";
+    script += "expect state player.mode == CarDriving\nexpect state time.scale == 1\nquit\n";
     return script;
 }
 

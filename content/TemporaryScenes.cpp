@@ -112,6 +112,16 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
         if (auto* roater = e->FindObjectOfType<MissiontriggerRoater>())
             roater->SetEnabled(true);
     });
+    // Offers held back: the portals and spots still come and go round the player, and
+    // driving through one offers nothing (the benchmark's drive); and back.
+    auto holdOffers = [](bool held) {
+        return [held] {
+            if (OpenWorldManager* open = OpenWorldManager::Instance.Get())
+                open->OffersHeld = held;
+        };
+    };
+    actions->Add("OffersOff", "Offers off", holdOffers(true));
+    actions->Add("OffersOn", "Offers on", holdOffers(false));
     // A lap portal the same way; and a hop to just before the running mission's next gate or
     // finish.
     actions->Add("LapPortalAhead", "Lap portal ahead", [e] {

@@ -2,11 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BuiltShape.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
+
+Collider::Collider() = default;
 
 Collider::~Collider() {
     if (world_ && record_ >= 0)
@@ -48,6 +51,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::ShapeChanged() {
+    ++shapeVersion_;
     if (world_)
         world_->ColliderChanged(*this);
 }

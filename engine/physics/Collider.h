@@ -3,13 +3,17 @@
 #include "engine/core/Component.h"
 #include "engine/core/Types.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
 namespace physics {
 struct BuiltShape;
-}
+struct KeptShape;
+}  // namespace physics
 
 // Base of the 3D colliders. An enabled collider on an active object is part of the physics
 // world: it moves with the nearest live rigid body up its parent chain, or is static when
@@ -18,6 +22,7 @@ struct BuiltShape;
 // query. The collider's offset from its rigid body is read when it is built.
 class Collider : public Behaviour {
   public:
+    Collider();
     ~Collider() override;
 
     bool isTrigger() const { return isTrigger_; }
@@ -45,8 +50,10 @@ class Collider : public Behaviour {
     // Static-only shapes (triangle meshes) refuse to be part of a moving body.
     virtual bool staticOnly() const { return false; }
 
-    // A shape value changed: rebuild before the next step or query.
+    // A shape value changed: rebuild before the next step or query (a shape built before it
+    // is never used again).
     void ShapeChanged();
+    uint32_t shapeVersion() const { return shapeVersion_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -57,6 +64,8 @@ class Collider : public Behaviour {
     float bounciness_ = 0.0f;
     PhysicsWorld* world_ = nullptr;
     int record_ = -1;
+    uint32_t shapeVersion_ = 0;
+    std::unique_ptr<physics::KeptShape> kept_;  // while switched off, for the next switch-on
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace engine {
 
@@ -246,6 +247,8 @@ void PhysicsWorld::ColliderDisabled(Collider& collider, bool sendExits) {
         return;
     impl_->DropPairsOf(index, sendExits);
     impl_->DetachShape(index);
+    if (sendExits)  // not when the collider is being freed
+        impl_->KeepShape(index, collider);
     impl_->FreeShape(index);
     collider.record_ = -1;
     if (sendExits && !impl_->dispatching)
@@ -407,7 +410,8 @@ void PhysicsWorld::Impl::DetachShape(int index) {
         world.removeCollisionObject(s.object.get());
         s.inWorld = false;
     }
-    s.object.reset();
+    if (s.object)
+        s.spare = std::move(s.object);
     if (s.body >= 0) {
         BodyRecord& b = bodies[size_t(s.body)];
         if (std::find(b.solids.begin(), b.solids.end(), index) != b.solids.end()) {
@@ -417,6 +421,18 @@ void PhysicsWorld::Impl::DetachShape(int index) {
         std::erase(b.triggers, index);
         s.body = -1;
     }
+}
+
+void PhysicsWorld::Impl::KeepShape(int index, Collider& collider) {
+    ShapeRecord& s = shapes[size_t(index)];
+    if (!s.built.shape && !s.spare)
+        return;
+    if (!collider.kept_)
+        collider.kept_ = std::make_unique<KeptShape>();
+    if (s.built.shape)
+        collider.kept_->built = std::move(s.built);
+    if (s.spare)
+        collider.kept_->object = std::move(s.spare);
 }
 
 void PhysicsWorld::Impl::FreeShape(int index) {
@@ -467,7 +483,20 @@ void PhysicsWorld::Impl::AttachShape(int index) {
         s.refused = true;
         return;
     }
-    s.built = collider->BuildShape(s.scale);
+    // The shape built last time serves again while nothing it was built from has changed.
+    KeptShape* kept = collider->kept_.get();
+    const uint32_t version = collider->shapeVersion();
+    if (!s.built.Fits(s.scale, version)) {
+        if (kept && kept->built.Fits(s.scale, version)) {
+            s.built = std::move(kept->built);
+        } else {
+            s.built = collider->BuildShape(s.scale);
+            s.built.scale = s.scale;
+            s.built.version = version;
+        }
+    }
+    if (kept)
+        kept->built = BuiltShape{};
     if (!s.built.shape) {
         s.refused = true;
         return;
@@ -497,8 +526,17 @@ void PhysicsWorld::Impl::AttachShape(int index) {
         }
         b.triggers.push_back(index);
     }
-    // Statics and triggers are objects of their own.
-    s.object = std::make_unique<btCollisionObject>();
+    // Statics and triggers are objects of their own: one taken out earlier is made new again
+    // in its own memory.
+    if (!s.spare && kept && kept->object)
+        s.spare = std::move(kept->object);
+    if (s.spare) {
+        s.object = std::move(s.spare);
+        s.object->~btCollisionObject();
+        new (s.object.get()) btCollisionObject();
+    } else {
+        s.object = std::make_unique<btCollisionObject>();
+    }
     btCollisionObject& o = *s.object;
     o.setCollisionShape(s.built.shape.get());
     o.setWorldTransform(pose);
@@ -687,7 +725,6 @@ void PhysicsWorld::Impl::Flush() {
             continue;
         rec.dirty = false;
         DetachShape(s);
-        rec.built = BuiltShape{};
         Collider* c = rec.collider.Get();
         if (c && c->isActiveAndEnabled())
             AttachShape(s);

@@ -50,6 +50,7 @@ struct ShapeRecord {
     int body = -1;  // owning body record; -1 for a static collider
     BuiltShape built;
     std::unique_ptr<btCollisionObject> object;  // statics and triggers have their own
+    std::unique_ptr<btCollisionObject> spare;   // taken out of the world, for the next attach
     bool inWorld = false;
     btTransform local = btTransform::getIdentity();  // shape pose in its body's object space
     int layer = 0;
@@ -210,6 +211,8 @@ struct PhysicsWorld::Impl {
     void RebuildBody(int body);
     void RemoveBody(int body);
     void FreeShape(int index);
+    // Hands the record's built shape and object to its switched-off collider.
+    void KeepShape(int index, Collider& collider);
     int FindBodyFor(const Transform& start) const;
     uint32_t MaskForLayers(uint32_t layerBits) const;
     bool IsTrigger(const btCollisionObject& object) const;

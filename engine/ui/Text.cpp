@@ -3,8 +3,8 @@
 
 namespace engine {
 
-void Text::SetText(std::string text) {
-    text_ = std::move(text);
+void Text::SetText(std::string_view text) {
+    text_.assign(text);
 }
 
 std::vector<TextRun> Text::runs() const {

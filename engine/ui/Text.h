@@ -35,7 +35,11 @@ class Text : public Graphic {
     float lineSpacing = 1.0f;
 
     const std::string& text() const { return text_; }
-    void SetText(std::string text);
+    // Copied into the text's own room, so a title set again and again allocates only when it
+    // outgrows every one before it.
+    void SetText(std::string_view text);
+    // Room for a text of `characters` bytes, so setting any text up to that allocates nothing.
+    void Reserve(size_t characters) { text_.reserve(characters); }
 
     // The styled runs to draw, from the text, colour, size and style above.
     std::vector<TextRun> runs() const;

@@ -36,6 +36,9 @@ class OpenWorldManager : public engine::Behaviour {
     engine::Ref<engine::GameObject> ALLCARS;  // the parked cars, hidden under the intro
 
     bool IsMissionOn = false;  // a mission is running
+    // A developer's switch: the portals and mission spots still come and go, but driving
+    // through one offers nothing (a timed drive or the benchmark must not stop for an offer).
+    bool OffersHeld = false;
     bool Checkpooint = false;  // it is (or the offer is) a checkpoint run
     bool LapTime = false;      // it is (or the offer is) a lap mission
     int TimeFade = 1000;       // ms of the fade on each side of the placement

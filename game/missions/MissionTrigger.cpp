@@ -58,7 +58,18 @@ const T* Draw(const std::vector<T>& table) {
 
 }  // namespace
 
+size_t MissionOffer::LongestTitle() const {
+    size_t longest = 0;
+    for (const auto* table : {&missionTitles, &checkpointTitles})
+        for (const std::string& title : *table)
+            longest = std::max(longest, title.size());
+    return longest;
+}
+
 void MissionOffer::DrawStatement() {
+    // Titles come and go with the pooled portals: the statement keeps room for the longest.
+    if (MissionStatement.capacity() < LongestTitle())
+        MissionStatement.reserve(LongestTitle());
     if (LapTime)
         if (const std::string* title = Draw(missionTitles))
             MissionStatement = *title;
@@ -92,10 +103,10 @@ Claim MissionOffer::Offer(Engine& engine) const {
 namespace {
 
 // An offer is made only outside a mission: a volume driven through during a run must not
-// rewrite the running mission's kind.
+// rewrite the running mission's kind. None while a developer holds the offers back either.
 bool MayOffer() {
     const OpenWorldManager* world = OpenWorldManager::Instance.Get();
-    return !world || !world->IsMissionOn;
+    return !world || (!world->IsMissionOn && !world->OffersHeld);
 }
 
 }  // namespace
@@ -142,6 +153,8 @@ void MissionTrigger::OnEnable() {
     RectTransform* canvas = CanvasTransform.Get();
     if (!built_) {
         built_ = true;
+        if (Text* banner = BannerNameText.Get())
+            banner->Reserve(offer.LongestTitle());
         if (canvas) {
             anchorAt_ = canvas->anchoredPosition();
             anchorScale_ = canvas->transform().localScale();
@@ -287,8 +300,6 @@ void MissiontriggerRoater::DestroyAt(size_t index) {
     if (GameObject* point = activePoints[index].Get()) {
         if (kind < spawnPrefabs.size()) {
             point->SetActive(false);
-            if (idle_.size() < spawnPrefabs.size())
-                idle_.resize(spawnPrefabs.size());
             idle_[kind].emplace_back(point);
         } else {
             engine().Destroy(point);  // not one of ours: put in the list by someone else
@@ -314,6 +325,11 @@ GameObject* MissiontriggerRoater::Spawn(size_t prefab, Vec3 at) {
     } else {
         point = engine().Instantiate(spawnPrefabs[prefab], at);
         ++built_;
+        if (idle_.size() < spawnPrefabs.size()) {
+            idle_.resize(spawnPrefabs.size());
+            builtOf_.resize(spawnPrefabs.size());
+        }
+        idle_[prefab].reserve(++builtOf_[prefab]);
     }
     // The kinds follow the points, whatever was pushed to the list meanwhile.
     activeKinds_.resize(activePoints.size(), spawnPrefabs.size());

@@ -53,6 +53,8 @@ struct MissionOffer {
     // Draws the title: a lap title first, then a checkpoint title over it when the offer has
     // both flags (so such an offer shows a checkpoint title).
     void DrawStatement();
+    // The length of the longest title either table holds (the room a title's text needs).
+    size_t LongestTitle() const;
     // "Price = $" and the amount in plain digits.
     static std::string PriceText(int amount);
     // Puts the game in the offered state: the open-world manager's kind flags, play hidden,
@@ -193,7 +195,10 @@ class MissiontriggerRoater : public engine::Behaviour {
     engine::GameObject* Spawn(size_t prefab, engine::Vec3 at);
 
     std::vector<size_t> activeKinds_;  // the template of each of activePoints
-    std::vector<std::vector<engine::Ref<engine::GameObject>>> idle_;  // per template
+    // Per template: the kept portals, with room for every one built (so keeping one never
+    // grows the list), and how many were built.
+    std::vector<std::vector<engine::Ref<engine::GameObject>>> idle_;
+    std::vector<size_t> builtOf_;
     uint64_t built_ = 0;
 
     float distance_ = 0.0f;

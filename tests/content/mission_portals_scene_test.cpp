@@ -1,14 +1,20 @@
 #include "content/ContentData.h"
 #include "content/GameplayWorld.h"
+#include "content/MissionPortals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HeapCounter.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SceneLighting.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiFactory.h"
 #include "game/core/PrefsManager.h"
+#include "game/gameplay/GameManager.h"
 #include "game/missions/MissionActivator.h"
 #include "game/missions/MissionTrigger.h"
 #include "game/missions/PortalBanner.h"
@@ -88,6 +94,49 @@ TEST_F(MissionPortalsScene, MissionSpotsShowOnlyNearThePlayer) {
     world.player->transform().SetPosition(spot->transform().position() + Vec3(0.0f, 6.0f, 0.0f));
     RunFor(3.2);
     EXPECT_TRUE(activator->Mission->activeSelf());
+}
+
+// The portals of every kind, as the roads get them, rotating round a player who drives on:
+// once every kind has its few kept, driving on switches them off and on again and allocates
+// nothing (the program's own allocation counter).
+TEST_F(MissionPortalsScene, AWarmPortalRotationAllocatesNothing) {
+    engine::log::SetEnabled(false);
+    constexpr int kRoad = 8;
+    GameObject* road = Create("Road");
+    road->SetLayer(kRoad);
+    road->transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+    road->AddComponent<engine::BoxCollider>()->SetSize(Vec3(2000.0f, 1.0f, 2000.0f));
+    GameObject* player = Create("Player");
+    player->SetTag("Player");
+    player->transform().SetPosition(Vec3(-600.0f, 1.0f, 0.0f));
+    GameObject* eye = Create("Camera", &player->transform());
+    eye->SetTag(engine::Camera::kMainCameraTag);
+    eye->AddComponent<engine::Camera>();
+    eye->transform().SetLocalPosition(Vec3(0.0f, 3.0f, -8.0f));
+    auto* manager = Create("GameManager")->AddComponent<GameManager>();
+    manager->TPSPlayer = player;
+    GameObject* canvas = engine::CreateCanvas(*engine, "PortalBanners");
+    auto* roater = Create("MissionPortals")->AddComponent<MissiontriggerRoater>();
+    roater->roadLayer = 1u << kRoad;
+    for (const PortalKind& kind : Content().openWorld.portals.kinds)
+        roater->spawnPrefabs.push_back(PortalPrefab(kind, &canvas->transform()));
+    // Along a road and back, a frame at a time, at 30 m/s.
+    const auto driveOn = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Vec3 at = player->transform().position() + Vec3(0.5f, 0.0f, 0.0f);
+            if (at.x > 600.0f)
+                at.x = -600.0f;
+            player->transform().SetPosition(at);
+            StepFrame();
+        }
+    };
+    driveOn(3 * 2400);  // three laps: every kind has its few
+    const uint64_t built = roater->built();
+    const uint64_t before = engine::heap::AllocationsOnThisThread();
+    driveOn(2400);
+    EXPECT_EQ(engine::heap::AllocationsOnThisThread() - before, 0u);
+    EXPECT_EQ(roater->built(), built);
+    EXPECT_GT(roater->pooledCount(), 0);
 }
 
 // Challenge modes 1 and 2 dress the whole city in their theme; free play and mode 0 keep the

@@ -251,6 +251,56 @@ TEST_F(PhysicsQueries, QueriesSeeNewCollidersAtOnceAndMovedOnesAfterTheStep) {
     EXPECT_FALSE(Physics::Raycast(*engine, Vec3(10, 0, 0), Vec3(0, 0, 1)));
 }
 
+// A collider switched off keeps its built shape for the next switch-on; whatever changed in
+// the meantime (size, place, scale, trigger flag, a body taking it up) still shows, and the
+// same switch-on twice over answers as the first.
+TEST_F(PhysicsQueries, AColliderSwitchedOffAndOnAgainAnswersForItsValuesThen) {
+    struct Case {
+        const char* change;
+        std::function<void(BoxCollider&)> whileOff;
+        float distance;  // to the hit along +Z from the origin; 0: no hit
+    };
+    const Case cases[] = {
+        {"nothing", [](BoxCollider&) {}, 4.5f},
+        {"size", [](BoxCollider& b) { b.SetSize(Vec3(3.0f)); }, 3.5f},
+        {"place", [](BoxCollider& b) { b.transform().SetPosition(Vec3(0, 0, 8)); }, 7.5f},
+        {"scale", [](BoxCollider& b) { b.transform().SetLocalScale(Vec3(5.0f)); }, 2.5f},
+        {"trigger", [](BoxCollider& b) { b.SetTrigger(true); }, 0.0f},
+        {"body",
+         [](BoxCollider& b) {
+             auto* body = b.gameObject().AddComponent<Rigidbody>();
+             body->SetKinematic(true);
+             b.transform().SetPosition(Vec3(0, 0, 6));
+         },
+         5.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        BoxCollider* box = Box("Box", Vec3(0, 0, 5), Vec3(1));
+        StepFrame(kStep);
+        for (int round = 0; round < 2; ++round) {
+            box->gameObject().SetActive(false);
+            StepFrame(kStep);
+            RaycastHit hit;
+            EXPECT_FALSE(Physics::Raycast(*engine, Vec3(0), Vec3(0, 0, 1), hit, 20.0f));
+            if (round == 0)
+                c.whileOff(*box);
+            box->gameObject().SetActive(true);
+            StepFrame(kStep);
+            const bool hits =
+                Physics::Raycast(*engine, Vec3(0), Vec3(0, 0, 1), hit, 20.0f,
+                                 Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+            EXPECT_EQ(hits, c.distance > 0.0f);
+            if (hits) {
+                EXPECT_EQ(hit.collider, box);
+                EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            }
+        }
+        engine->Destroy(&box->gameObject());
+        StepFrame(kStep);
+    }
+}
+
 TEST_F(PhysicsQueries, StaticTriangleMeshesAreHitAndRefusedOnBodies) {
     GameObject* go = Create("Ramp");
     auto* mesh = go->AddComponent<MeshCollider>();
