@@ -39,9 +39,9 @@ class StandIn : public engine::Behaviour, public kit::DamageReceiver {
 };
 
 // A 60 m square of pavement, no mesh until asked for.
-class PopulationTest : public engine::testing::EngineFixture {
+class PeopleAI : public engine::testing::EngineFixture {
   protected:
-    PopulationTest() : nav(std::make_unique<engine::NavSystem>(*engine)) {
+    PeopleAI() : nav(std::make_unique<engine::NavSystem>(*engine)) {
         GameObject* ground = Create("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::NavMeshSource>(
@@ -80,7 +80,7 @@ class PopulationTest : public engine::testing::EngineFixture {
 
 // ---- Walkers -------------------------------------------------------------------------------
 
-TEST_F(PopulationTest, AWalkerWithNoPointWaitsItsDelayThenWalksOnceThereIsOne) {
+TEST_F(PeopleAI, AWalkerWithNoPointWaitsItsDelayThenWalksOnceThereIsOne) {
     GameObject* go = Person("Walker", {0, 0, 0});
     auto* walker = go->AddComponent<AIControlITS>();
     walker->retryDelay = 2.0f;
@@ -106,7 +106,7 @@ TEST_F(PopulationTest, AWalkerWithNoPointWaitsItsDelayThenWalksOnceThereIsOne) {
 
 // ---- Pedestrian health ---------------------------------------------------------------------
 
-TEST_F(PopulationTest, APedestrianLosesHealthOnlyToThePlayerAtThresholdSpeed) {
+TEST_F(PeopleAI, APedestrianLosesHealthOnlyToThePlayerAtThresholdSpeed) {
     struct Case {
         const char* tag;
         float speed;
@@ -128,7 +128,7 @@ TEST_F(PopulationTest, APedestrianLosesHealthOnlyToThePlayerAtThresholdSpeed) {
     }
 }
 
-TEST_F(PopulationTest, APedestrianThatDiesFallsAsItsCharacterAndABareOneIsRemoved) {
+TEST_F(PeopleAI, APedestrianThatDiesFallsAsItsCharacterAndABareOneIsRemoved) {
     GameObject* person = Person("Pedestrian", {0, 0, 0});
     auto* health = person->AddComponent<HealthPedistren>();
     int died = 0;
@@ -153,7 +153,7 @@ TEST_F(PopulationTest, APedestrianThatDiesFallsAsItsCharacterAndABareOneIsRemove
 
 // ---- Talkers -------------------------------------------------------------------------------
 
-TEST_F(PopulationTest, ATalkerTurnsToThePlayerAndTalksOnlyWithinItsDistance) {
+TEST_F(PeopleAI, ATalkerTurnsToThePlayerAndTalksOnlyWithinItsDistance) {
     GameObject* go = Person("Talker", {0, 0, 0}, false);
     auto* npc = go->AddComponent<NPCController>();
     go->SetActive(true);
@@ -187,7 +187,7 @@ TEST_F(PopulationTest, ATalkerTurnsToThePlayerAndTalksOnlyWithinItsDistance) {
 
 // ---- Gang hide-outs ------------------------------------------------------------------------
 
-TEST_F(PopulationTest, TheManagerKeepsTwoHideoutsOutAndSwitchesOffWhenBothAreCleared) {
+TEST_F(PeopleAI, TheManagerKeepsTwoHideoutsOutAndSwitchesOffWhenBothAreCleared) {
     for (int points : {1, 2, 4}) {
         GameObject* managerObject = Create("Manager" + std::to_string(points));
         managerObject->SetActive(false);
@@ -219,7 +219,7 @@ TEST_F(PopulationTest, TheManagerKeepsTwoHideoutsOutAndSwitchesOffWhenBothAreCle
     }
 }
 
-TEST_F(PopulationTest, GangstersGoForThePlayerOnlyInsideTheirAreaAndTheirPunchesHurt) {
+TEST_F(PeopleAI, GangstersGoForThePlayerOnlyInsideTheirAreaAndTheirPunchesHurt) {
     Bake();
     GameObject* hideoutObject = Create("Hideout");
     hideoutObject->SetActive(false);
@@ -262,7 +262,7 @@ TEST_F(PopulationTest, GangstersGoForThePlayerOnlyInsideTheirAreaAndTheirPunches
 
 // ---- The player's melee and lock-on --------------------------------------------------------
 
-TEST_F(PopulationTest, ThePlayersPunchHurtsTheOneInFrontAndTheLockFollowsTheAttack) {
+TEST_F(PeopleAI, ThePlayersPunchHurtsTheOneInFrontAndTheLockFollowsTheAttack) {
     GameObject* playerObject = Create("Player");
     playerObject->SetTag("Player");
     playerObject->SetActive(false);
