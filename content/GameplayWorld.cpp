@@ -9,6 +9,7 @@
 #include "content/MissionPortals.h"
 #include "content/Missions.h"
 #include "content/Navigation.h"
+#include "content/People.h"
 #include "content/Scenery.h"
 #include "content/StreetFurniture.h"
 #include "content/Traffic.h"
@@ -40,10 +41,12 @@
 #include "game/missions/MissionTrigger.h"
 #include "game/missions/MissionVolumes.h"
 #include "game/missions/TPSTriggerManager.h"
+#include "game/population/vMaleeAutoLockOn.h"
 #include "game/vehicles/CarNitro.h"
 #include "game/vehicles/VehicleExtras.h"
 #include "kit/car/CarCamera.h"
 #include "kit/car/CarFactory.h"
+#include "kit/character/Combat.h"
 #include "kit/character/ThirdPersonCamera.h"
 #include "kit/character/ThirdPersonController.h"
 #include "kit/helicopter/HeliCamera.h"
@@ -108,6 +111,11 @@ OnFoot BuildPlayer(Engine& engine, const CityPlacement& start) {
     auto* follow = rig->AddComponent<kit::ThirdPersonCamera>();
     follow->target = &player->transform();
     controller->cameraTransform = &rig->transform();
+    // Punches (Fire1 or F), aims (Q), and the view locks on while it does.
+    auto* melee = player->AddComponent<kit::ShooterMeleeInput>();
+    melee->cameraMain = follow;
+    melee->cc = controller;
+    player->AddComponent<vMaleeAutoLockOn>()->tpInput = melee;
     player->AddComponent<TPSTriggerManager>();
     return {player, camera};
 }
@@ -292,6 +300,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
         if (piece.kind == CityPieceKind::Water && piece.object)
             piece.object->AddComponent<WaterTrigger>();
     CityPickups pickups = BuildCityPickups(engine, city);
+    BuildGangHideouts(engine, city);
     if (pickups.failVolume)
         pickups.failVolume->AddComponent<ForFail>();
     const OnFoot onFoot = BuildPlayer(engine, city.playerStart);

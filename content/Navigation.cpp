@@ -29,6 +29,9 @@ engine::NavMeshLoader* StartCityNavigation(engine::Engine&, const CityLayout& ci
         return nullptr;
     auto* loader = root->AddComponent<engine::NavMeshLoader>();
     loader->cacheDirectory = gCacheDirectory;
+    // People walk on it from the frame it comes: always the same frame, in a run and its
+    // replay alike (a cache load takes a fraction of this; a first bake may hold that frame).
+    loader->handOverFrames = kNavHandOverFrames;
     // One core is left to the frame, which goes on meanwhile.
     loader->settings.threads = std::max(1, int(std::thread::hardware_concurrency()) - 1);
     loader->Begin();

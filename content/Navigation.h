@@ -13,6 +13,10 @@ struct CityLayout;
 
 // Where the gameplay scenes keep their baked navigation meshes (the program sets
 // <data dir>/navmesh); empty, as it starts, bakes every time and stores nothing.
+// Frames from the city's request for its mesh to the hand-over (1.5 s at 60 frames a
+// second): the same frame in every run.
+inline constexpr int kNavHandOverFrames = 90;
+
 void SetNavMeshCacheDirectory(std::filesystem::path directory);
 const std::filesystem::path& NavMeshCacheDirectory();
 

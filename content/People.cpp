@@ -1,6 +1,7 @@
 #include "content/People.h"
 
 #include "content/ContentData.h"
+#include "content/city/CityLayout.h"
 #include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -9,10 +10,18 @@
 #include "engine/math/Random.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/population/AIControl.h"
+#include "game/population/GangsterSpawnerManager.h"
+#include "game/population/HealthPedistren.h"
+#include "game/population/NPCController.h"
 #include "kit/character/AICharacter.h"
 #include "kit/character/AIController.h"
+#include "kit/character/Combat.h"
 #include "kit/character/HumanoidFigure.h"
 #include "kit/data/DataFile.h"
+#include "kit/spawning/PooledSpawner.h"
 
 #include <cmath>
 #include <string>
@@ -143,12 +152,195 @@ PeopleTunings ReadPeopleTunings(const kit::data::DataNode& root) {
     t.trousers = colours("trousers");
     t.skins = colours("skins");
     looks.OnlyKnownKeys();
+    for (const kit::data::DataNode& n : root.Objects("templates", 1)) {
+        PersonTemplateData d;
+        d.name = n.String("name");
+        for (const PersonTemplateData& other : t.templates)
+            if (other.name == d.name)
+                n.Fail("name", "a second template named '" + d.name + "'");
+        d.control =
+            PersonTemplateData::Control(n.Choice("control", {"walker", "talker", "gangster"}));
+        d.health = n.Int("health", 1, 10000);
+        d.walkSpeed = n.Float("walkSpeed", 0.1, 5.0);
+        d.runSpeed = n.Float("runSpeed", d.walkSpeed, 10.0);
+        d.collisionForceThreshold = n.Float("collisionForceThreshold", 0.0, 200.0);
+        if (n.Has("shirts"))
+            for (const kit::data::DataNode& c : n.Objects("shirts", 1))
+                d.shirts.push_back(c.Color("color"));
+        switch (d.control) {
+            case PersonTemplateData::Control::Walker:
+                d.retryDelay = n.Float("retryDelay", 0.1, 60.0);
+                break;
+            case PersonTemplateData::Control::Talker:
+                d.talkDistance = n.Float("talkDistance", 0.5, 50.0);
+                d.turnThresholdAngle = n.Float("turnThresholdAngle", 0.0, 180.0);
+                break;
+            case PersonTemplateData::Control::Gangster:
+                d.punchDamage = n.Float("punchDamage", 0.0, 1000.0);
+                d.attackDistance = n.Float("attackDistance", 0.5, 5.0);
+                d.punchInterval = n.Float("punchInterval", 0.2, 10.0);
+                d.guardRadius = n.Float("guardRadius", 1.0, 100.0);
+                break;
+        }
+        n.OnlyKnownKeys();
+        t.templates.push_back(std::move(d));
+    }
+    for (std::string_view needed : {kWalkerTemplate, kTalkerTemplate, kGangsterTemplate})
+        if (!t.Template(needed))
+            root.Fail("templates", "no template named '" + std::string(needed) + "'");
+    for (const kit::data::DataNode& n : root.Objects("hideouts", 2)) {
+        GangHideoutData h;
+        h.secondDistrict = n.Choice("district", {"main", "second"}) == 1;
+        h.at = n.Vec2("at", 0.0, 1.0);
+        h.areaRadius = n.Float("areaRadius", 5.0, 200.0);
+        h.gangsters = n.Int("gangsters", 1, 16);
+        n.OnlyKnownKeys();
+        t.hideouts.push_back(h);
+    }
     const kit::data::DataNode dev = root.Object("developer");
     t.devWalkers = dev.Int("walkers", 1, 64);
     t.devSpawnRadius = dev.Float("spawnRadius", 2.0, 100.0);
     dev.OnlyKnownKeys();
     root.OnlyKnownKeys();
     return t;
+}
+
+const PersonTemplateData* PeopleTunings::Template(std::string_view name) const {
+    for (const PersonTemplateData& t : templates)
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
+GameObject* BuildPersonOf(Engine& engine, const PersonTemplateData& data, Vec3 position,
+                          Quat rotation, Transform* parent) {
+    static int looks = 0;
+    const int look = looks++;
+    const PeopleTunings& tunings = Content().people;
+    GameObject* person = engine.CreateGameObject(data.name, parent);
+    person->SetActive(false);
+    person->transform().SetPositionAndRotation(position, rotation);
+    kit::HumanoidLook dress;
+    dress.shirt = Pick(data.shirts.empty() ? tunings.shirts : data.shirts, look, dress.shirt);
+    dress.trousers = Pick(tunings.trousers, look / 2, dress.trousers);
+    dress.skin = Pick(tunings.skins, look / 3, dress.skin);
+    dress.height = 1.65f + 0.2f * float((look * 7) % 5) / 4.0f;
+    kit::HumanoidFigure::Build(*person, dress);
+    // What a vehicle runs into: a trigger, so a person never stops a car dead.
+    auto* body = person->AddComponent<Rigidbody>();
+    body->SetKinematic(true);
+    auto* capsule = person->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.3f);
+    capsule->SetHeight(1.75f);
+    capsule->SetCenter(Vec3(0.0f, 0.9f, 0.0f));
+    capsule->SetTrigger(true);
+
+    const bool walks = data.control != PersonTemplateData::Control::Talker;
+    if (walks) {
+        auto* agent = person->AddComponent<NavMeshAgent>();
+        agent->radius = tunings.agentRadius;
+        agent->height = 1.8f;
+    }
+    auto* character = person->AddComponent<kit::AICharacter>();
+    character->maxHealth = data.health;
+    if (walks) {
+        auto* controller = person->AddComponent<kit::AIController>();
+        controller->walkSpeed = data.walkSpeed;
+        controller->runSpeed = data.runSpeed;
+    }
+    auto* health = person->AddComponent<HealthPedistren>();
+    health->maxHealth = float(data.health);
+    health->collisionForceThreshold = data.collisionForceThreshold;
+    switch (data.control) {
+        case PersonTemplateData::Control::Walker: {
+            auto* control = person->AddComponent<AIControlITS>();
+            control->retryDelay = data.retryDelay;
+            break;
+        }
+        case PersonTemplateData::Control::Talker: {
+            auto* npc = person->AddComponent<NPCController>();
+            npc->talkDistance = data.talkDistance;
+            npc->turnThresholdAngle = data.turnThresholdAngle;
+            break;
+        }
+        case PersonTemplateData::Control::Gangster: {
+            auto* combat = person->AddComponent<kit::AICombatControl>();
+            combat->punchDamage = data.punchDamage;
+            combat->attackDistance = data.attackDistance;
+            combat->punchInterval = data.punchInterval;
+            auto* legs = person->AddComponent<CustomAi>();
+            legs->home = position;
+            legs->guardRadius = data.guardRadius;
+            break;
+        }
+    }
+    person->SetActive(true);
+    return person;
+}
+
+kit::SpawnTemplate PersonTemplate(std::string_view name) {
+    kit::SpawnTemplate t;
+    t.name = std::string(name);
+    const PersonTemplateData* data = Content().people.Template(name);
+    if (!data) {
+        std::string known;
+        for (const PersonTemplateData& d : Content().people.templates)
+            known += (known.empty() ? "" : ", ") + d.name;
+        log::Error("People: no person template named '{}' (people.json has {})", name, known);
+        return t;
+    }
+    const PersonTemplateData copy = *data;
+    t.make = [copy](Engine& engine, Vec3 position, Quat rotation, Transform* parent) {
+        return BuildPersonOf(engine, copy, position, rotation, parent);
+    };
+    return t;
+}
+
+GameObject* BuildGangHideouts(Engine& engine, const CityLayout& city) {
+    const PeopleTunings& tunings = Content().people;
+    const PersonTemplateData* gangster = tunings.Template(kGangsterTemplate);
+    GameObject* managerObject = engine.CreateGameObject("GangsterSpawnerManager");
+    managerObject->SetActive(false);
+    auto* manager = managerObject->AddComponent<GangsterSpawnerManager>();
+    int index = 0;
+    for (const GangHideoutData& h : tunings.hideouts) {
+        const engine::Bounds& box = h.secondDistrict ? city.secondDistrict : city.mainDistrict;
+        const Vec3 wanted(box.min().x + h.at.x * box.size().x, box.center.y,
+                          box.min().z + h.at.y * box.size().z);
+        // The nearest pavement place to the share asked for.
+        Vec3 centre = wanted;
+        float best = 1e30f;
+        for (const CityPlacement& p : city.pavementSpawnPoints) {
+            const float d = glm::length(Vec2(p.position.x - wanted.x, p.position.z - wanted.z));
+            if (d < best) {
+                best = d;
+                centre = p.position;
+            }
+        }
+        GameObject* hideout = engine.CreateGameObject("GangHideout" + std::to_string(++index),
+                                                      &managerObject->transform());
+        hideout->SetActive(false);
+        hideout->transform().SetPosition(centre);
+        auto* area = hideout->AddComponent<GangHideout>();
+        area->areaRadius = h.areaRadius;
+        for (int g = 0; g < h.gangsters && gangster; ++g) {
+            const float angle = float(g) * 6.2831853f / float(h.gangsters);
+            const Vec3 at = centre + Vec3(std::sin(angle), 0.0f, std::cos(angle)) * 2.0f;
+            GameObject* man =
+                BuildPersonOf(engine, *gangster, at,
+                              math::LookRotation(Vec3(std::sin(angle), 0.0f, std::cos(angle))),
+                              &hideout->transform());
+            if (auto* combat = man->GetComponent<kit::AICombatControl>()) {
+                combat->loseDistance = h.areaRadius * 1.5f;
+                area->Gangsters.push_back(combat);
+            }
+            if (auto* legs = man->GetComponent<CustomAi>())
+                legs->home = centre;
+        }
+        manager->PointsInCity.push_back(hideout);
+    }
+    managerObject->SetActive(true);
+    return managerObject;
 }
 
 GameObject* BuildPerson(Engine& engine, Vec3 at, int look, const PeopleTunings& tunings) {

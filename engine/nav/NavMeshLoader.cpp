@@ -6,6 +6,9 @@
 #include "engine/log/Log.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/time/Time.h"
+
+#include <memory>
 
 namespace engine {
 namespace {
@@ -28,6 +31,9 @@ void NavMeshLoader::Begin() {
         progress_->Cancel();
     ready_ = false;
     fromCache_ = false;
+    early_.reset();
+    waiting_ = true;
+    handOverFrame_ = handOverFrames > 0 ? time().frameCount + handOverFrames : -1;
     const uint64_t generation = ++generation_;
     NavSystem& nav = engine().GetOrCreateSystem<NavSystem>();
     NavGeometry geometry;
@@ -51,6 +57,32 @@ float NavMeshLoader::progress() const {
 void NavMeshLoader::Receive(uint64_t generation, NavBakeWorker::Result result) {
     if (generation != generation_)
         return;  // a newer Begin has its own request on the way
+    if (handOverFrame_ >= 0 && time().frameCount < handOverFrame_) {
+        early_ = std::move(result);  // kept for its frame
+        return;
+    }
+    HandOver(std::move(result));
+}
+
+void NavMeshLoader::Update() {
+    if (!waiting_ || handOverFrame_ < 0 || time().frameCount < handOverFrame_)
+        return;
+    handOverFrame_ = -1;
+    if (early_) {
+        // Handed over where a late one would be: in this frame's drain, after the updates.
+        auto result = std::make_shared<NavBakeWorker::Result>(std::move(*early_));
+        early_.reset();
+        engine().mainThread().Post([this, result] { HandOver(std::move(*result)); }, handle());
+        return;
+    }
+    // Its frame has come and the worker is still at it: this frame waits for it, and the
+    // frame's drain, after the updates, hands it over.
+    if (NavBakeWorker* worker = engine().FindSystem<NavBakeWorker>())
+        worker->WaitIdle();
+}
+
+void NavMeshLoader::HandOver(NavBakeWorker::Result result) {
+    waiting_ = false;
     if (!result.mesh) {
         log::Error("Navigation: '{}' has no mesh; its scene plays without one",
                    gameObject().name());

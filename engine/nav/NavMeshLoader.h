@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -26,6 +27,11 @@ class NavMeshLoader : public Behaviour {
   public:
     NavBakeSettings settings;
     std::filesystem::path cacheDirectory;  // empty: baked every time, nothing stored
+    // When above 0 the mesh is handed over exactly this many frames after Begin, never
+    // sooner or later: a result that comes early waits, and one still coming then holds that
+    // frame until it is there. Once people walk on the mesh, the frame it arrives in shapes
+    // the rest of the run, and a run and its replay must see it in the same one.
+    int handOverFrames = 0;
 
     void Begin();
     // 0..1 while loading or baking; 1 once handed over.
@@ -35,16 +41,21 @@ class NavMeshLoader : public Behaviour {
     uint64_t requests() const { return generation_; }
 
   protected:
+    void Update() override;
     void OnDestroy() override;
 
   private:
     void Receive(uint64_t generation, NavBakeWorker::Result result);
+    void HandOver(NavBakeWorker::Result result);
 
     std::shared_ptr<NavBakeProgress> progress_;
     uint64_t generation_ = 0;
     bool ready_ = false;
     bool fromCache_ = false;
     const NavMesh* handed_ = nullptr;
+    int64_t handOverFrame_ = -1;  // the frame the mesh is due in, or -1
+    bool waiting_ = false;        // Begun, not handed over yet
+    std::optional<NavBakeWorker::Result> early_;
 };
 
 }  // namespace engine

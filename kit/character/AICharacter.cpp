@@ -20,6 +20,29 @@ void AICharacter::Awake() {
     awake_ = true;
 }
 
+namespace {
+std::vector<engine::Ref<AICharacter>>& Registry() {
+    static std::vector<engine::Ref<AICharacter>> all;
+    return all;
+}
+}  // namespace
+
+const std::vector<engine::Ref<AICharacter>>& AICharacter::All() {
+    return Registry();
+}
+
+void AICharacter::OnEnable() {
+    auto& all = Registry();
+    std::erase_if(all, [](const engine::Ref<AICharacter>& r) { return !r.Get(); });
+    all.push_back(this);
+}
+
+void AICharacter::OnDisable() {
+    std::erase_if(Registry(), [this](const engine::Ref<AICharacter>& r) {
+        return !r.Get() || r.Get() == this;
+    });
+}
+
 void AICharacter::TakeDamage(float amount) {
     if (dead_ || !(amount > 0.0f) || !std::isfinite(amount))
         return;

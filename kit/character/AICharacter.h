@@ -3,6 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UiEvent.h"
+#include "kit/character/Combat.h"
+
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -18,7 +21,7 @@ class AIController;
 //
 // Health stays within 0..maxHealth. A dead character ignores damage; only health added back
 // (AddHealth, as a pool does when it revives a member) brings it to life again.
-class AICharacter : public engine::Behaviour {
+class AICharacter : public engine::Behaviour, public DamageReceiver {
   public:
     int maxHealth = 100;
     // When set, the AI controller and navigation agent are removed at death (a body that
@@ -32,11 +35,14 @@ class AICharacter : public engine::Behaviour {
     engine::UiEvent<float> onReceiveDamage;
 
     float currentHealth() const { return currentHealth_; }
-    bool isDead() const { return dead_; }
+    bool isDead() const override { return dead_; }
+    // The characters awake and enabled, of every engine (check `engine()`); entries may read
+    // empty once their character is gone.
+    static const std::vector<engine::Ref<AICharacter>>& All();
 
     // Damage of zero or less, non-finite, or on a dead character is ignored. Damage that
     // leaves the character alive plays the hit.
-    void TakeDamage(float amount);
+    void TakeDamage(float amount) override;
     // Adds health (negative amounts take it away, as damage); the result is kept within
     // 0..maxHealth, and a dead character with health above 0 lives again.
     void AddHealth(int amount);
@@ -51,6 +57,8 @@ class AICharacter : public engine::Behaviour {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     void Die();

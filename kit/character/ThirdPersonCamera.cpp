@@ -66,6 +66,13 @@ void ThirdPersonCamera::LateUpdate() {
         ResetBehind();
     AdoptOutsidePlacement();
     ReadOrbitInput();
+    if (const engine::Transform* locked = lockTarget.Get()) {
+        const Vec3 to = locked->position() - t->position();
+        if (glm::length(Vec3(to.x, 0.0f, to.z)) > 0.5f) {
+            const float wanted = std::atan2(to.x, to.z) * math::kRad2Deg;
+            yaw_ = math::MoveTowardsAngle(yaw_, wanted, lockTurnSpeed * time().deltaTime);
+        }
+    }
     Place();
 }
 

@@ -38,6 +38,9 @@ class ThirdPersonCamera : public engine::Behaviour {
     float orbitSpeed = 3.0f;         // degrees per unit of "Mouse X"/"Mouse Y"
     float stickOrbitSpeed = 120.0f;  // degrees per second at full gamepad deflection
     engine::Ref<engine::TouchPad> touchPad;
+    // A character the view is locked on: the orbit turns to keep it ahead.
+    engine::Ref<engine::Transform> lockTarget;
+    float lockTurnSpeed = 240.0f;  // degrees per second
 
     uint32_t collisionLayers = engine::Physics::DefaultRaycastLayers;
 

@@ -247,7 +247,15 @@ void ThirdPersonController::FixedUpdate() {
     }
     rb->SetVelocity(v);
 
-    if (wanted > 1e-3f) {
+    const engine::Transform* lookAt = strafeLookAt.Get();
+    const bool strafing =
+        !dead_ && lookAt && (lockInStrafe || locomotionType == LocomotionType::OnlyStrafe);
+    if (strafing) {
+        const Vec3 to = Planar(lookAt->position() - rb->position());
+        if (glm::length(to) > 1e-3f)
+            rb->SetRotation(
+                math::RotateTowards(rb->rotation(), math::LookRotation(to), turnSpeed * dt));
+    } else if (wanted > 1e-3f) {
         const engine::Quat facing = math::LookRotation(desired / wanted);
         rb->SetRotation(math::RotateTowards(rb->rotation(), facing, turnSpeed * dt));
     }

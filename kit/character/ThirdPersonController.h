@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiEvent.h"
+#include "kit/character/Combat.h"
 
 namespace engine {
 class Animator;
@@ -26,7 +27,10 @@ namespace kit {
 //
 // Animation parameters written to `animator` (or the first Animator on the object or below):
 // float "Speed" (ground speed, m/s), bool "Grounded", trigger "Jump", bool "Dead".
-class ThirdPersonController : public engine::Behaviour {
+// How the body turns as it moves: toward where it goes, or facing ahead (strafing).
+enum class LocomotionType { FreeWithStrafe, OnlyStrafe, OnlyFree };
+
+class ThirdPersonController : public engine::Behaviour, public DamageReceiver {
   public:
     // Movement, metres and seconds.
     float walkSpeed = 2.5f;
@@ -48,15 +52,22 @@ class ThirdPersonController : public engine::Behaviour {
     engine::Ref<engine::OnScreenStick> joystick;
     engine::Ref<engine::Animator> animator;
 
+    // Set while an action of its own plays (a punch): the lock-on leaves the view alone.
+    bool customAction = false;
+    LocomotionType locomotionType = LocomotionType::FreeWithStrafe;
+    // While set (and `strafeLookAt` is), the body faces `strafeLookAt` whichever way it moves.
+    bool lockInStrafe = false;
+    engine::Ref<engine::Transform> strafeLookAt;
+
     float maxHealth = 100.0f;
     // Raised once, when the character dies.
     engine::UiEvent<> onDeath;
 
     // ---- Health -------------------------------------------------------------------------
     float currentHealth() const { return currentHealth_; }
-    bool isDead() const { return dead_; }
+    bool isDead() const override { return dead_; }
     // Damage and healing of zero or less, or on a dead character, are ignored.
-    void TakeDamage(float amount);
+    void TakeDamage(float amount) override;
     void Heal(float amount);
     // Dies at once, whatever the health (a scene event that kills the character).
     void Kill();

@@ -1,3 +1,4 @@
+#include "content/Navigation.h"
 #include "content/Scenes.h"
 #include "content/SplashScene.h"
 #include "engine/app/DeveloperActions.h"
@@ -269,6 +270,8 @@ TEST_F(FirstLoad, TheOpenWorldGetsItsNavMeshWhenReadyAndALeftOneNever) {
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(worker.Step());
     StepFrame();
+    EXPECT_EQ(nav.navMesh(), nullptr) << "ready early, it waits for its frame";
+    RunFor(double(kNavHandOverFrames) / 60.0);
     ASSERT_NE(nav.navMesh(), nullptr);
     EXPECT_GT(nav.navMesh()->polygonCount(), 1000);
     const int pavement = engine::NavAreas::MaskOf(nav.GetAreaFromName("Walkable"));
