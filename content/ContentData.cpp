@@ -329,6 +329,7 @@ GameplayCanvasLayout ReadGameplayCanvasLayout(const DataNode& root) {
     l.stick = {stickPlace.anchor, stickPlace.at, stick.Float("radius", 1.0, kScreen)};
     stick.OnlyKnownKeys();
     l.jump = Place(onFoot, "jump");
+    l.dog = Place(onFoot, "dog");
     onFoot.OnlyKnownKeys();
 
     const DataNode car = root.Object("car");
@@ -487,6 +488,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.garage = ReadFile(directory / kGarageFile, &ReadGarage);
     data.phone = ReadFile(directory / kPhoneFile, &ReadPhone);
     data.people = ReadFile(directory / kPeopleFile, &ReadPeopleTunings);
+    data.dog = ReadFile(directory / kDogFile, &ReadDogTunings);
     // Missions and levels stand on the roads of the city the scenes generate.
     const RoadPlan roads = PlanRoads(CitySettings{});
     data.missions = ReadFile(directory / kMissionsFile,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/CutScenes.h"
+#include "content/Dog.h"
 #include "content/MenuData.h"
 #include "content/MissionData.h"
 #include "content/People.h"
@@ -226,6 +227,7 @@ struct GameplayCanvasLayout {
     WidgetPlace enterButton;  // every get-in button, in one place
     WidgetPlace phone;
     WidgetPlace garage;  // the garage button, on foot
+    WidgetPlace dog;     // the dog's throw button, on foot
 };
 
 // ---- garage.json: the garage's cars, where it stands and where cars are taken out ------
@@ -372,6 +374,7 @@ inline constexpr const char* kMapsFile = "maps.json";
 inline constexpr const char* kGarageFile = "garage.json";
 inline constexpr const char* kPhoneFile = "phone.json";
 inline constexpr const char* kPeopleFile = "people.json";
+inline constexpr const char* kDogFile = "dog.json";
 
 // ---- selection.json: the menu's selection items --------------------------------------
 
@@ -404,6 +407,7 @@ struct ContentData {
     GarageContent garage;
     PhoneContent phone;
     PeopleTunings people;
+    DogTunings dog;
     MissionsData missions;
     LevelsData levels;
     MenuContent menu;

@@ -2,6 +2,7 @@
 
 #include "content/CityPickups.h"
 #include "content/ContentData.h"
+#include "content/Dog.h"
 #include "content/GameplayCanvas.h"
 #include "content/GameplayPanels.h"
 #include "content/Garage.h"
@@ -191,6 +192,7 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     level->HeliCamera = built.vehicles.heliCamera->GetComponent<kit::HeliCamera>();
     level->TpsPlayer = built.player;
     level->coinBar = panels.coinBar;
+    built.dog = BuildDog(engine, *built.player, *screens, *level);
     // The player's own car: the one the mission acceptance puts an on-foot player in. It is
     // the selection item chosen in the menu, so it stands at that item's index; the other
     // items are not built, which keeps the scene's load and first frame light.

@@ -32,6 +32,7 @@ namespace citydrive::content {
 struct GameplayWorldObjects {
     engine::Ref<citydrive::GameplayContext> context;  // what the scene's managers share
     engine::Ref<engine::GameObject> player;
+    engine::Ref<engine::GameObject> dog;  // the companion at the character's right
     engine::Ref<engine::GameObject> tpsCamera;
     GameplayVehicles vehicles;
     engine::Ref<engine::GameObject> minimapCanvas;

@@ -198,6 +198,18 @@ std::vector<float> EngineHigh() {
     return EngineLayer(110.0, 12, 0.15, 0.05);
 }
 
+// A bark: a short voiced yelp that falls in pitch, with breath over it; two of them.
+std::vector<float> DogBark() {
+    Buffer b(0.62);
+    const Timbre voice{7, 1.1, false};
+    for (double t : {0.0, 0.3}) {
+        b.Tone(t, 0.16, 620.0, 380.0, 0.55, {0.006, 0.05, 0.04}, voice);
+        b.Tone(t, 0.16, 1240.0, 760.0, 0.18, {0.006, 0.04, 0.04});
+        b.Hiss(t, 0.12, 0.3, {0.003, 0.04, 0.03}, 0.45, false, static_cast<uint32_t>(53 + t * 10));
+    }
+    return std::move(b).Normalized(kPeak);
+}
+
 struct Entry {
     std::string_view name;
     engine::ClipLibrary::Recipe make;
@@ -220,6 +232,7 @@ constexpr Entry kSounds[] = {
     {sounds::kLevelFail, LevelFail},
     {sounds::kWheelTick, WheelTick},
     {sounds::kCoinCount, CoinCount},
+    {sounds::kDogBark, DogBark},
 };
 
 }  // namespace

@@ -29,6 +29,7 @@ inline constexpr std::string_view kLevelComplete = "LevelComplete";
 inline constexpr std::string_view kLevelFail = "LevelFail";
 inline constexpr std::string_view kWheelTick = "WheelTick";  // a peg against the pointer
 inline constexpr std::string_view kCoinCount = "CoinCount";  // coins counted up, 1.5 s
+inline constexpr std::string_view kDogBark = "DogBark";      // two barks, off to fetch
 }  // namespace sounds
 
 // Registers every sound of the game with `library`: the program does it at start-up, before

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/core/Companion.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/vehicles/BikeComponents.h"
@@ -136,8 +137,7 @@ void GameManager::Start() {
     Show(ui.MobileOnBtn, true);
     UiManagerObject_ZQ::SetGroupVisible(*ui.MetterForBike, false);
     if (LevelManager_ZQ* level = LevelManager_ZQ::instace.Get(); level && level->Dog && TPSPlayer)
-        level->Dog->transform().SetPositionAndRotation(TPSPlayer->transform().position(),
-                                                       TPSPlayer->transform().rotation());
+        PlaceCompanion(*level->Dog, TPSPlayer->transform());
     DefaultCamera = TpsCamera;
 }
 
@@ -309,14 +309,14 @@ class SwitchSteps {
         if (GameObject* dog = Dog())
             dog->SetActive(show);
     }
-    // The character steps out at `point`, the dog beside it.
+    // The character steps out at `point`, the dog at its right.
     bool PlaceCharacterAndDog(const Transform& point) {
         GameObject* player = Need(manager_.TPSPlayer, "TPSPlayer");
         if (!player)
             return false;
         PlaceAt(*player, point);
         if (GameObject* dog = Dog())
-            PlaceAt(*dog, point);
+            PlaceCompanion(*dog, player->transform());
         return true;
     }
 

@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/time/Async.h"
 #include "game/core/AdRequests.h"
+#include "game/core/Companion.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/OpenWorldManager.h"
@@ -43,8 +44,7 @@ void MoveOnFoot(GameManager& manager, const Transform& place) {
         PlaceOn(*manager.TpsCamera, place);
     LevelManager_ZQ* level = LevelManager_ZQ::instace.Get();
     if (level && level->Dog && manager.TPSPlayer)
-        level->Dog->transform().SetPositionAndRotation(manager.TPSPlayer->transform().position(),
-                                                       manager.TPSPlayer->transform().rotation());
+        PlaceCompanion(*level->Dog, manager.TPSPlayer->transform());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "kit/character/HumanoidFigure.h"
 
+#include "kit/character/FigureParts.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -72,11 +74,6 @@ namespace {
 
 constexpr float kTau = 6.2831853f;
 
-float Ease(float t) {
-    t = math::Clamp01(t);
-    return t * t * (3.0f - 2.0f * t);
-}
-
 // A stride: legs and arms swing opposite, the knee folds as the leg swings through.
 void Stride(HumanoidPose& p, float phase, float legs, float knees, float arms, float elbows) {
     const float s = std::sin(phase * kTau);
@@ -112,7 +109,7 @@ HumanoidPose PoseFor(std::string_view state, float t) {
         p.torsoYaw = 5.0f * breath;
     } else if (state == kSmoking) {
         // The right hand to the mouth now and then.
-        const float lift = Ease(1.0f - std::abs(cycle * 4.0f - 1.0f));
+        const float lift = EaseInOut(1.0f - std::abs(cycle * 4.0f - 1.0f));
         p.armSwing = {0.0f, 15.0f + 25.0f * lift};
         p.elbowBend = {8.0f, 40.0f + 95.0f * lift};
         p.headPitch = -3.0f * lift;
@@ -126,10 +123,10 @@ HumanoidPose PoseFor(std::string_view state, float t) {
     } else if (state == kPunch) {
         // Wind up, thrust the right fist out, draw it back.
         const float u = math::Clamp01(t);
-        const float thrust =
-            u < 0.3f ? 0.0f
-                     : Ease((u - 0.3f) / 0.25f) * (u > 0.7f ? Ease((1.0f - u) / 0.3f) : 1.0f);
-        const float windUp = u < 0.3f ? Ease(u / 0.3f) : 1.0f - Ease((u - 0.3f) / 0.25f);
+        const float thrust = u < 0.3f ? 0.0f
+                                      : EaseInOut((u - 0.3f) / 0.25f) *
+                                            (u > 0.7f ? EaseInOut((1.0f - u) / 0.3f) : 1.0f);
+        const float windUp = u < 0.3f ? EaseInOut(u / 0.3f) : 1.0f - EaseInOut((u - 0.3f) / 0.25f);
         p.armSwing = {20.0f, -20.0f * windUp + 85.0f * thrust};
         p.elbowBend = {90.0f, 110.0f * (1.0f - thrust)};
         p.torsoYaw = -15.0f * windUp + 20.0f * thrust;
@@ -137,7 +134,7 @@ HumanoidPose PoseFor(std::string_view state, float t) {
         p.kneeBend = {15.0f, 10.0f};
     } else if (state == kDeath) {
         // Falls on the back and lies still.
-        const float u = Ease(math::Clamp01(t));
+        const float u = EaseInOut(math::Clamp01(t));
         p.hipsPitch = 90.0f * u;
         p.hipsDrop = 1.0f * u;  // a share of the hips' height
         p.kneeBend = {40.0f * (1.0f - u) + 10.0f, 40.0f * (1.0f - u) + 20.0f};
@@ -172,11 +169,7 @@ const PartMeshes& Parts(Color skin) {
     const Color hair(0.15f, 0.1f, 0.07f, 1.0f);
     const Color shoe(0.08f, 0.08f, 0.08f, 1.0f);
     PartMeshes m;
-    auto make = [](const char* name, auto&& fill) {
-        engine::MeshBuilder b(name);
-        fill(b);
-        return std::shared_ptr<const Mesh>(b.Build());
-    };
+    const auto make = [](const char* name, auto&& fill) { return BuildPartMesh(name, fill); };
     m.pelvis = make("HumanPelvis", [](engine::MeshBuilder& b) {
         b.Painted();
         b.Box(Vec3(0.0f, -0.05f, 0.0f), Vec3(0.34f, 0.2f, 0.2f));
@@ -219,15 +212,7 @@ const PartMeshes& Parts(Color skin) {
     return built.back().second;
 }
 
-engine::Transform* Part(engine::Engine& engine, const char* name, engine::Transform& parent,
-                        Vec3 at, std::shared_ptr<const Mesh> mesh,
-                        std::shared_ptr<engine::Material> material) {
-    engine::GameObject* go = engine.CreateGameObject(name, &parent);
-    go->transform().SetLocalPosition(at);
-    go->AddComponent<engine::MeshFilter>(std::move(mesh));
-    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(material));
-    return &go->transform();
-}
+constexpr auto Part = AddFigurePart;
 
 // Forward-positive swing about the joint's sideways axis, then out to the side about its
 // forward axis (`side` -1 left, +1 right).

@@ -32,6 +32,7 @@ TEST(GameSoundsTest, EverySoundIsThereAudibleAndTheLoopsJoinCleanly) {
         {sounds::kMenuMusic, 8.0f, 8.0f, true},      {sounds::kGameplayMusic, 8.0f, 8.0f, true},
         {sounds::kLevelComplete, 1.0f, 4.0f, false}, {sounds::kLevelFail, 1.0f, 4.0f, false},
         {sounds::kWheelTick, 0.01f, 0.1f, false},    {sounds::kCoinCount, 1.5f, 1.5f, false},
+        {sounds::kDogBark, 0.3f, 1.0f, false},
     };
     EXPECT_EQ(library.names().size(), std::size(cases));
     for (const Case& c : cases) {
