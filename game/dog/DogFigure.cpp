@@ -208,8 +208,8 @@ const DogMeshes& Meshes(Color muzzle) {
     });
     m.ball = make("DogMouthBall", [](engine::MeshBuilder& b) {
         b.Painted();
-        b.Box(Vec3(0.0f), Vec3(0.065f), glm::angleAxis(0.785f, Vec3(0.577f, 0.577f, 0.577f)));
-        b.Box(Vec3(0.0f), Vec3(0.065f));
+        b.Box(Vec3(0.0f), Vec3(0.075f), glm::angleAxis(0.785f, Vec3(0.577f, 0.577f, 0.577f)));
+        b.Box(Vec3(0.0f), Vec3(0.075f));
     });
     built.emplace_back(muzzle, m);
     return built.back().second;
@@ -259,7 +259,7 @@ DogFigure* DogFigure::Build(engine::GameObject& owner, const DogLook& look) {
     }
     // The ball held across the front of the snout.
     engine::Transform* mouth =
-        Part(engine, "Mouth", *head, Vec3(0.0f, -0.03f, 0.2f), m.ball, ballLook);
+        Part(engine, "Mouth", *head, Vec3(0.0f, -0.045f, 0.225f), m.ball, ballLook);
     mouth->gameObject().SetActive(false);
     figure->mouth_ = mouth;
     if (!owner.GetComponent<engine::Animator>())
