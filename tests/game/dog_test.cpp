@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace citydrive {
 namespace {
@@ -101,6 +103,37 @@ class DogFetch : public engine::testing::EngineFixture {
     GameObject* button = nullptr;
     DogController* dog = nullptr;
 };
+
+// The dog keeps to the character's right at its pace, its legs going from a stand to a trot
+// to a run with the speed, and turns with it; beside a character that stands, it sits.
+TEST_F(DogFetch, ItTrotsAtTheRightAtTheCharactersPaceAndTurnsWithIt) {
+    engine::Animator* legs = dog->GetComponent<engine::Animator>();
+    ASSERT_NE(legs, nullptr);
+    struct Case {
+        float speed;  // m/s along +Z
+        std::string_view state;
+    };
+    const Case cases[] = {{1.4f, dog::kTrot}, {5.5f, dog::kRun}, {0.0f, dog::kSit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        for (int frame = 0; frame < 360; ++frame) {
+            character->transform().Translate(Vec3(0.0f, 0.0f, c.speed * float(kFrame)),
+                                             engine::Space::World);
+            StepFrame();
+        }
+        EXPECT_EQ(legs->currentStateName(), c.state);
+        const Vec3 offset = dog->transform().position() - character->transform().position();
+        EXPECT_NEAR(offset.x, 1.0f, 0.05f);
+        EXPECT_NEAR(offset.z, 0.0f, 0.05f);
+    }
+    // A quarter turn to the left: the dog's place swings round and it faces the new way.
+    character->transform().SetRotation(engine::math::Euler(Vec3(0.0f, -90.0f, 0.0f)));
+    RunFor(3.0);
+    const Vec3 offset = dog->transform().position() - character->transform().position();
+    EXPECT_NEAR(offset.x, 0.0f, 0.05f);
+    EXPECT_NEAR(offset.z, 1.0f, 0.05f);
+    EXPECT_GT(glm::dot(dog->transform().forward(), Vec3(-1.0f, 0.0f, 0.0f)), 0.98f);
+}
 
 // Wherever the ball lies (ahead, behind, already at the dog's paws), the dog runs to it, waits,
 // carries it back in its mouth and drops it at the character's right, and the button is back.
