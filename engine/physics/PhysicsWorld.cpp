@@ -336,6 +336,16 @@ void PhysicsWorld::WheelDisabled(WheelCollider& wheel) {
     wheel.grounded_ = false;
 }
 
+bool PhysicsWorld::BodyOfWheel(int record, Rigidbody*& body) const {
+    if (impl_->wheelsDirty || record < 0 || size_t(record) >= impl_->wheels.size())
+        return false;
+    const WheelRecord& w = impl_->wheels[size_t(record)];
+    if (!w.used)
+        return false;
+    body = w.body >= 0 ? impl_->bodies[size_t(w.body)].rigidbody.Get() : nullptr;
+    return w.body < 0 || body;
+}
+
 void PhysicsWorld::ComponentDestroyed(Component& component) {
     // Normally OnDisable has already taken them out; this covers components that were
     // freed without it.

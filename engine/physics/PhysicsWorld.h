@@ -108,6 +108,10 @@ class PhysicsWorld final : public EngineSystem {
     void BodyTeleported(Rigidbody& body);
     void WheelEnabled(WheelCollider& wheel);
     void WheelDisabled(WheelCollider& wheel);
+    // The rigid body the world has a wheel's record pushing (null: none), when that answer is
+    // current; false while a change waits for the next build (the wheel then looks up its
+    // parent chain itself).
+    bool BodyOfWheel(int record, Rigidbody*& body) const;
     struct Impl;
 
   private:

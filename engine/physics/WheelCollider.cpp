@@ -144,6 +144,9 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
+    // The world's answer from its last build; the walk only while a change waits for one.
+    if (Rigidbody* body = nullptr; world_ && world_->BodyOfWheel(record_, body))
+        return body;
     for (const Transform* t = &transform(); t; t = t->parent())
         for (const auto& component : t->gameObject().components())
             if (auto* rb = dynamic_cast<Rigidbody*>(component.get()))

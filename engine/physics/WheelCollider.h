@@ -61,6 +61,8 @@ class WheelCollider : public Behaviour {
     // Suspension compression of the last step, 0 (fully extended) .. suspensionDistance.
     float compression() const { return suspensionDistance_ - travel_; }
 
+    // The body the wheel pushes: the world's from its last build (no walk up the tree), the
+    // nearest live one up the parent chain while a change waits for the next build.
     Rigidbody* attachedRigidbody() const;
 
   protected:

@@ -190,6 +190,29 @@ TEST_F(PhysicsWheels, ACarAtRestSleepsAndCastsNoRaysUntilDrivenOrTouched) {
     EXPECT_GT(raysOver(1), 0u);
 }
 
+// A wheel names the body it pushes from the world's last build, and from its parent chain
+// while a change waits for the next: switched off, on, or a nearer body added, it is never
+// behind.
+TEST_F(PhysicsWheels, AWheelsBodyFollowsItsCarsBodiesAtOnce) {
+    Ground();
+    Car car = MakeCar(Vec3(0, 0.1f, 0));
+    WheelCollider* wheel = car.wheels[0];
+    Steps(2);
+    EXPECT_EQ(wheel->attachedRigidbody(), car.body);
+    car.body->SetEnabled(false);
+    EXPECT_EQ(wheel->attachedRigidbody(), nullptr);
+    Steps(1);
+    EXPECT_EQ(wheel->attachedRigidbody(), nullptr);
+    car.body->SetEnabled(true);
+    EXPECT_EQ(wheel->attachedRigidbody(), car.body);
+    Steps(1);
+    EXPECT_EQ(wheel->attachedRigidbody(), car.body);
+    auto* own = wheel->gameObject().AddComponent<Rigidbody>();
+    EXPECT_EQ(wheel->attachedRigidbody(), own);
+    Steps(1);
+    EXPECT_EQ(wheel->attachedRigidbody(), own);
+}
+
 TEST_F(PhysicsWheels, BrakesHoldACarStillOnASlope) {
     struct Case {
         float brake;
