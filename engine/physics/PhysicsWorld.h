@@ -12,6 +12,7 @@
 namespace engine {
 
 class Collider;
+class Joint;
 class Rigidbody;
 class WheelCollider;
 
@@ -108,6 +109,10 @@ class PhysicsWorld final : public EngineSystem {
     void BodyTeleported(Rigidbody& body);
     void WheelEnabled(WheelCollider& wheel);
     void WheelDisabled(WheelCollider& wheel);
+    void JointEnabled(Joint& joint);
+    void JointDisabled(Joint& joint);
+    void JointChanged(Joint& joint);
+    bool JointBuilt(const Joint& joint) const;
     struct Impl;
 
   private:
