@@ -61,6 +61,7 @@ ImpactsData ReadImpacts(const kit::data::DataNode& root) {
         props.Fail("resetAfter", "expected at least freezeAfter (" +
                                      std::to_string(d.props.freezeAfter) + "), found " +
                                      std::to_string(d.props.resetAfter));
+    d.props.knockSpeed = props.Float("knockSpeed", 0.0, 20.0);
     d.propMargin = props.Float("margin", 0.0, 3.0);
     props.OnlyKnownKeys();
     const size_t ramps = 16;  // the plaza has few; the scene checks the index against its own
@@ -228,6 +229,16 @@ void AddImpactDeveloperControls(Engine& engine, DeveloperActions& actions) {
             agent->SetEnabled(false);
         person->transform().SetRotation(math::LookRotation(-level));
     });
+    // The knock-loose furniture taken away (and back): a timed drive laid out before the
+    // furniture stood in the way cannot steer round it.
+    auto props = [e](bool on) {
+        return [e, on] {
+            for (AddRigidbody* prop : e->FindObjectsOfType<AddRigidbody>(true))
+                prop->gameObject().SetActive(on);
+        };
+    };
+    actions.Add("PropsOff", "Street furniture off", props(false));
+    actions.Add("PropsOn", "Street furniture on", props(true));
     // The car in use put 30 m before the first jump pad, facing it.
     actions.Add("JumpPadAhead", "Car before the jump pad", [e] {
         GameManager* manager = GameManager::Instance.Get();

@@ -54,14 +54,24 @@ bool AddRigidbody::loose() const {
     return body && body->isActiveAndEnabled();
 }
 
-void AddRigidbody::OnTriggerEnter(Collider& other) {
-    // Only what moves knocks a prop: not the ground, a volume or a walker's kinematic body.
+bool AddRigidbody::Knocks(const Collider& other) const {
+    // Only what moves knocks a prop: not the ground, a volume, a walker's kinematic body, nor
+    // a parked vehicle or a neighbouring prop that comes loose beside it.
     if (other.isTrigger())
-        return;
+        return false;
     const Rigidbody* body = other.attachedRigidbody();
-    if (!body || body->isKinematic() || &body->gameObject() == &gameObject())
-        return;
-    engine().async().Start(Hit(Ref<Collider>(&other)), handle());
+    return body && !body->isKinematic() && &body->gameObject() != &gameObject() &&
+           glm::length(body->velocity()) >= tunings.knockSpeed;
+}
+
+void AddRigidbody::OnTriggerEnter(Collider& other) {
+    if (Knocks(other))
+        engine().async().Start(Hit(Ref<Collider>(&other)), handle());
+}
+
+void AddRigidbody::OnTriggerStay(Collider& other) {
+    if (!GetComponent<Rigidbody>() && Knocks(other))
+        engine().async().Start(Hit(Ref<Collider>(&other)), handle());
 }
 
 Async AddRigidbody::Hit(Ref<Collider> hit) {

@@ -20,6 +20,7 @@ struct PropTunings {
     float carMass = 1500.0f;   // of a parked car
     float freezeAfter = 5.0f;  // seconds a prop knocked outside a mission moves before it freezes
     float resetAfter = 10.0f;  // seconds after the hit it is put back at its place
+    float knockSpeed = 0.5f;   // m/s below which a touch (a parked bike, a prop beside it) is none
 };
 
 // A street prop (a lamp, a bin, a bench, a hydrant, a parked car) that stands fixed until
@@ -47,8 +48,11 @@ class AddRigidbody : public engine::Behaviour {
     void Start() override;
     void OnDisable() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    // Something that came in slowly and speeds up inside still knocks the prop loose.
+    void OnTriggerStay(engine::Collider& other) override;
 
   private:
+    bool Knocks(const engine::Collider& other) const;
     engine::Async Hit(engine::Ref<engine::Collider> other);
     void Freeze();
     void PutBack();
