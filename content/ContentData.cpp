@@ -489,6 +489,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.phone = ReadFile(directory / kPhoneFile, &ReadPhone);
     data.people = ReadFile(directory / kPeopleFile, &ReadPeopleTunings);
     data.dog = ReadFile(directory / kDogFile, &ReadDogTunings);
+    data.impacts = ReadFile(directory / kImpactsFile, &ReadImpacts);
     // Missions and levels stand on the roads of the city the scenes generate.
     const RoadPlan roads = PlanRoads(CitySettings{});
     data.missions = ReadFile(directory / kMissionsFile,

@@ -2,6 +2,7 @@
 
 #include "content/CutScenes.h"
 #include "content/Dog.h"
+#include "content/Impacts.h"
 #include "content/MenuData.h"
 #include "content/MissionData.h"
 #include "content/People.h"
@@ -375,6 +376,7 @@ inline constexpr const char* kGarageFile = "garage.json";
 inline constexpr const char* kPhoneFile = "phone.json";
 inline constexpr const char* kPeopleFile = "people.json";
 inline constexpr const char* kDogFile = "dog.json";
+inline constexpr const char* kImpactsFile = "impacts.json";
 
 // ---- selection.json: the menu's selection items --------------------------------------
 
@@ -408,6 +410,7 @@ struct ContentData {
     PhoneContent phone;
     PeopleTunings people;
     DogTunings dog;
+    ImpactsData impacts;
     MissionsData missions;
     LevelsData levels;
     MenuContent menu;

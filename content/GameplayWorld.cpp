@@ -1,4 +1,5 @@
 #include "content/GameplayWorld.h"
+#include "content/Impacts.h"
 
 #include "content/CityPickups.h"
 #include "content/ContentData.h"
@@ -316,6 +317,9 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     built.hudNavigationCanvas = maps.hudNavigation;
     built.mapPath = maps.mapPath;
     BuildManagers(engine, city, built);
+    if (GameObject* managers = built.gameManager.Get())
+        if (auto* manager = managers->GetComponent<GameManager>())
+            BuildImpacts(engine, city, *manager);
     BuildCutScenes(engine, built);
     built.portals = BuildMissionPortals(engine, city);
     // The portals and the mission spots offer the open world's missions; a challenge level is

@@ -1,6 +1,7 @@
 #include "content/People.h"
 
 #include "content/ContentData.h"
+#include "content/Impacts.h"
 #include "content/city/CityLayout.h"
 #include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
@@ -274,6 +275,8 @@ GameObject* BuildPersonOf(Engine& engine, const PersonTemplateData& data, Vec3 p
             break;
         }
     }
+    // A vehicle that comes at it fast knocks it down.
+    GiveRunOver(*person);
     person->SetActive(true);
     return person;
 }
@@ -361,6 +364,8 @@ GameObject* BuildPerson(Engine& engine, Vec3 at, int look, const PeopleTunings& 
     auto* controller = person->AddComponent<kit::AIController>();
     controller->walkSpeed = tunings.walkSpeed;
     controller->runSpeed = tunings.runSpeed;
+    // A vehicle that comes at it fast knocks it down.
+    GiveRunOver(*person);
     person->SetActive(true);
     return person;
 }

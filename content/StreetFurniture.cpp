@@ -1,6 +1,7 @@
 #include "content/StreetFurniture.h"
 
 #include "content/ContentData.h"
+#include "content/Impacts.h"
 #include "content/Models.h"
 #include "content/Scenery.h"
 #include "content/city/CityLayout.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace citydrive::content {
@@ -28,8 +30,10 @@ namespace {
 struct FurniturePiece {
     const Mesh* model = nullptr;
     Mat4 local{1.0f};
-    Vec3 foot{0.0f};     // where it stands, from the block's centre
-    float reach = 0.0f;  // its half-width round `foot`
+    Vec3 foot{0.0f};                    // where it stands, from the block's centre
+    float reach = 0.0f;                 // its half-width round `foot`
+    std::optional<FurnitureKind> kind;  // what it is, when it can come loose
+    float heading = 0.0f;
 };
 
 // One block's furniture, centred on the pavement's top: the same for every block of a size.
@@ -54,7 +58,8 @@ std::vector<FurniturePiece> BlockPieces(float size, const FurniturePlacements& p
         for (int i = 0; i < lamps; ++i) {
             const float t = -usable * 0.5f + step * float(i);
             const Vec3 lamp = kerb + along * t;
-            pieces.push_back({StreetLampModel().get(), at(lamp, heading), lamp, 0.3f});
+            pieces.push_back({StreetLampModel().get(), at(lamp, heading), lamp, 0.3f,
+                              FurnitureKind::Lamp, heading});
             // A tree halfway to the next lamp.
             if (i + 1 < lamps) {
                 const Vec3 spot = kerb + along * (t + step * 0.5f);
@@ -62,24 +67,40 @@ std::vector<FurniturePiece> BlockPieces(float size, const FurniturePlacements& p
                     {TreeTrunkModel().get(),
                      glm::translate(Mat4(1.0f), spot + Vec3(0.0f, 1.3f * tree * 2.0f, 0.0f)) *
                          glm::scale(Mat4(1.0f), Vec3(0.35f, 1.3f * tree * 2.0f, 0.35f)),
-                     spot, 0.5f});
+                     spot, 0.5f, std::nullopt, heading});
                 pieces.push_back(
                     {TreeCrownModel().get(),
                      glm::translate(Mat4(1.0f), spot + Vec3(0.0f, 5.2f * tree * 1.6f, 0.0f)) *
                          glm::scale(Mat4(1.0f), Vec3(4.0f * tree * 1.6f)),
-                     spot, 0.5f});
+                     spot, 0.5f, std::nullopt, heading});
             }
         }
         // A hydrant near one corner, and a bench with its bin by the shop fronts mid-side.
         const Vec3 hydrant = kerb + along * (usable * 0.5f + 2.0f);
-        pieces.push_back({HydrantModel().get(), at(hydrant, heading), hydrant, 0.3f});
+        pieces.push_back({HydrantModel().get(), at(hydrant, heading), hydrant, 0.3f,
+                          FurnitureKind::Hydrant, heading});
         const Vec3 front = out * (half - place.benchInset);
-        pieces.push_back(
-            {BenchModel().get(), at(front + along * 1.5f, heading), front + along * 1.5f, 1.0f});
-        pieces.push_back(
-            {BinModel().get(), at(front - along * 0.2f, heading), front - along * 0.2f, 0.4f});
+        pieces.push_back({BenchModel().get(), at(front + along * 1.5f, heading),
+                          front + along * 1.5f, 1.0f, FurnitureKind::Bench, heading});
+        pieces.push_back({BinModel().get(), at(front - along * 0.2f, heading), front - along * 0.2f,
+                          0.4f, FurnitureKind::Bin, heading});
     }
     return pieces;
+}
+
+// The shared model a piece draws (the lookup the block builders already made).
+std::shared_ptr<const Mesh> ModelOf(FurnitureKind kind) {
+    switch (kind) {
+        case FurnitureKind::Lamp:
+            return StreetLampModel();
+        case FurnitureKind::Bin:
+            return BinModel();
+        case FurnitureKind::Bench:
+            return BenchModel();
+        case FurnitureKind::Hydrant:
+            return HydrantModel();
+    }
+    return nullptr;
 }
 
 std::shared_ptr<const Mesh> Merge(const std::vector<const FurniturePiece*>& pieces) {
@@ -117,6 +138,7 @@ std::vector<FurnitureClearway> SpawnClearways(const CityLayout& city,
 
 void PlaceStreetFurniture(Engine& engine, const CityLayout& city) {
     const FurniturePlacements& place = Content().placements.furniture;
+    const std::vector<FurnitureKind>& knockable = Content().impacts.knockable;
     const std::vector<FurnitureClearway> clearways = SpawnClearways(city, place);
     static std::map<std::string, std::shared_ptr<const Mesh>> shared;
     GameObject* root = engine.CreateGameObject("StreetFurniture");
@@ -131,18 +153,34 @@ void PlaceStreetFurniture(Engine& engine, const CityLayout& city) {
         const Vec3 centre(piece.bounds.center.x, piece.bounds.max().y, piece.bounds.center.z);
         const std::vector<FurniturePiece> pieces = BlockPieces(size.x, place);
         std::vector<const FurniturePiece*> kept;
+        std::vector<const FurniturePiece*> loose;
+        size_t fixedCount = 0;
         for (const FurniturePiece& p : pieces) {
+            const bool knocks =
+                p.kind && std::find(knockable.begin(), knockable.end(), *p.kind) != knockable.end();
+            fixedCount += knocks ? 0 : 1;
             bool clear = true;
             for (const FurnitureClearway& way : clearways)
                 clear = clear &&
                         LevelDistance(centre + p.foot, way.from, way.to) >= way.radius + p.reach;
             if (clear)
-                kept.push_back(&p);
+                (knocks ? loose : kept).push_back(&p);
         }
+        // What can come loose stands on its own, a body of its own; the rest is one mesh.
+        GameObject* block =
+            engine.CreateGameObject(fmt::format("Furniture{}", index++), &root->transform());
+        block->transform().SetPosition(centre);
+        for (const FurniturePiece* p : loose)
+            BuildKnockableProp(engine, block->transform(), *p->kind, ModelOf(*p->kind),
+                               centre + Vec3(p->local[3]), p->heading, kCitySceneryLayer);
         std::shared_ptr<const Mesh> mesh;
-        if (kept.size() == pieces.size()) {
-            const std::string key = fmt::format("{} {} {} {} {}", size.x, place.lampSpacing,
-                                                place.kerbInset, place.benchInset, place.treeScale);
+        if (kept.size() == fixedCount) {
+            int loosened = 0;  // the kinds left out of the merge
+            for (FurnitureKind k : knockable)
+                loosened |= 1 << int(k);
+            const std::string key =
+                fmt::format("{} {} {} {} {} {}", size.x, place.lampSpacing, place.kerbInset,
+                            place.benchInset, place.treeScale, loosened);
             auto it = shared.find(key);
             if (it == shared.end())
                 it = shared.emplace(key, Merge(kept)).first;
@@ -151,9 +189,6 @@ void PlaceStreetFurniture(Engine& engine, const CityLayout& city) {
             // A block by a spawn place gets its own mesh, without what stood in the way.
             mesh = Merge(kept);
         }
-        GameObject* block =
-            engine.CreateGameObject(fmt::format("Furniture{}", index++), &root->transform());
-        block->transform().SetPosition(centre);
         // Drawn as near as the city's other small pieces are.
         block->SetLayer(kCitySceneryLayer);
         block->AddComponent<MeshFilter>(std::move(mesh));

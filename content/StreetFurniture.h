@@ -27,9 +27,10 @@ std::vector<FurnitureClearway> SpawnClearways(const CityLayout& city,
                                               const FurniturePlacements& place);
 
 // Street lamps, trees, benches, bins and hydrants round every block's pavement, as the
-// placements file spaces them. Looks only: they have no colliders, so neither walkers nor
-// traffic are changed by them. Each block's furniture is one merged mesh, shared by every
-// block of the same size (but those by a spawn place), so the city's adds few draw calls.
+// placements file spaces them. The kinds impacts.json names as knockable stand each on its
+// own, with colliders, and come loose when hit (the walkers' mesh is baked without them); the
+// rest (the trees) is one merged mesh per block, shared by every block of the same size (but
+// those by a spawn place), so the city's adds few draw calls.
 void PlaceStreetFurniture(engine::Engine& engine, const CityLayout& city);
 
 }  // namespace citydrive::content

@@ -3,6 +3,8 @@
 
 #include "content/TemporaryScenes.h"
 
+#include "content/Impacts.h"
+
 #include "content/FortuneWheelScreen.h"
 #include "content/GameplayPanels.h"
 #include "content/GameplayPlaces.h"
@@ -130,6 +132,7 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
     });
     actions->Add("NextTarget", "To the next gate or objective", [e] { HopToNextTarget(*e); });
     AddPeopleDeveloperControls(engine, *actions);
+    AddImpactDeveloperControls(engine, *actions);
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });
     actions->Add("StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound));

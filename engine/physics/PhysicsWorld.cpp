@@ -71,6 +71,8 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (JointRecord& j : joints)
+        DropJoint(j);
     for (ShapeRecord& s : shapes)
         if (s.object && s.inWorld)
             world.removeCollisionObject(s.object.get());
@@ -98,6 +100,11 @@ PhysicsWorld::~PhysicsWorld() {
         if (WheelCollider* wheel = w.wheel.Get()) {
             wheel->world_ = nullptr;
             wheel->record_ = -1;
+        }
+    for (JointRecord& j : impl_->joints)
+        if (Joint* joint = j.joint.Get()) {
+            joint->world_ = nullptr;
+            joint->record_ = -1;
         }
     impl_->engine.RemoveSystem(this);
 }
@@ -351,10 +358,130 @@ void PhysicsWorld::ComponentDestroyed(Component& component) {
     // freed without it.
     if (auto* c = dynamic_cast<Collider*>(&component))
         ColliderDisabled(*c);
+    else if (auto* j = dynamic_cast<Joint*>(&component))
+        JointDisabled(*j);
     else if (auto* rb = dynamic_cast<Rigidbody*>(&component))
         BodyDisabled(*rb);
     else if (auto* w = dynamic_cast<WheelCollider*>(&component))
         WheelDisabled(*w);
+}
+
+void PhysicsWorld::JointEnabled(Joint& joint) {
+    if (joint.record_ >= 0)
+        return;
+    int index;
+    if (!impl_->freeJoints.empty()) {
+        index = impl_->freeJoints.back();
+        impl_->freeJoints.pop_back();
+    } else {
+        index = int(impl_->joints.size());
+        impl_->joints.emplace_back();
+    }
+    JointRecord& j = impl_->joints[size_t(index)];
+    j.used = true;
+    j.joint = Ref<Joint>(&joint);
+    joint.world_ = this;
+    joint.record_ = index;
+    impl_->jointsPending = true;
+}
+
+void PhysicsWorld::JointDisabled(Joint& joint) {
+    const int index = joint.record_;
+    if (index < 0)
+        return;
+    JointRecord& j = impl_->joints[size_t(index)];
+    impl_->DropJoint(j);
+    j = JointRecord{};
+    impl_->freeJoints.push_back(index);
+    joint.record_ = -1;
+}
+
+void PhysicsWorld::JointChanged(Joint& joint) {
+    if (joint.record_ < 0)
+        return;
+    impl_->DropJoint(impl_->joints[size_t(joint.record_)]);
+    impl_->jointsPending = true;
+}
+
+bool PhysicsWorld::JointBuilt(const Joint& joint) const {
+    if (joint.record_ < 0)
+        return false;
+    impl_->Flush();
+    return impl_->joints[size_t(joint.record_)].constraint != nullptr;
+}
+
+void PhysicsWorld::Impl::DropJoint(JointRecord& j) {
+    if (j.constraint) {
+        world.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+        // What the joint held may now fall.
+        for (int b : {j.bodyA, j.bodyB})
+            if (b >= 0 && bodies[size_t(b)].body)
+                bodies[size_t(b)].body->activate(true);
+    }
+    j.bodyA = j.bodyB = -1;
+}
+
+void PhysicsWorld::Impl::DropJointsOf(int body) {
+    for (JointRecord& j : joints)
+        if (j.constraint && (j.bodyA == body || j.bodyB == body)) {
+            DropJoint(j);
+            jointsPending = true;
+        }
+}
+
+void PhysicsWorld::Impl::BuildJoints() {
+    jointsPending = false;
+    for (JointRecord& j : joints)
+        if (j.used && !j.constraint)
+            BuildJoint(j);
+}
+
+bool PhysicsWorld::Impl::BuildJoint(JointRecord& j) {
+    Joint* joint = j.joint.Get();
+    if (!joint || !joint->isActiveAndEnabled())
+        return false;
+    // A body counts once it is built and in the world.
+    auto recordOf = [this](const Rigidbody* rb) {
+        if (!rb || !rb->isActiveAndEnabled() || rb->record_ < 0)
+            return -1;
+        const BodyRecord& b = bodies[size_t(rb->record_)];
+        return b.body && b.inWorld ? rb->record_ : -1;
+    };
+    const int a = recordOf(joint->GetComponent<Rigidbody>());
+    if (a < 0)
+        return false;
+    int b = -1;
+    if (joint->hasConnectedBody_) {
+        b = recordOf(joint->connectedBody_.Get());
+        if (b < 0 || b == a)
+            return false;
+    }
+    if (!joint->restCaptured_)
+        joint->CaptureRestPose();
+    BodyRecord& bodyA = bodies[size_t(a)];
+    const Vec3 scaleA = joint->transform().lossyScale();
+    const btTransform frameA = btTransform(btQuaternion::getIdentity(), ToBt(-bodyA.com)) *
+                               ToBt(joint->anchor_ * scaleA, joint->FrameRotation());
+    btRigidBody* other = &btTypedConstraint::getFixedBody();
+    btTransform frameB = ToBt(joint->connectedAnchor_, joint->connectedFrame_);
+    if (b >= 0) {
+        BodyRecord& bodyB = bodies[size_t(b)];
+        other = bodyB.body.get();
+        const Vec3 scaleB = bodyB.rigidbody->transform().lossyScale();
+        frameB = btTransform(btQuaternion::getIdentity(), ToBt(-bodyB.com)) *
+                 ToBt(joint->connectedAnchor_ * scaleB, joint->connectedFrame_);
+    }
+    j.constraint = joint->Build(*bodyA.body, *other, frameA, frameB);
+    if (!j.constraint)
+        return false;
+    j.bodyA = a;
+    j.bodyB = b;
+    world.addConstraint(j.constraint.get(), !joint->enableCollision_);
+    bodyA.body->activate(true);
+    if (b >= 0)
+        other->activate(true);
+    return true;
 }
 
 // ---- Building --------------------------------------------------------------------------
@@ -401,6 +528,7 @@ void PhysicsWorld::Impl::TakeOut(int index) {
         return;
     b.rebuilding = true;
     rebuildBodies.push_back(index);
+    DropJointsOf(index);
     if (b.body && b.inWorld) {
         world.removeRigidBody(b.body.get());
         b.inWorld = false;
@@ -452,6 +580,7 @@ void PhysicsWorld::Impl::FreeShape(int index) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(int index) {
+    DropJointsOf(index);
     BodyRecord& b = bodies[size_t(index)];
     if (b.body && b.inWorld)
         world.removeRigidBody(b.body.get());
@@ -700,6 +829,7 @@ void PhysicsWorld::Impl::RebuildBody(int index) {
     ++addedSinceOptimize;
     b.inWorld = true;
     t.hasChanged = false;
+    jointsPending = true;
 
     // Triggers riding on the body follow it from their offsets.
     for (int s : b.triggers)
@@ -714,7 +844,7 @@ void PhysicsWorld::Impl::Rebalance() {
 
 void PhysicsWorld::Impl::Flush() {
     if (dirtyShapes.empty() && dirtyBodies.empty() && rebuildBodies.empty() && !wheelsDirty &&
-        !orderDirty)
+        !orderDirty && !jointsPending)
         return;
     const int addedBeforeFlush = addedSinceOptimize;
     // Bodies that change are taken out first, so no shape is freed under a live compound.
@@ -746,6 +876,8 @@ void PhysicsWorld::Impl::Flush() {
     for (int b : rebuild)
         if (bodies[size_t(b)].used)
             RebuildBody(b);
+    if (jointsPending)
+        BuildJoints();
 
     if (wheelsDirty) {
         wheelsDirty = false;

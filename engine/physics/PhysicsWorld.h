@@ -12,6 +12,7 @@
 namespace engine {
 
 class Collider;
+class Joint;
 class Rigidbody;
 class WheelCollider;
 
@@ -112,6 +113,10 @@ class PhysicsWorld final : public EngineSystem {
     // current; false while a change waits for the next build (the wheel then looks up its
     // parent chain itself).
     bool BodyOfWheel(int record, Rigidbody*& body) const;
+    void JointEnabled(Joint& joint);
+    void JointDisabled(Joint& joint);
+    void JointChanged(Joint& joint);
+    bool JointBuilt(const Joint& joint) const;
     struct Impl;
 
   private:

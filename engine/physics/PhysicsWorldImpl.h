@@ -8,6 +8,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -84,6 +85,14 @@ struct BodyRecord {
     float restSeconds = 0.0f;  // a body on wheels: how long it has stood still, undriven
     btTransform wheelPose = btTransform::getIdentity();  // a kinematic one: at its last wheel step
     bool wheelPoseKnown = false;
+};
+
+// A joint and its constraint, built while both of its bodies are in the world.
+struct JointRecord {
+    bool used = false;
+    Ref<Joint> joint;
+    std::unique_ptr<btTypedConstraint> constraint;
+    int bodyA = -1, bodyB = -1;  // body records it was built on; -1 for the world
 };
 
 struct WheelRecord {
@@ -165,6 +174,9 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<physics::WheelRecord> wheels;
     std::vector<int> freeWheels;
+    std::vector<physics::JointRecord> joints;
+    std::vector<int> freeJoints;
+    bool jointsPending = false;  // some enabled joint may be buildable now
 
     std::vector<int> dirtyShapes;
     std::vector<int> dirtyBodies;                // to create or rebuild
@@ -210,6 +222,11 @@ struct PhysicsWorld::Impl {
     void AttachShape(int index);
     void RebuildBody(int body);
     void RemoveBody(int body);
+    // Joints: built after the bodies; a body leaving or rebuilt takes its joints out first.
+    void BuildJoints();
+    bool BuildJoint(physics::JointRecord& record);
+    void DropJoint(physics::JointRecord& record);
+    void DropJointsOf(int body);
     void FreeShape(int index);
     // Hands the record's built shape and object to its switched-off collider.
     void KeepShape(int index, Collider& collider);
