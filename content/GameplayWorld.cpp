@@ -54,6 +54,7 @@
 #include "kit/hud/HUDNavigationSystem.h"
 #include "kit/minimap/MinimapCanvas.h"
 #include "kit/motorbike/BikeCamera.h"
+#include "kit/traffic/TrafficPedestrians.h"
 
 #include <algorithm>
 #include <memory>
@@ -97,6 +98,8 @@ OnFoot BuildPlayer(Engine& engine, const CityPlacement& start) {
     player->transform().SetPositionAndRotation(start.position + Vec3(0.0f, 0.05f, 0.0f),
                                                start.rotation);
     auto* controller = player->AddComponent<kit::ThirdPersonController>();
+    // Cars stop for the player on a crossing as for anyone.
+    player->AddComponent<kit::CrossingWalker>();
     // The body the player sees: a capsule standing on the controller's feet.
     auto look = std::make_shared<Material>("Player");
     look->color = Color(0.95f, 0.55f, 0.15f, 1.0f);
