@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Inspectable.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/input/Input.h"
@@ -63,6 +64,17 @@ void UpdateTarget::OnTriggerExit(Collider& other) {
 }
 
 // ---- hornbtn ----------------------------------------------------------------------------------
+
+const InspectableType* hornbtn::inspectable() const {
+    static const InspectableType type{
+        "hornbtn", {Field<hornbtn>("sounding", [](const hornbtn& h) { return h.sounding(); })}};
+    return &type;
+}
+
+bool hornbtn::sounding() const {
+    const AudioSource* source = horn.Get();
+    return source && source->isPlaying();
+}
 
 void hornbtn::playhorn() {
     if (AudioSource* source = horn.Get())

@@ -39,7 +39,10 @@ class UpdateTarget : public engine::Behaviour {
 // does the same while the button is on screen.
 class hornbtn : public engine::Behaviour {
   public:
+    const engine::InspectableType* inspectable() const override;
+
     engine::Ref<engine::AudioSource> horn;
+    bool sounding() const;  // the horn is playing
 
     void playhorn();
     void stophorn();
