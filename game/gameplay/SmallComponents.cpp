@@ -17,7 +17,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/PlayerStatus.h"
 #include "game/gameplay/GameManager.h"
-#include "kit/character/AIController.h"
+#include "game/gameplay/PlayerContact.h"
+#include "kit/character/Combat.h"
 
 namespace citydrive {
 
@@ -41,26 +42,43 @@ void Switch(const std::vector<Ref<Behaviour>>& behaviours, bool state) {
 // ---- UpdateTarget -----------------------------------------------------------------------------
 
 void UpdateTarget::OnTriggerStay(Collider& other) {
-    if (other.gameObject().tag() != kPlayerTag)
+    if (!IsPlayerCollider(other, kPlayerTag))
         return;
+    inside_ = seen_ = true;
     GameManager* game = GameManager::Instance.Get();
     if (!game)
         return;
     GameObject* chased = game->TpsStatus != PlayerStatus::ThirdPerson ? game->CurrentCar.Get()
                                                                       : game->TPSPlayer.Get();
-    if (!chased)
+    // Something they cannot hurt (a vehicle without a health of the character kit's kind)
+    // they would drop at once and take again every step: they leave it be.
+    if (!chased || !kit::CanBeHurt(*chased))
         return;
-    for (const Ref<kit::AIController>& g : Gangsters)
-        if (kit::AIController* gangster = g.Get())
-            gangster->target = &chased->transform();
+    for (const Ref<kit::AICombatControl>& g : Gangsters)
+        if (kit::AICombatControl* gangster = g.Get(); gangster && gangster->isActiveAndEnabled())
+            if (gangster->currentTarget() != &chased->transform())
+                gangster->SetCurrentTarget(&chased->transform());
 }
 
-void UpdateTarget::OnTriggerExit(Collider& other) {
-    if (other.gameObject().tag() != kPlayerTag)
-        return;
-    for (const Ref<kit::AIController>& g : Gangsters)
-        if (kit::AIController* gangster = g.Get())
+// Left is told a step late on purpose: getting in or out of a vehicle inside swaps the
+// player's colliders within one step, the old one's exit and the new one's stay in either order.
+void UpdateTarget::FixedUpdate() {
+    if (inside_ && !seen_)
+        Drop();
+    seen_ = false;
+}
+
+void UpdateTarget::Drop() {
+    inside_ = false;
+    for (const Ref<kit::AICombatControl>& g : Gangsters)
+        if (kit::AICombatControl* gangster = g.Get())
             gangster->RemoveCurrentTarget();
+}
+
+void UpdateTarget::OnDisable() {
+    if (inside_)
+        Drop();
+    seen_ = false;
 }
 
 // ---- hornbtn ----------------------------------------------------------------------------------

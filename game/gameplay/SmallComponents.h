@@ -17,22 +17,32 @@ class Text;
 class Transform;
 }  // namespace engine
 namespace kit {
-class AIController;
+class AICombatControl;
 }
 
 namespace citydrive {
 
-// A gang's area (a trigger volume): while the player is inside, its gangsters go for them,
-// the vehicle they are in or the character on foot, looked at again each physics step the
-// player's collider is found inside, so getting into or out of a vehicle there retargets them;
-// the player leaving drops every gangster's target.
+// A gang's area (a trigger volume): while the player is inside (the character, or a collider
+// of the vehicle driven), its gangsters go for them, the vehicle they are in or the character
+// on foot, looked at again each physics step the player's collider is found inside, so
+// getting into or out of a vehicle there retargets them; a step that finds none of the
+// player's colliders inside any more (the player has left) drops every gangster's target.
 class UpdateTarget : public engine::Behaviour {
   public:
-    std::vector<engine::Ref<kit::AIController>> Gangsters;
+    std::vector<engine::Ref<kit::AICombatControl>> Gangsters;
+
+    bool playerInside() const { return inside_; }
 
   protected:
+    void FixedUpdate() override;
     void OnTriggerStay(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
+    void OnDisable() override;
+
+  private:
+    void Drop();
+
+    bool inside_ = false;
+    bool seen_ = false;  // a collider of the player stayed inside in the last step
 };
 
 // The horn button of the driving controls: held, the horn sounds; let go, it stops. The H key

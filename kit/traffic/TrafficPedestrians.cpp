@@ -10,7 +10,7 @@ namespace kit {
 namespace {
 // Room made once for the step's answers and the walkers, so play does not grow them.
 constexpr size_t kAnswers = 64;
-constexpr size_t kWalkers = 64;
+constexpr size_t kWalkers = 512;
 }  // namespace
 
 TrafficPedestrians::TrafficPedestrians(engine::Engine& /*engine*/) {

@@ -14,6 +14,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/SmallComponents.h"
 #include "kit/character/AIController.h"
+#include "kit/character/Combat.h"
 #include "tests/game/PlayerModesFixture.h"
 #include "tests/support/EngineFixture.h"
 
@@ -157,7 +158,18 @@ TEST_F(SmallComponentsTest, TheNameLabelShowsTheSavedNameAndTheConfirmSavesTheIn
 
 // The gang's area over the player of the mode-switch scene: its gangsters go for the player
 // on foot, for the vehicle once the player is in one, and let go when the player leaves.
-class GangAreaTest : public citydrive::testing::PlayerModesFixture {};
+class GangAreaTest : public citydrive::testing::PlayerModesFixture {
+  protected:
+    // What a gangster may go for: something that can be hurt.
+    struct Hurtable : Behaviour, kit::DamageReceiver {
+        void TakeDamage(float) override {}
+        bool isDead() const override { return false; }
+    };
+    GangAreaTest() {
+        player->AddComponent<Hurtable>();
+        car->AddComponent<Hurtable>();
+    }
+};
 
 TEST_F(GangAreaTest, GangstersTakeThePlayerOrTheVehicleInsideAndDropThemOnLeaving) {
     GameObject* area = Create("GangArea");
@@ -166,27 +178,29 @@ TEST_F(GangAreaTest, GangstersTakeThePlayerOrTheVehicleInsideAndDropThemOnLeavin
     box->SetSize(Vec3(12.0f, 4.0f, 12.0f));
     box->SetTrigger(true);
     auto* gang = area->AddComponent<UpdateTarget>();
-    std::vector<kit::AIController*> gangsters;
+    std::vector<kit::AICombatControl*> gangsters;
     for (int i = 0; i < 2; ++i) {
-        gangsters.push_back(Create("Gangster")->AddComponent<kit::AIController>());
+        GameObject* man = Create("Gangster");
+        man->AddComponent<kit::AIController>();
+        gangsters.push_back(man->AddComponent<kit::AICombatControl>());
         gang->Gangsters.push_back(gangsters.back());
     }
-    StepFrames(3);
-    for (kit::AIController* g : gangsters)
-        EXPECT_EQ(g->target.Get(), &player->transform()) << "on foot: the character";
+    StepFrames(120);  // standing still inside, two seconds: held all along
+    for (kit::AICombatControl* g : gangsters)
+        EXPECT_EQ(g->currentTarget(), &player->transform()) << "on foot: the character";
 
     // In a vehicle inside the area: the next step that finds the player there retargets.
     manager->TpsStatus = PlayerStatus::CarDriving;
     manager->CurrentCar = car;
     StepFrame();
-    for (kit::AIController* g : gangsters)
-        EXPECT_EQ(g->target.Get(), &car->transform()) << "in a vehicle: the vehicle";
+    for (kit::AICombatControl* g : gangsters)
+        EXPECT_EQ(g->currentTarget(), &car->transform()) << "in a vehicle: the vehicle";
 
     manager->TpsStatus = PlayerStatus::ThirdPerson;
     player->transform().SetPosition(Vec3(80.0f, 0.0f, 0.0f));
     StepFrames(3);
-    for (kit::AIController* g : gangsters)
-        EXPECT_EQ(g->target.Get(), nullptr) << "the player left";
+    for (kit::AICombatControl* g : gangsters)
+        EXPECT_EQ(g->currentTarget(), nullptr) << "the player left";
 }
 
 }  // namespace
