@@ -338,6 +338,7 @@ GameplayCanvasLayout ReadGameplayCanvasLayout(const DataNode& root) {
     l.handBrake = Place(car, "handBrake");
     l.nitro = Place(car, "nitro");
     l.drift = Place(car, "drift");
+    l.horn = Place(car, "horn");
     l.steerLeft = Place(car, "steerLeft");
     l.steerRight = Place(car, "steerRight");
     l.steeringWheel = Place(car, "steeringWheel");
@@ -366,6 +367,12 @@ GameplayCanvasLayout ReadGameplayCanvasLayout(const DataNode& root) {
     l.enterButton = Place(root, "enterButton");
     l.phone = Place(root, "phone");
     l.garage = Place(root, "garage");
+    const DataNode tag = root.Object("nameTag");
+    l.nameTagOffset = tag.Vec3("offset", -10.0, 10.0);
+    l.nameTagRange = tag.Float("range", 1.0, 500.0);
+    l.nameTagFontSize = tag.Int("fontSize", 8, 200);
+    l.nameTagShowAfter = tag.Float("showAfter", 0.0, 60.0);
+    tag.OnlyKnownKeys();
     root.OnlyKnownKeys();
     return l;
 }

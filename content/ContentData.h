@@ -215,7 +215,7 @@ struct GameplayCanvasLayout {
     int sortingOrder = 0;
     StickPlace stick;  // on foot and in the helicopter
     WidgetPlace jump;
-    WidgetPlace gas, brake, handBrake, nitro, drift, steerLeft, steerRight, steeringWheel;
+    WidgetPlace gas, brake, handBrake, nitro, drift, horn, steerLeft, steerRight, steeringWheel;
     LabelPlace carSpeed;
     WidgetPlace tankFire;
     WidgetPlace heliUp, heliDown;
@@ -229,6 +229,12 @@ struct GameplayCanvasLayout {
     WidgetPlace phone;
     WidgetPlace garage;  // the garage button, on foot
     WidgetPlace dog;     // the dog's throw button, on foot
+    // The player's name over the character: metres above its feet, the farthest it shows
+    // (metres from the camera), its size, and the seconds after the scene starts it waits.
+    engine::Vec3 nameTagOffset{0.0f};
+    float nameTagRange = 0.0f;
+    int nameTagFontSize = 0;
+    float nameTagShowAfter = 0.0f;
 };
 
 // ---- garage.json: the garage's cars, where it stands and where cars are taken out ------

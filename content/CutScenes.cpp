@@ -88,7 +88,7 @@ TimelineAsset ReadTimeline(const DataNode& node) {
             clip.from = c.Float("from", 0.0, 1.0);
             clip.to = c.Float("to", 0.0, 1.0);
             if (c.Has("color"))
-                clip.color = c.Color("color");
+                clip.fader.color = c.Color("color");
             c.OnlyKnownKeys();
             asset.fades.push_back(clip);
         }
@@ -97,9 +97,26 @@ TimelineAsset ReadTimeline(const DataNode& node) {
         for (const DataNode& c : node.Objects("texts")) {
             engine::TimelineTextClip clip;
             ReadSpan(c, asset.duration, clip.start, clip.end);
-            clip.text = c.String("text");
+            clip.switcher.text = c.String("text");
+            if (c.Has("color"))
+                clip.switcher.color = c.Color("color");
+            if (c.Has("fontSize"))
+                clip.switcher.fontSize = c.Int("fontSize", 8, 200);
             c.OnlyKnownKeys();
             asset.texts.push_back(clip);
+        }
+    }
+    if (node.Has("timeDilation")) {
+        for (const DataNode& c : node.Objects("timeDilation")) {
+            engine::TimelineDilationClip clip;
+            ReadSpan(c, asset.duration, clip.start, clip.end);
+            clip.dilation.timeScale = c.Float("timeScale", 0.05, 4.0);
+            clip.easeIn = c.OptionalFloat("easeIn", 0.0, 60.0).value_or(0.0f);
+            clip.easeOut = c.OptionalFloat("easeOut", 0.0, 60.0).value_or(0.0f);
+            if (clip.easeIn + clip.easeOut > clip.end - clip.start)
+                c.Fail("easeOut", "expected the eases to fit within the clip");
+            c.OnlyKnownKeys();
+            asset.dilations.push_back(clip);
         }
     }
     node.OnlyKnownKeys();

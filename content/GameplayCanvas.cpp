@@ -3,6 +3,8 @@
 #include "content/ContentData.h"
 #include "content/GameplayPanels.h"
 #include "content/TwoWheelerControls.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -16,9 +18,11 @@
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiFactory.h"
 #include "game/core/AdRequests.h"
+#include "game/core/GameSounds.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManagerZQ.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/SmallComponents.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/vehicles/CarHealthUI.h"
 #include "game/vehicles/CarNitro.h"
@@ -216,6 +220,16 @@ GameObject* BuildCarControls(Transform& canvas, UiManagerObject_ZQ& screens) {
     controls->nitroButton = nitro;
     HoldButton* drift = Hold(t, "CarDriftBtn", "DRIFT", l.drift);
     controls->driftButton = drift;
+    // The horn sounds while its button (or H) is held.
+    HoldButton* hornButton = Hold(t, "HornBtn", "HORN", l.horn);
+    auto* horn = hornButton->gameObject().AddComponent<hornbtn>();
+    auto* hornSound = hornButton->gameObject().AddComponent<AudioSource>();
+    hornSound->SetClip(ClipLibrary::Default().Get(sounds::kHornHeld));
+    hornSound->loop = true;
+    hornSound->playOnAwake = false;
+    horn->horn = hornSound;
+    hornButton->onPress.AddListener([horn] { horn->playhorn(); }, horn);
+    hornButton->onRelease.AddListener([horn] { horn->stophorn(); }, horn);
     controls->leftButton = Hold(t, "SteerLeft", "<", l.steerLeft);
     controls->rightButton = Hold(t, "SteerRight", ">", l.steerRight);
     Image* wheel = Anchor(CreateImage(t, "SteeringWheel", Vec2(0.0f), l.steeringWheel.size,

@@ -11,6 +11,7 @@
 #include "engine/ui/FadeOut.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -461,7 +462,8 @@ void BuildPhone(Transform& canvas, UiManagerObject_ZQ& screens) {
 }
 
 // Returns the pause panel, which the pause button opens.
-PauseScreen& BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens) {
+PauseScreen& BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens,
+                                 GameplayPanels& out) {
     // Leaving is the screens' own (every panel that stops play offers it).
     const auto restart = [&screens] {
         return Choice{"Restart", "Restart",
@@ -479,6 +481,13 @@ PauseScreen& BuildLevelEndPanels(Transform& canvas, UiManagerObject_ZQ& screens)
                restart(),
                home()});
     screens.Pause = pause.root;
+    // The name shown over the character, typed here and confirmed with its button.
+    InputField* name = Anchor(CreateInputField(*pause.card, "NameInput", Vec2(0.0f), {560, 90},
+                                               "Your name over the character"),
+                              kCentre, {-130, 40});
+    out.nameInput = name;
+    out.nameButton =
+        MakeButton(*pause.card, "SetName", "Set name", kCentre, {310, 40}, {240, 90}, PlayClick);
 
     StopPanel fail = MakeStopPanel(canvas, "Fail", "Level failed");
     AttachPanel<LevelFailScreen>(screens, *fail.root);
@@ -623,7 +632,7 @@ GameplayPanels BuildGameplayPanels(Engine& engine, Transform& canvas, UiManagerO
     BuildObjective(canvas, screens);
     BuildFuelPanel(canvas, screens);
     BuildPhone(canvas, screens);
-    PauseScreen& pause = BuildLevelEndPanels(canvas, screens);
+    PauseScreen& pause = BuildLevelEndPanels(canvas, screens, out);
     pauseButton->onClick.AddListener(On(pause, &PauseScreen::Open, Sound::OperationClicks));
     BuildMissionResults(canvas, screens);
     BuildLoading(engine, canvas, screens);

@@ -4,7 +4,9 @@
 
 namespace engine {
 class Engine;
+class Button;
 class GameObject;
+class InputField;
 class Text;
 class Transform;
 }  // namespace engine
@@ -23,6 +25,9 @@ struct GameplayPanels {
     engine::Ref<engine::Text> timerText;
     engine::Ref<engine::Text> offerCountdownText;  // on the mission offer
     engine::Ref<engine::Text> adCountdownText;
+    // The pause panel's name input and its confirm button (the name label's Displaytext).
+    engine::Ref<engine::InputField> nameInput;
+    engine::Ref<engine::Button> nameButton;
 };
 
 // The panels, popups and HUD pieces of the gameplay screens on the gameplay canvas, built over

@@ -29,7 +29,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/timeline/PlayableDirector.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "game/core/GameSounds.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameManager.h"
@@ -37,6 +40,7 @@
 #include "game/gameplay/LevelManager_ZQ.h"
 #include "game/gameplay/OpenWorldManager.h"
 #include "game/gameplay/PauseKey.h"
+#include "game/gameplay/SmallComponents.h"
 #include "game/gameplay/TimeController.h"
 #include "game/gameplay/UiManagerObject_ZQ.h"
 #include "game/gameplay/ZQ_OpenWorldLevelProperties.h"
@@ -55,6 +59,7 @@
 #include "kit/hud/HUDNavigationSystem.h"
 #include "kit/minimap/MinimapCanvas.h"
 #include "kit/motorbike/BikeCamera.h"
+#include "kit/traffic/TrafficPedestrians.h"
 
 #include <algorithm>
 #include <memory>
@@ -92,12 +97,56 @@ struct OnFoot {
     Camera* camera;
 };
 
+// The player's name over the character, on the world labels' canvas (the portals' banners',
+// which cut-scenes switch off), shown a moment after the scene starts.
+GameObject* BuildNameTag(Engine& engine, const GameplayWorldObjects& built) {
+    const GameplayCanvasLayout& layout = Content().gameplayCanvas;
+    GameObject* canvas = built.portals.bannerCanvas.Get();
+    if (!canvas || !built.player)
+        return nullptr;
+    Text* label = CreateText(canvas->transform(), "PlayerName", "", Vec2(0.0f), Vec2(600.0f, 70.0f),
+                             layout.nameTagFontSize);
+    label->alignment = TextAnchor::MiddleCenter;
+    label->bold = true;
+    label->raycastTarget = false;
+    // Anchored at the bottom-left corner: its follower places it in screen units from there.
+    if (auto* rect = label->gameObject().GetComponent<RectTransform>())
+        rect->Place(Vec2(0.0f), Vec2(0.0f), Vec2(600.0f, 70.0f), Vec2(0.5f, 0.0f));
+    label->gameObject().SetActive(false);
+
+    GameObject* tag = engine.CreateGameObject("NameTag");
+    auto* display = tag->AddComponent<Displaytext>();
+    display->Obj_Text = label;
+    display->Display = built.nameInput;
+    auto* follow = tag->AddComponent<NameTagFollow>();
+    follow->target = &built.player->transform();
+    follow->label = label;
+    follow->offset = layout.nameTagOffset;
+    follow->range = layout.nameTagRange;
+    follow->SetEnabled(false);
+    auto* later = tag->AddComponent<SetBehaviourState>();
+    later->initialWait = layout.nameTagShowAfter;
+    later->SetToState = true;
+    later->Description = "The name over the character comes once the opening fade has lifted";
+    later->Behaviour = follow;
+    if (Button* button = built.nameButton.Get())
+        button->onClick.AddListener(
+            [ref = Ref<Displaytext>(display)] {
+                if (ref)
+                    ref->create();
+            },
+            display);
+    return tag;
+}
+
 OnFoot BuildPlayer(Engine& engine, const CityPlacement& start) {
     GameObject* player = engine.CreateGameObject("Player");
     player->SetTag("Player");
     player->transform().SetPositionAndRotation(start.position + Vec3(0.0f, 0.05f, 0.0f),
                                                start.rotation);
     auto* controller = player->AddComponent<kit::ThirdPersonController>();
+    // Cars stop for the player on a crossing as for anyone.
+    player->AddComponent<kit::CrossingWalker>();
     // The body the player sees: a capsule standing on the controller's feet.
     auto look = std::make_shared<Material>("Player");
     look->color = Color(0.95f, 0.55f, 0.15f, 1.0f);
@@ -194,6 +243,8 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
     level->TpsPlayer = built.player;
     level->coinBar = panels.coinBar;
     built.dog = BuildDog(engine, *built.player, *screens, *level);
+    built.nameInput = panels.nameInput;
+    built.nameButton = panels.nameButton;
     // The player's own car: the one the mission acceptance puts an on-foot player in. It is
     // the selection item chosen in the menu, so it stands at that item's index; the other
     // items are not built, which keeps the scene's load and first frame light.
@@ -335,6 +386,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
     bindBanners(built.intro);
     for (const CutScene& scene : built.cutScenes)
         bindBanners(scene);
+    built.nameTag = BuildNameTag(engine, built);
     BuildScenery(engine, city, built.vehicles,
                  {built.tpsCamera.Get(), built.vehicles.carCamera.Get(),
                   built.vehicles.bikeCamera.Get(), built.vehicles.heliCamera.Get()},

@@ -9,9 +9,11 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class Camera;
 class Engine;
 class GameObject;
+class InputField;
 }  // namespace engine
 
 namespace citydrive {
@@ -47,6 +49,11 @@ struct GameplayWorldObjects {
     CutScene intro;
     std::vector<CutScene> cutScenes;
     MissionPortals portals;  // the portals kept on the roads and the plain mission volumes
+    // The player's name over the character (Displaytext, NameTagFollow), fed by the pause
+    // panel's name input.
+    engine::Ref<engine::GameObject> nameTag;
+    engine::Ref<engine::InputField> nameInput;
+    engine::Ref<engine::Button> nameButton;
 };
 
 struct DistrictTheme;

@@ -13,6 +13,8 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/gameplay/SmallComponents.h"
 #include "game/population/AIControl.h"
 #include "game/population/GangsterSpawnerManager.h"
 #include "game/population/HealthPedistren.h"
@@ -23,6 +25,7 @@
 #include "kit/character/HumanoidFigure.h"
 #include "kit/data/DataFile.h"
 #include "kit/spawning/PooledSpawner.h"
+#include "kit/traffic/TrafficPedestrians.h"
 
 #include <cmath>
 #include <string>
@@ -241,6 +244,8 @@ GameObject* BuildPersonOf(Engine& engine, const PersonTemplateData& data, Vec3 p
         auto* agent = person->AddComponent<NavMeshAgent>();
         agent->radius = tunings.agentRadius;
         agent->height = 1.8f;
+        // The traffic stops for them on the crossings (their trigger body it drives through).
+        person->AddComponent<kit::CrossingWalker>();
     }
     auto* character = person->AddComponent<kit::AICharacter>();
     character->maxHealth = data.health;
@@ -326,6 +331,13 @@ GameObject* BuildGangHideouts(Engine& engine, const CityLayout& city) {
         hideout->transform().SetPosition(centre);
         auto* area = hideout->AddComponent<GangHideout>();
         area->areaRadius = h.areaRadius;
+        // The gang's area: inside it its gangsters go for the player, in a vehicle too.
+        GameObject* zone = engine.CreateGameObject("GangArea", &hideout->transform());
+        zone->SetLayer(2);  // "Ignore Raycast": no ray or sweep of the game ever meets it
+        auto* sphere = zone->AddComponent<SphereCollider>();
+        sphere->SetRadius(h.areaRadius);
+        sphere->SetTrigger(true);
+        auto* targets = zone->AddComponent<UpdateTarget>();
         for (int g = 0; g < h.gangsters && gangster; ++g) {
             const float angle = float(g) * 6.2831853f / float(h.gangsters);
             const Vec3 at = centre + Vec3(std::sin(angle), 0.0f, std::cos(angle)) * 2.0f;
@@ -336,6 +348,7 @@ GameObject* BuildGangHideouts(Engine& engine, const CityLayout& city) {
             if (auto* combat = man->GetComponent<kit::AICombatControl>()) {
                 combat->loseDistance = h.areaRadius * 1.5f;
                 area->Gangsters.push_back(combat);
+                targets->Gangsters.push_back(combat);
             }
             if (auto* legs = man->GetComponent<CustomAi>())
                 legs->home = centre;
@@ -360,6 +373,7 @@ GameObject* BuildPerson(Engine& engine, Vec3 at, int look, const PeopleTunings& 
     auto* agent = person->AddComponent<NavMeshAgent>();
     agent->radius = tunings.agentRadius;
     agent->height = 1.8f;
+    person->AddComponent<kit::CrossingWalker>();
     person->AddComponent<kit::AICharacter>();
     auto* controller = person->AddComponent<kit::AIController>();
     controller->walkSpeed = tunings.walkSpeed;

@@ -95,6 +95,9 @@ std::shared_ptr<kit::TrafficNetwork> BuildNetwork(const CityLayout& city) {
         network->AddLane(lane.start, lane.end, kit::TrafficNetwork::kDefaultLaneWidth,
                          lane.fromNode, lane.toNode);
     network->LinkByNodes();
+    // Cars stop short of the crossings for the people on them (kit::TrafficPedestrians).
+    for (const CityCrossing& c : city.crossings)
+        network->AddCrossing({c.centre, c.along, c.depth * 0.5f, c.width * 0.5f});
     return network;
 }
 

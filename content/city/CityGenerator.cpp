@@ -437,11 +437,13 @@ void Builder::PaintRoad(const RoadSegment& road, bool crossings) {
     if (!crossings)
         return;
     const int stripes = std::max(1, static_cast<int>(std::floor(roadWidth_ - 1.5f)) + 1);
-    for (const Vec3 mouth : {start + d * (kCrossing * 0.5f), end - d * (kCrossing * 0.5f)})
+    for (const Vec3 mouth : {start + d * (kCrossing * 0.5f), end - d * (kCrossing * 0.5f)}) {
+        layout_.crossings.push_back({mouth, d, kCrossing, roadWidth_});
         for (int m = 0; m < stripes; ++m) {
             const float across = (float(m) - float(stripes - 1) * 0.5f) * 1.0f;
             white_.AddStrip(mouth + right * across, d, kCrossing - 0.4f, 0.5f);
         }
+    }
 }
 
 void Builder::Block(const District& d, int i, int j, BlockUse use) {

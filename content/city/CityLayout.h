@@ -65,6 +65,15 @@ struct LaneSegment {
     int toNode = -1;
 };
 
+// A pedestrian crossing painted over a road's mouth: its centre at road height, the road's
+// direction, its depth along the road and its width across it (kerb to kerb).
+struct CityCrossing {
+    engine::Vec3 centre{0.0f};
+    engine::Vec3 along{0.0f, 0.0f, 1.0f};
+    float depth = 0.0f;
+    float width = 0.0f;
+};
+
 // What the generator built, for the systems that use the city: the road network (nodes,
 // centre lines, lanes), the places to put things and the districts' boxes.
 struct CityLayout {
@@ -77,6 +86,7 @@ struct CityLayout {
     std::vector<engine::Vec3> nodes;  // intersection centres, at road height
     std::vector<RoadSegment> roads;
     std::vector<LaneSegment> lanes;
+    std::vector<CityCrossing> crossings;
     std::vector<CityPiece> pieces;
 
     std::vector<CityPlacement> roadSpawnPoints;      // a lane's middle, facing its traffic

@@ -108,8 +108,10 @@ void PlayableDirector::Play() {
 }
 
 void PlayableDirector::Pause() {
-    if (state_ == PlayState::Playing)
+    if (state_ == PlayState::Playing) {
         state_ = PlayState::Paused;
+        UndoDilation();
+    }
 }
 
 void PlayableDirector::Resume() {
@@ -147,6 +149,29 @@ void PlayableDirector::Update() {
     Evaluate(float(time_));
 }
 
+void PlayableDirector::OnDestroy() {
+    UndoDilation();
+}
+
+void PlayableDirector::Dilate(float t) {
+    if (playableAsset->dilations.empty())
+        return;  // a timeline without the track leaves the clock alone
+    const float scale = playableAsset->TimeScaleAt(t);
+    if (!dilating_) {
+        clockClaim_ = engine().SetTimeScale(scale);
+        dilating_ = true;
+    } else {
+        engine().SetTimeScaleFor(clockClaim_, scale);
+    }
+}
+
+void PlayableDirector::UndoDilation() {
+    if (!dilating_)
+        return;
+    dilating_ = false;
+    engine().SetTimeScaleFor(clockClaim_, 1.0f);
+}
+
 void PlayableDirector::OnDisable() {
     // A cut-scene object switched off mid-play ends its play, so whoever waits hears of it.
     if (playing())
@@ -169,6 +194,8 @@ void PlayableDirector::Evaluate(float t) {
     }
     for (Switched& s : switched_)
         Show(s.object.Get(), asset.ActiveAt(s.binding, t, s.wasActive));
+    if (state_ == PlayState::Playing)
+        Dilate(t);
     if (Image* cover = fadeCover.Get()) {
         const Color color = asset.FadeAt(t);
         cover->color = color;
@@ -179,15 +206,19 @@ void PlayableDirector::Evaluate(float t) {
         const TimelineTextClip* clip = asset.TextAt(t, &alpha);
         Show(&text->gameObject(), clip != nullptr);
         if (clip) {
-            if (text->text() != clip->text)
-                text->SetText(clip->text);
-            text->color.a = alpha;
+            const TextSwitcherBehaviour& look = clip->switcher;
+            if (text->text() != look.text)
+                text->SetText(look.text);
+            text->fontSize = look.fontSize;
+            text->color = look.color;
+            text->color.a = look.color.a * alpha;
         }
     }
 }
 
 void PlayableDirector::End() {
     state_ = PlayState::Stopped;
+    UndoDilation();
     for (Switched& s : switched_)
         Show(s.object.Get(), s.wasActive);
     switched_.clear();

@@ -25,7 +25,10 @@ enum class PlayState { Stopped, Playing, Paused };
 // along the camera track, switches bound objects by the activation clips, and shows the fades
 // and captions on the bound cover and caption. The camera's object is active only while the
 // timeline plays. `stopped` is raised once each time a play ends: at the end of the duration,
-// on Skip or Stop, or when the director's object is switched off while playing.
+// on Skip or Stop, or when the director's object is switched off while playing. A timeline
+// with a time-dilation track sets the game clock's scale each frame it plays (through its own
+// claim on the clock, so a panel that stops play meanwhile keeps the clock stopped) and gives
+// the clock back its default 1 when it is paused, ends or is destroyed.
 class PlayableDirector : public Behaviour {
   public:
     const InspectableType* inspectable() const override;
@@ -69,11 +72,14 @@ class PlayableDirector : public Behaviour {
     void Awake() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     void Evaluate(float t);
     void End();
     void ShowOverlay(bool shown);
+    void Dilate(float t);
+    void UndoDilation();
 
     struct Switched {
         std::string binding;
@@ -85,6 +91,8 @@ class PlayableDirector : public Behaviour {
     PlayState state_ = PlayState::Stopped;
     double time_ = 0.0;
     float cameraFieldOfView_ = 0.0f;  // the camera's own, given back when the play ends
+    Claim clockClaim_;                // the time-dilation track's hold on the clock
+    bool dilating_ = false;
 };
 
 }  // namespace engine

@@ -70,7 +70,7 @@ Color TimelineAsset::FadeAt(float t) const {
         return Color(0.0f, 0.0f, 0.0f, 0.0f);
     const float span = current->end - current->start;
     const float u = span > 0.0f ? std::clamp((t - current->start) / span, 0.0f, 1.0f) : 1.0f;
-    Color color = current->color;
+    Color color = current->fader.color;
     color.a = math::Lerp(current->from, current->to, u);
     return color;
 }
@@ -86,6 +86,29 @@ const TimelineTextClip* TimelineAsset::TextAt(float t, float* alpha) const {
     if (alpha)
         *alpha = 0.0f;
     return nullptr;
+}
+
+float TimelineDilationClip::WeightAt(float t) const {
+    if (t < start || t >= end)
+        return 0.0f;
+    float weight = 1.0f;
+    if (easeIn > 0.0f)
+        weight = std::min(weight, (t - start) / easeIn);
+    if (easeOut > 0.0f)
+        weight = std::min(weight, (end - t) / easeOut);
+    return std::clamp(weight, 0.0f, 1.0f);
+}
+
+float TimelineAsset::TimeScaleAt(float t) const {
+    float weights = 0.0f, scaled = 0.0f;
+    for (const TimelineDilationClip& clip : dilations) {
+        const float w = clip.WeightAt(t);
+        weights += w;
+        scaled += w * clip.dilation.timeScale;
+    }
+    if (weights > 1.0f)
+        return scaled / weights;
+    return scaled + (1.0f - weights) * 1.0f;
 }
 
 bool TimelineAsset::ActiveAt(std::string_view binding, float t, bool outside) const {
@@ -124,6 +147,18 @@ std::string TimelineAsset::Problem() const {
     for (size_t i = 0; i < texts.size(); ++i)
         if (std::string p = spanProblem("text", i, texts[i].start, texts[i].end); !p.empty())
             return p;
+    for (size_t i = 0; i < dilations.size(); ++i) {
+        const TimelineDilationClip& d = dilations[i];
+        if (std::string p = spanProblem("time dilation", i, d.start, d.end); !p.empty())
+            return p;
+        // A stopped clock would hold the cut-scene that runs on it for good.
+        if (!(d.dilation.timeScale > 0.0f))
+            return fmt::format("timeline \"{}\": time dilation {} must keep the clock going", name,
+                               i);
+        if (d.easeIn < 0.0f || d.easeOut < 0.0f || d.easeIn + d.easeOut > d.end - d.start)
+            return fmt::format("timeline \"{}\": time dilation {} eases longer than it lasts", name,
+                               i);
+    }
     return {};
 }
 

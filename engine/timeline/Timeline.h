@@ -30,20 +30,46 @@ struct TimelineActivationClip {
     bool active = true;
 };
 
-// The full-screen cover's opacity goes from `from` to `to` over the clip.
+// What each kind of clip carries.
+struct ScreenFaderBehaviour {
+    Color color{0.0f, 0.0f, 0.0f, 1.0f};  // the cover's colour
+};
+struct TextSwitcherBehaviour {
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    int fontSize = 14;
+    std::string text;
+};
+struct TimeDilationBehaviour {
+    float timeScale = 1.0f;  // the game clock's scale while the clip has its full weight
+};
+
+// The full-screen cover's opacity goes from `from` to `to` over the clip, in its colour.
 struct TimelineFadeClip {
     float start = 0.0f;
     float end = 0.0f;
     float from = 0.0f;
     float to = 1.0f;
-    Color color{0.0f, 0.0f, 0.0f, 1.0f};
+    ScreenFaderBehaviour fader;
 };
 
-// A caption on screen over the clip, faded in and out at its ends.
+// A caption on screen over the clip, in its colour and size, faded in and out at its ends.
 struct TimelineTextClip {
     float start = 0.0f;
     float end = 0.0f;
-    std::string text;
+    TextSwitcherBehaviour switcher;
+};
+
+// Slows (or hurries) the game clock over the clip. Its weight rises from 0 to 1 over `easeIn`
+// seconds and falls back over `easeOut`; the clock's scale is the weighted clip scales plus
+// the rest of the weight at the default 1.
+struct TimelineDilationClip {
+    float start = 0.0f;
+    float end = 0.0f;
+    float easeIn = 0.0f;
+    float easeOut = 0.0f;
+    TimeDilationBehaviour dilation;
+
+    float WeightAt(float t) const;
 };
 
 struct TimelinePose {
@@ -63,6 +89,7 @@ struct TimelineAsset {
     std::vector<TimelineActivationClip> activations;
     std::vector<TimelineFadeClip> fades;
     std::vector<TimelineTextClip> texts;
+    std::vector<TimelineDilationClip> dilations;
 
     // The camera's placement at `t` in the keys' own frame (Catmull-Rom through the keys,
     // held before the first and after the last). Needs at least one key.
@@ -72,6 +99,10 @@ struct TimelineAsset {
     Color FadeAt(float t) const;
     // The caption at `t` and its opacity, or null.
     const TimelineTextClip* TextAt(float t, float* alpha = nullptr) const;
+    // The game clock's scale the time-dilation track asks for at `t`: the sum of each active
+    // clip's weight times its scale, plus what weight is left times the default 1 (weights
+    // that sum above 1 are shared out to 1).
+    float TimeScaleAt(float t) const;
     // What the clips make of the object bound under `binding` at `t`: `outside` when no
     // clip of it covers `t`.
     bool ActiveAt(std::string_view binding, float t, bool outside) const;

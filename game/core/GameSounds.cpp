@@ -64,6 +64,17 @@ std::vector<float> Horn() {
     return std::move(b).Normalized(kPeak);
 }
 
+// The same two brass notes held: a second of whole-number frequencies, so it loops cleanly for
+// as long as the button is held.
+std::vector<float> HornHeld() {
+    Buffer b(1.0);
+    const Timbre brass{8, 1.0, false};
+    const Envelope steady{0.0, 0.0, 0.0};
+    b.Note(0.0, 1.0, 370.0, 0.5, steady, brass);
+    b.Note(0.0, 1.0, 466.0, 0.45, steady, brass);
+    return std::move(b).Normalized(kPeak);
+}
+
 // The engine layers are one-second loops of whole-number frequencies, so they join cleanly;
 // the game bends them with the source's pitch.
 std::vector<float> EngineLayer(double firing, int harmonics, double rumble, double throb) {
@@ -220,6 +231,7 @@ constexpr Entry kSounds[] = {
     {sounds::kTimerTick, TimerTick},
     {sounds::kCoin, Coin},
     {sounds::kHorn, Horn},
+    {sounds::kHornHeld, HornHeld},
     {sounds::kEngineIdle, EngineIdle},
     {sounds::kEngineLow, EngineLow},
     {sounds::kEngineHigh, EngineHigh},

@@ -17,6 +17,7 @@ inline constexpr std::string_view kButtonClick = "ButtonClick";
 inline constexpr std::string_view kTimerTick = "TimerTick";
 inline constexpr std::string_view kCoin = "Coin";
 inline constexpr std::string_view kHorn = "Horn";
+inline constexpr std::string_view kHornHeld = "HornHeld";      // loops, while the horn is held
 inline constexpr std::string_view kEngineIdle = "EngineIdle";  // loops
 inline constexpr std::string_view kEngineLow = "EngineLow";    // loops
 inline constexpr std::string_view kEngineHigh = "EngineHigh";  // loops

@@ -7,7 +7,9 @@
 #include "engine/physics/WheelCollider.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarWheel.h"
+#include "kit/traffic/TrafficJunctions.h"
 #include "kit/traffic/TrafficNetwork.h"
+#include "kit/traffic/TrafficPedestrians.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,9 @@ constexpr float kLostRoute = 15.0f;
 // Below this the car counts as standing (m/s): brakes then would engage reverse, so the hand
 // brake holds it instead.
 constexpr float kStanding = 1.0f;
+// Below this (m/s) a car stands still for its standing time; above the moving speed it moves.
+constexpr float kStill = 0.5f;
+constexpr float kMoving = 1.0f;
 
 Vec3 Bezier(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
     const float u = 1.0f - t;
@@ -64,9 +69,11 @@ void TrafficCar::OnEnable() {
     }
     route_.clear();
     needsLane_ = true;
+    standing_ = 0.0f;
 }
 
 void TrafficCar::OnDisable() {
+    LeaveJunctions();
     if (CarController* car = controller_.Get()) {
         car->externalController = false;
         car->controls = {};
@@ -97,6 +104,8 @@ void TrafficCar::ClearSpeedLimit() {
 }
 
 void TrafficCar::PlaceOnLane(int lane, float distance) {
+    LeaveJunctions();
+    standing_ = 0.0f;
     route_.clear();
     routeEnds_ = false;
     if (!network || lane < 0 || lane >= network->laneCount()) {
@@ -254,6 +263,105 @@ float TrafficCar::PlannedSpeed() const {
     return allowed;
 }
 
+// ---- Right of way ---------------------------------------------------------------------------
+
+void TrafficCar::LeaveJunctions() {
+    if (approachNode_ >= 0 || passingNode_ >= 0)
+        if (auto* junctions = engine().FindSystem<TrafficJunctions>())
+            junctions->Forget(*this);
+    approachNode_ = passingNode_ = passingLane_ = approachTo_ = laneBefore_ = -1;
+    waiting_ = false;
+}
+
+float TrafficCar::RightOfWay(float speed) {
+    waiting_ = false;
+    const int lane = currentLane();
+    if (!network || lane < 0)
+        return math::kInfinity;
+    const TrafficNetwork& net = *network;
+    const TrafficLane& l = net.lane(lane);
+    const Vec3 at = transform().position();
+    const float along = glm::dot(at - l.start, l.direction);
+    auto stopWithin = [&](float room) {
+        waiting_ = true;
+        return room <= 0.0f ? 0.0f : std::sqrt(2.0f * stopDeceleration * room);
+    };
+    auto occupied = [&](int crossing) {
+        return crossing >= 0 &&
+               TrafficPedestrians::Of(engine()).Occupied(net.crossings(), crossing);
+    };
+    float cap = math::kInfinity;
+
+    if (inJunction()) {
+        // Inside: it holds the junction, asked for or not (pushed in, placed there).
+        if (passingNode_ < 0 || passingLane_ != lane) {
+            auto& junctions = TrafficJunctions::Of(engine());
+            if (passingNode_ >= 0 && passingNode_ != l.fromNode)
+                junctions.Leave(*this, passingNode_);
+            if (l.fromNode >= 0)
+                junctions.Enter(*this, net, l.fromNode, laneBefore_ >= 0 ? laneBefore_ : lane,
+                                lane);
+            passingNode_ = l.fromNode;
+            passingLane_ = lane;
+            approachNode_ = -1;
+        }
+        // People on the crossing it is about to leave by: it stops short of them.
+        if (occupied(l.startCrossing)) {
+            const TrafficCrossing& c = net.crossings()[size_t(l.startCrossing)];
+            const float nearEdge = glm::dot(c.centre - l.start, l.direction) - c.halfLength;
+            cap = std::min(cap, stopWithin(nearEdge - along - frontLength - stopGap));
+        }
+        return cap;
+    }
+    laneBefore_ = lane;
+    // On the lane it was let through onto (a junction with no curve to drive): passing it.
+    if (approachNode_ >= 0 && lane == approachTo_) {
+        if (passingNode_ >= 0 && passingNode_ != approachNode_)
+            TrafficJunctions::Of(engine()).Leave(*this, passingNode_);
+        passingNode_ = approachNode_;
+        passingLane_ = lane;
+        approachNode_ = approachTo_ = -1;
+    }
+
+    // Through the junction and clear of its crossing: it is left behind.
+    if (passingNode_ >= 0) {
+        float clear = clearOfJunction;
+        if (l.startCrossing >= 0) {
+            const TrafficCrossing& c = net.crossings()[size_t(l.startCrossing)];
+            clear += glm::dot(c.centre - l.start, l.direction) + c.halfLength;
+        }
+        if (lane != passingLane_ || along >= clear) {
+            TrafficJunctions::Of(engine()).Leave(*this, passingNode_);
+            passingNode_ = passingLane_ = -1;
+        }
+    }
+
+    const float room = net.StopLine(lane) - along - frontLength - stopGap;
+    if (occupied(l.endCrossing))
+        cap = std::min(cap, stopWithin(room));
+
+    const int next = nextLane();
+    if (l.toNode >= 0 && next >= 0 &&
+        room <= speed * speed / (2.0f * deceleration) + approachMargin) {
+        auto& junctions = TrafficJunctions::Of(engine());
+        const double now = time().time;
+        if (approachNode_ != l.toNode || approachTo_ != next) {
+            if (approachNode_ >= 0 && approachNode_ != l.toNode)
+                junctions.Leave(*this, approachNode_);
+            approachNode_ = l.toNode;
+            approachTo_ = next;
+            arrival_ = now + std::max(0.0f, room) / std::max(speed, 1.0f);
+        }
+        // Into the junction only with the crossing beyond it clear.
+        const bool go = junctions.Holds(*this, l.toNode) ||
+                        (!occupied(net.lane(next).startCrossing) &&
+                         junctions.Request(*this, net, l.toNode, lane, next, arrival_, now));
+        if (!go)
+            cap = std::min(cap, stopWithin(room));
+    }
+    return cap;
+}
+
 // ---- Driving --------------------------------------------------------------------------------
 
 float TrafficCar::Wheelbase(const CarController& car) {
@@ -335,8 +443,12 @@ void TrafficCar::FixedUpdate() {
     }
     Wheelbase(*car);
     const float v = car->forwardSpeed();
+    if (std::abs(v) < kStill)
+        standing_ += time().fixedDeltaTime;
+    else if (std::abs(v) > kMoving)
+        standing_ = 0.0f;
     Steer(*car, PointAhead(std::max(minLookAhead, std::abs(v) * lookAheadTime)));
-    float wanted = PlannedSpeed();
+    float wanted = std::min(PlannedSpeed(), RightOfWay(std::max(v, 0.0f)));
     if (speedLimit_ >= 0.0f)
         wanted = std::min(wanted, speedLimit_ * kKmhToMs);
     targetSpeed_ = wanted * 3.6f;

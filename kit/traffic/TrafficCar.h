@@ -32,6 +32,16 @@ class TrafficCar : public engine::Behaviour {
     float minLookAhead = 5.0f;
     // The chance of turning at a junction where going straight on is possible too.
     float turnChance = 0.4f;
+    // Right of way (TrafficJunctions) and crossings: the car stops `stopGap` metres short of
+    // its lane's stop line (before the crossing at its end) when it may not go on, braking at
+    // up to stopDeceleration; it asks for the junction once the line is within its braking
+    // distance and approachMargin metres more. frontLength is from its origin to its bumper.
+    float stopGap = 1.0f;
+    float stopDeceleration = 4.5f;
+    float approachMargin = 8.0f;
+    float frontLength = 2.3f;
+    // Metres onto the next lane past its crossing after which the junction is left behind.
+    float clearOfJunction = 3.0f;
 
     CarController* controller() const { return controller_.Get(); }
     // The lane the car drives (through a junction: the lane it is turning onto), or -1.
@@ -41,6 +51,11 @@ class TrafficCar : public engine::Behaviour {
     bool inJunction() const;
     // The speed the car is aiming for now, km/h.
     float targetSpeed() const { return targetSpeed_; }
+
+    // Game seconds it has stood still on the road (held by something); 0 once it moves.
+    float standingTime() const { return standing_; }
+    // Waiting at a junction's line for its turn, or for people on a crossing.
+    bool waitingToGo() const { return waiting_; }
 
     // A cap from whatever is ahead, km/h; cleared, the car drives its route's speeds.
     void SetSpeedLimit(float kmh) { speedLimit_ = kmh; }
@@ -82,6 +97,10 @@ class TrafficCar : public engine::Behaviour {
     void Steer(CarController& car, engine::Vec3 target) const;
     void Pedals(CarController& car, float wanted) const;
     float Wheelbase(const CarController& car);
+    // The speed the junction ahead and the crossings allow, m/s (infinite when nothing holds
+    // the car back).
+    float RightOfWay(float speed);
+    void LeaveJunctions();
 
     engine::Ref<CarController> controller_;
     std::vector<RoutePoint> route_;  // [0] at or behind the car, [1] the next point ahead
@@ -92,6 +111,14 @@ class TrafficCar : public engine::Behaviour {
     float wheelbase_ = -1.0f;  // measured from the wheels on first use
     float speedLimit_ = -1.0f;
     float targetSpeed_ = 0.0f;
+    float standing_ = 0.0f;
+    bool waiting_ = false;
+    int approachNode_ = -1;  // the junction asked for, with the time the car was due there
+    int approachTo_ = -1;
+    double arrival_ = 0.0;
+    int passingNode_ = -1;  // the junction it is in or just through, and the lane it left on
+    int passingLane_ = -1;
+    int laneBefore_ = -1;  // the last lane it drove before the junction
 };
 
 }  // namespace kit

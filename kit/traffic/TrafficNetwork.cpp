@@ -11,9 +11,6 @@ namespace math = engine::math;
 
 namespace {
 
-// Headings beyond these (degrees) count as a turn, and as turning back.
-constexpr float kStraightWithin = 35.0f;
-constexpr float kTurnBackBeyond = 150.0f;
 // How much farther than the nearest lane one that runs the right way may be, metres.
 constexpr float kAlignedReach = 10.0f;
 
@@ -29,7 +26,7 @@ Vec3 RightOf(Vec3 direction) {
 }
 
 // The change of heading from a to b seen from above, degrees, positive to the right.
-float HeadingChange(Vec3 a, Vec3 b) {
+float HeadingChangeOf(Vec3 a, Vec3 b) {
     a = Flat(a);
     b = Flat(b);
     return std::atan2(glm::cross(a, b).y, glm::dot(a, b)) * math::kRad2Deg;
@@ -100,7 +97,7 @@ void TrafficNetwork::LinkByNodes() {
         std::vector<int> straight, left, right, back;
         for (int j : found->second) {
             const TrafficLane& b = lanes_[size_t(j)];
-            const float change = HeadingChange(a.direction, b.direction);
+            const float change = HeadingChangeOf(a.direction, b.direction);
             if (j == i || (a.fromNode >= 0 && b.toNode == a.fromNode) ||
                 std::abs(change) > kTurnBackBeyond)
                 back.push_back(j);
@@ -143,6 +140,44 @@ void TrafficNetwork::LinkByNodes() {
                 if (j != i && leftmost[size_t(j)])
                     a.left.push_back(j);
     }
+}
+
+bool TrafficCrossing::Contains(Vec3 point) const {
+    const Vec3 d = Flat(point - centre);
+    return std::abs(glm::dot(d, along)) <= halfLength &&
+           std::abs(glm::dot(d, RightOf(along))) <= halfWidth;
+}
+
+int TrafficNetwork::AddCrossing(const TrafficCrossing& crossing) {
+    TrafficCrossing c = crossing;
+    c.along = Flat(c.along);
+    c.along = glm::length(c.along) > 1e-6f ? glm::normalize(c.along) : math::kForward;
+    const int index = int(crossings_.size());
+    crossings_.push_back(c);
+    for (TrafficLane& lane : lanes_) {
+        const float inside = std::min(1.0f, lane.length * 0.25f);
+        if (c.Contains(lane.PointAt(inside)))
+            lane.startCrossing = index;
+        if (c.Contains(lane.PointAt(lane.length - inside)))
+            lane.endCrossing = index;
+    }
+    return index;
+}
+
+float TrafficNetwork::HeadingChange(int a, int b) const {
+    return HeadingChangeOf(lane(a).direction, lane(b).direction);
+}
+
+float TrafficNetwork::StopLine(int index) const {
+    const TrafficLane& l = lane(index);
+    if (l.endCrossing < 0)
+        return l.length;
+    const TrafficCrossing& c = crossings_[size_t(l.endCrossing)];
+    // The crossing's near edge, measured along the lane however the band lies across it.
+    const float centre = glm::dot(c.centre - l.start, l.direction);
+    const float reach = std::abs(glm::dot(c.along, Flat(l.direction))) * c.halfLength +
+                        std::abs(glm::dot(RightOf(c.along), Flat(l.direction))) * c.halfWidth;
+    return std::clamp(centre - reach, 0.0f, l.length);
 }
 
 TrafficLanePoint TrafficNetwork::Project(int index, Vec3 position) const {

@@ -57,8 +57,11 @@ void TrafficSpawner::Awake() {
         car->cruiseSpeed = engine::Random::Range(minCruiseSpeed, maxCruiseSpeed);
         car->PlaceOnLane(spot.index, spot.along);
     };
-    pool_->mustRecycle = [](const GameObject& root) {
-        return root.transform().up().y < kOverturned;
+    pool_->mustRecycle = [this](const GameObject& root) {
+        if (root.transform().up().y < kOverturned)
+            return true;
+        const auto* car = root.GetComponent<TrafficCar>();
+        return car && car->standingTime() > stuckRecycleAfter;
     };
     if (prewarm)
         Prewarm();

@@ -29,7 +29,8 @@ class TrafficNetwork;
 // with the camera): up to maxCars traffic cars within spawnRadius of it, on the spawning kit's
 // pool with the lanes as its placement. New cars appear on lanes between minSpawnDistance and
 // spawnRadius, on a free stretch and out of view; cars farther than despawnRadius (or lying on
-// their roof) go back to the pool once out of view. Distances are measured on the ground plane.
+// their roof, or stuck standing for stuckRecycleAfter) go back to the pool once out of view.
+// Distances are measured on the ground plane.
 // Every car lives under one group object, which the game hides and shows; while it is hidden
 // the spawner waits.
 //
@@ -58,7 +59,10 @@ class TrafficSpawner : public engine::Behaviour {
     // ...at most this many a frame (a car built or woken costs a frame a good share of its
     // time); the rest of the look's cars follow in the next frames. Refresh is not held back.
     int spawnsPerFrame = 4;
-    float clearance = 7.0f;        // metres free of other bodies around a new car
+    float clearance = 7.0f;  // metres free of other bodies around a new car
+    // A car that has stood this many game seconds (stuck behind something that never moves,
+    // a wreck, a parked car) goes back to the pool once out of view.
+    float stuckRecycleAfter = 30.0f;
     float minCruiseSpeed = 35.0f;  // km/h, drawn per car
     float maxCruiseSpeed = 50.0f;
     // Given to each car's root and every object carrying one of its solid colliders.

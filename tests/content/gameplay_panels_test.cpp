@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -497,8 +498,13 @@ TEST_F(GameplayPanelsTest, PanelButtonsFitDesktopAndPhoneScreens) {
             std::vector<const GameObject*> elements;
             for (const engine::Button* b : view.front()->GetComponentsInChildren<engine::Button>())
                 elements.push_back(&b->gameObject());
+            // An input field counts whole: its text and its placeholder share its box.
+            for (const engine::InputField* f :
+                 view.front()->GetComponentsInChildren<engine::InputField>())
+                elements.push_back(&f->gameObject());
             for (const engine::Text* t : view.front()->GetComponentsInChildren<engine::Text>())
-                if (!t->transform().parent()->gameObject().GetComponent<engine::Button>())
+                if (!t->transform().parent()->gameObject().GetComponent<engine::Button>() &&
+                    !t->transform().parent()->gameObject().GetComponent<engine::InputField>())
                     elements.push_back(&t->gameObject());
             ASSERT_FALSE(elements.empty());
             for (size_t i = 0; i < elements.size(); ++i) {

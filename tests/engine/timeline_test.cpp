@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -29,7 +30,7 @@ std::shared_ptr<TimelineAsset> Flight() {
     asset->activations = {{"hud", 0.0f, 3.0f, false}, {"banner", 1.0f, 2.0f, true}};
     asset->fades = {{0.0f, 1.0f, 1.0f, 0.0f, Color(0, 0, 0, 1)},
                     {3.0f, 4.0f, 0.0f, 1.0f, Color(0, 0, 0, 1)}};
-    asset->texts = {{1.0f, 3.0f, "Hello"}};
+    asset->texts = {{1.0f, 3.0f, {.text = "Hello"}}};
     return asset;
 }
 
@@ -199,6 +200,71 @@ TEST_F(Timeline, NamedTimelinesAndFaultyOnesAreFoundOrRefusedAtPlay) {
         EXPECT_FALSE(director->playing()) << c.says;
     }
     EXPECT_EQ(Flight()->Problem(), "");
+}
+
+// The time-dilation track: the clock at the weighted clip scales while it plays, back to 1
+// however the play stops, and a stop of the clock by someone else meanwhile left standing.
+TEST_F(Timeline, TheDilationTrackScalesTheClockWhilePlayingAndGivesItBack) {
+    auto asset = Flight();
+    // Half weight at 0.5 s into the first clip (eased in over 1 s); the second overlaps it.
+    asset->dilations = {{0.0f, 3.0f, 1.0f, 0.0f, {0.2f}}, {2.5f, 4.0f, 0.0f, 0.0f, {2.0f}}};
+    EXPECT_NEAR(asset->TimeScaleAt(0.5f), 0.5f * 0.2f + 0.5f * 1.0f, 1e-5f);
+    EXPECT_NEAR(asset->TimeScaleAt(2.0f), 0.2f, 1e-5f);
+    EXPECT_NEAR(asset->TimeScaleAt(2.75f), (0.2f + 2.0f) / 2.0f, 1e-5f) << "weights shared out";
+    EXPECT_NEAR(asset->TimeScaleAt(3.9f), 2.0f, 1e-5f);
+
+    struct Case {
+        const char* how;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"paused", [&] { director->Pause(); }},
+        {"stopped", [&] { director->Stop(); }},
+        {"skipped", [&] { director->Skip(); }},
+        {"switched off", [&] { director->gameObject().SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        director->gameObject().SetActive(true);
+        director->playableAsset = asset;
+        director->Play();
+        StepFrames(300);  // past the ease-in, on the slowed clock
+        EXPECT_NEAR(engine->time().timeScale, 0.2f, 1e-4f);
+        c.stop();
+        EXPECT_EQ(engine->time().timeScale, 1.0f);
+        director->Stop();
+    }
+
+    director->gameObject().SetActive(true);
+    director->Play();
+    StepFrames(90);
+    engine->SetTimeScale(0.0f);  // a pause panel
+    director->Stop();
+    EXPECT_EQ(engine->time().timeScale, 0.0f) << "the panel's stop undone";
+    engine->SetTimeScale(1.0f);
+
+    // A timeline without the track never touches the clock.
+    director->playableAsset = Flight();
+    engine->SetTimeScale(0.5f);
+    director->Play();
+    StepFrames(10);
+    EXPECT_EQ(engine->time().timeScale, 0.5f);
+    director->Stop();
+    EXPECT_EQ(engine->time().timeScale, 0.5f);
+}
+
+TEST_F(Timeline, ACaptionTakesItsClipsColourAndSize) {
+    auto asset = Flight();
+    asset->texts = {{1.0f, 3.0f, {Color(1.0f, 0.5f, 0.0f, 1.0f), 48, "Orange"}}};
+    director->playableAsset = asset;
+    director->Play();
+    director->SetTime(2.0);
+    EXPECT_EQ(caption->text(), "Orange");
+    EXPECT_EQ(caption->fontSize, 48);
+    EXPECT_NEAR(caption->color.g, 0.5f, 1e-5f);
+    EXPECT_NEAR(caption->color.a, 1.0f, 1e-5f);
+    EXPECT_EQ(TextSwitcherBehaviour{}.fontSize, 14);
+    EXPECT_EQ(ScreenFaderBehaviour{}.color.a, 1.0f);
 }
 
 }  // namespace

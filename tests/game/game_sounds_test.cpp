@@ -24,15 +24,15 @@ TEST(GameSoundsTest, EverySoundIsThereAudibleAndTheLoopsJoinCleanly) {
         bool loops;
     };
     const Case cases[] = {
-        {sounds::kButtonClick, 0.01f, 0.1f, false},  {sounds::kTimerTick, 0.01f, 0.2f, false},
-        {sounds::kCoin, 0.1f, 1.0f, false},          {sounds::kHorn, 0.2f, 2.0f, false},
-        {sounds::kEngineIdle, 1.0f, 1.0f, true},     {sounds::kEngineLow, 1.0f, 1.0f, true},
-        {sounds::kEngineHigh, 1.0f, 1.0f, true},     {sounds::kCrash, 0.5f, 3.0f, false},
-        {sounds::kGearChange, 0.1f, 1.0f, false},    {sounds::kNitro, 0.5f, 3.0f, false},
-        {sounds::kMenuMusic, 8.0f, 8.0f, true},      {sounds::kGameplayMusic, 8.0f, 8.0f, true},
-        {sounds::kLevelComplete, 1.0f, 4.0f, false}, {sounds::kLevelFail, 1.0f, 4.0f, false},
-        {sounds::kWheelTick, 0.01f, 0.1f, false},    {sounds::kCoinCount, 1.5f, 1.5f, false},
-        {sounds::kDogBark, 0.3f, 1.0f, false},
+        {sounds::kButtonClick, 0.01f, 0.1f, false}, {sounds::kTimerTick, 0.01f, 0.2f, false},
+        {sounds::kCoin, 0.1f, 1.0f, false},         {sounds::kHorn, 0.2f, 2.0f, false},
+        {sounds::kHornHeld, 1.0f, 1.0f, true},      {sounds::kEngineIdle, 1.0f, 1.0f, true},
+        {sounds::kEngineLow, 1.0f, 1.0f, true},     {sounds::kEngineHigh, 1.0f, 1.0f, true},
+        {sounds::kCrash, 0.5f, 3.0f, false},        {sounds::kGearChange, 0.1f, 1.0f, false},
+        {sounds::kNitro, 0.5f, 3.0f, false},        {sounds::kMenuMusic, 8.0f, 8.0f, true},
+        {sounds::kGameplayMusic, 8.0f, 8.0f, true}, {sounds::kLevelComplete, 1.0f, 4.0f, false},
+        {sounds::kLevelFail, 1.0f, 4.0f, false},    {sounds::kWheelTick, 0.01f, 0.1f, false},
+        {sounds::kCoinCount, 1.5f, 1.5f, false},    {sounds::kDogBark, 0.3f, 1.0f, false},
     };
     EXPECT_EQ(library.names().size(), std::size(cases));
     for (const Case& c : cases) {

@@ -287,6 +287,43 @@ TEST_F(TrafficSpawning, APrewarmedPoolIsBuiltInTheLoadAndPlayOnlyWakesItsCars) {
     EXPECT_EQ(cold.nextDraw, warm.nextDraw) << "the prewarm drew nothing from the shared dice";
 }
 
+// A car held for good (a wall across its lane: a wreck, a parked car) stands there while
+// anyone can see it, and goes back to the pool as soon as nobody does.
+TEST_F(TrafficSpawning, ACarStuckBehindWhatNeverMovesIsRecycledOnlyOutOfView) {
+    engine::GameObject* eye = Create("Camera");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->farClipPlane = 500.0f;
+    eye->transform().SetPositionAndRotation(Vec3(0, 300, 0), math::LookRotation(Vec3(0, 1, 0)));
+    TrafficSpawner* spawner = Spawner(1);
+    spawner->camera = camera;
+    Run(spawner, 2.0);
+    ASSERT_EQ(spawner->activeCars(), 1);
+    TrafficCar* car = spawner->ActiveCars().front();
+    const Vec3 ahead = car->transform().position() + car->transform().forward() * 12.0f;
+    engine::GameObject* wall = Create("Wall");
+    wall->transform().SetPositionAndRotation(ahead + Vec3(0, 1, 0), car->transform().rotation());
+    wall->AddComponent<engine::BoxCollider>()->SetSize(Vec3(12, 2, 1));
+    // Watched from behind, over its roof.
+    eye->transform().SetPositionAndRotation(
+        car->transform().position() - car->transform().forward() * 15.0f + Vec3(0, 6, 0),
+        math::LookRotation(ahead - (car->transform().position() -
+                                    car->transform().forward() * 15.0f + Vec3(0, 6, 0))));
+    Run(spawner, 10.0);
+    const Vec3 stuckAt = car->transform().position();
+    EXPECT_LT(glm::length(stuckAt - ahead), 12.0f) << "it drove on";
+    Run(spawner, spawner->stuckRecycleAfter + 20.0);
+    EXPECT_GT(car->standingTime(), spawner->stuckRecycleAfter);
+    EXPECT_LT(glm::length(car->transform().position() - stuckAt), 0.5f)
+        << "recycled while the camera saw it";
+
+    eye->transform().SetPositionAndRotation(Vec3(0, 300, 0), math::LookRotation(Vec3(0, 1, 0)));
+    Run(spawner, 1.0);
+    ASSERT_EQ(spawner->activeCars(), 1) << "the pool put it back on the road elsewhere";
+    EXPECT_GT(glm::length(car->transform().position() - stuckAt), 20.0f) << "still stuck there";
+    EXPECT_LT(car->standingTime(), 1.0f);
+    EXPECT_EQ(built, 1);
+}
+
 TEST_F(TrafficSpawning, TheSameSeedPlacesTheSameTraffic) {
     auto firstPlaces = [&](uint32_t seed) {
         engine::Random::InitState(seed);
