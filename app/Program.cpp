@@ -418,9 +418,12 @@ int RunProgram(const Options& options) {
     else if (autoplay)
         content::SetTrafficCarCount(0);
     RegisterSounds(ClipLibrary::Default());
-    // Baked navigation meshes are kept beside the saved progress; a replay leaves the disk be.
-    if (!replay)
+    // Baked navigation meshes and synthesised sounds are kept beside the saved progress; a
+    // replay leaves the disk be.
+    if (!replay) {
         content::SetNavMeshCacheDirectory(dataDir / "navmesh");
+        ClipLibrary::Default().SetDiskCache(dataDir / "sounds", std::string(SoundRecipeHash()));
+    }
     content::RegisterScenes(engine);
     engine.LoadSceneNow(content::kSplashScene);
     frameTimes.FrameDone(true);  // nor is the time start-up took

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,8 +41,19 @@ class ClipLibrary {
     // load, so no sound is synthesised on its first play mid-game.
     void Prepare() const;
 
+    // Keeps every clip's samples in `dir` once made, under a key made of the clip's name and
+    // `recipesHash` (a hash of the recipes' and the synthesiser's code), so a later start reads
+    // them instead of synthesising; a file that is damaged or of other recipes is made again.
+    // A cache that cannot be read or written only costs the synthesis (a warning says why).
+    // For clips handed out after the call.
+    void SetDiskCache(std::filesystem::path dir, std::string recipesHash);
+    // The cache file of the clip `name` (empty without a cache).
+    std::filesystem::path CacheFile(std::string_view name) const;
+
   private:
     std::map<std::string, Recipe, std::less<>> recipes_;
+    std::filesystem::path cacheDir_;
+    std::string recipesHash_;
     mutable std::map<std::string, ClipRef, std::less<>> clips_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/Synth.h"
+#include "game/core/SoundRecipeHash.h"
 #include "kit/car/CarFactory.h"
 
 #include <array>
@@ -252,6 +253,10 @@ constexpr Entry kSounds[] = {
 void RegisterSounds(engine::ClipLibrary& library) {
     for (const Entry& sound : kSounds)
         library.Register(sound.name, sound.make);
+}
+
+std::string_view SoundRecipeHash() {
+    return CITYDRIVE_SOUND_RECIPE_HASH;
 }
 
 void GiveCarSounds(kit::CarBlueprint& blueprint) {

@@ -36,6 +36,9 @@ inline constexpr std::string_view kDogBark = "DogBark";      // two barks, off t
 // Registers every sound of the game with `library`: the program does it at start-up, before
 // any scene is built. Calling it again does nothing.
 void RegisterSounds(engine::ClipLibrary& library);
+// A hash of the sounds' recipes and of the synthesiser, as built: the key under which their
+// samples are kept on disk (engine::ClipLibrary::SetDiskCache).
+std::string_view SoundRecipeHash();
 
 // A car's engine and nitro sounds, for the car kit's blueprint.
 void GiveCarSounds(kit::CarBlueprint& blueprint);

@@ -4,9 +4,13 @@
 #include "engine/audio/ClipLibrary.h"
 #include "tests/support/EngineFixture.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +216,50 @@ TEST(ClipLibraryTest, MakesARegisteredClipOnceWhenFirstMeasuredAndRefusesOthers)
     log::ClearCaptured();
     EXPECT_EQ(library.Get("Trumpet"), nullptr);
     EXPECT_TRUE(log::Contains("no sound is registered as 'Trumpet' (registered: Beep, Thud)"));
+}
+
+// Clips kept on disk: a later start with the same recipes reads them and synthesises nothing;
+// other recipes, a damaged file or a cache that cannot be written make the clip again, and the
+// samples are the recipe's in every case.
+TEST(ClipLibraryTest, ADiskCacheServesLaterStartsOfTheSameRecipesOnly) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("clip-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::vector<float> thud = Thud();
+    // Each start: a new library, its cache, the clip measured. Returns the recipe's runs.
+    const auto start = [&](const std::filesystem::path& at, const std::string& hash) {
+        ClipLibrary library;
+        library.Register("Thud", Thud);
+        library.SetDiskCache(at, hash);
+        gRuns = 0;
+        ClipRef clip = library.Get("Thud");
+        EXPECT_EQ(clip->samples(), thud);
+        return gRuns;
+    };
+    const auto damage = [&](const auto& how) {
+        ClipLibrary library;
+        library.SetDiskCache(dir, "a");
+        how(library.CacheFile("Thud"));
+    };
+    EXPECT_EQ(start(dir, "a"), 1) << "the first start makes it";
+    EXPECT_EQ(start(dir, "a"), 0) << "a later one reads it";
+    EXPECT_EQ(start(dir, "b"), 1) << "other recipes: made again";
+    EXPECT_EQ(start(dir, "a"), 0) << "each recipe keeps its own file";
+    damage([](const std::filesystem::path& file) { std::filesystem::resize_file(file, 40); });
+    EXPECT_EQ(start(dir, "a"), 1) << "a cut file";
+    damage([](const std::filesystem::path& file) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(-2, std::ios::end);
+        f.put('x');
+    });
+    EXPECT_EQ(start(dir, "a"), 1) << "a changed sample";
+    EXPECT_EQ(start(dir, "a"), 0) << "written again";
+    // A cache in a place that is a file, not a folder: the sound is made each time.
+    std::ofstream(dir / "blocked") << "x";
+    log::ClearCaptured();
+    EXPECT_EQ(start(dir / "blocked", "a"), 1);
+    EXPECT_TRUE(log::Contains("sound cache: could not write"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
