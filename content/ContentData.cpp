@@ -497,6 +497,21 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
     data.people = ReadFile(directory / kPeopleFile, &ReadPeopleTunings);
     data.dog = ReadFile(directory / kDogFile, &ReadDogTunings);
     data.impacts = ReadFile(directory / kImpactsFile, &ReadImpacts);
+    const CitySettings city;
+    data.population = ReadFile(directory / kPopulationFile, [&](const DataNode& root) {
+        PopulationData read =
+            ReadPopulation(root, engine::Vec2(float(city.blocksX), float(city.blocksZ)),
+                           engine::Vec2(float(city.secondBlocksX), float(city.secondBlocksZ)));
+        // The spawners' people are people.json's.
+        for (const char* group : {"walkers", "plazaTalkers", "shopTalkers"}) {
+            const DataNode node = root.Object(group);
+            const std::string name = node.String("person");
+            if (!data.people.Template(name))
+                node.Fail("person", "expected the name of a person template of " +
+                                        std::string(kPeopleFile) + ", found \"" + name + "\"");
+        }
+        return read;
+    });
     // Missions and levels stand on the roads of the city the scenes generate.
     const RoadPlan roads = PlanRoads(CitySettings{});
     data.missions = ReadFile(directory / kMissionsFile,

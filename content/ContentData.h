@@ -6,6 +6,7 @@
 #include "content/MenuData.h"
 #include "content/MissionData.h"
 #include "content/People.h"
+#include "content/Population.h"
 #include "content/SceneryData.h"
 #include "content/WheelData.h"
 #include "engine/math/Math.h"
@@ -417,6 +418,7 @@ struct ContentData {
     PeopleTunings people;
     DogTunings dog;
     ImpactsData impacts;
+    PopulationData population;
     MissionsData missions;
     LevelsData levels;
     MenuContent menu;

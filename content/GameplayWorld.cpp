@@ -12,6 +12,7 @@
 #include "content/Missions.h"
 #include "content/Navigation.h"
 #include "content/People.h"
+#include "content/Population.h"
 #include "content/Scenery.h"
 #include "content/StreetFurniture.h"
 #include "content/Traffic.h"
@@ -392,6 +393,7 @@ GameplayWorldObjects BuildGameplayWorld(Engine& engine) {
                   built.vehicles.bikeCamera.Get(), built.vehicles.heliCamera.Get()},
                  Content().gameplayCanvas.sortingOrder - 1);
     ThinMapMarkers(engine);
+    BuildPopulation(engine, city);
     // The one skid-mark strip every wheel lays on, cars' and two-wheelers' alike.
     kit::CreateSkidMarks(engine);
     // Every sound the world's objects hold is made now, in the load, not on its first play.

@@ -10,6 +10,7 @@
 #include "content/GameplayPlaces.h"
 #include "content/GameplayWorld.h"
 #include "content/People.h"
+#include "content/Population.h"
 #include "content/SplashScene.h"
 #include "engine/app/DeveloperActions.h"
 #include "engine/core/Engine.h"
@@ -133,6 +134,7 @@ void BuildGameplayScene(Engine& engine, const std::string& title) {
     actions->Add("NextTarget", "To the next gate or objective", [e] { HopToNextTarget(*e); });
     AddPeopleDeveloperControls(engine, *actions);
     AddImpactDeveloperControls(engine, *actions);
+    AddPopulationDeveloperControls(engine, *actions);
     actions->Add("PauseClock", "Clock stop", [e] { e->SetTimeScale(0.0f); });
     actions->Add("ResumeClock", "Clock run", [e] { e->SetTimeScale(1.0f); });
     actions->Add("StartTicking", "Timer sound", withSound(&SoundManagerZQ::PlayTimmerSound));

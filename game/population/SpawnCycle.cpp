@@ -13,6 +13,7 @@
 #include "kit/character/AIController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace citydrive {
 
@@ -24,29 +25,36 @@ namespace {
 // How far from a drawn point the navigation mesh is searched.
 constexpr float kNavSearch = 1000.0f;
 
-// The engine's lookups by tag, each made at most once a frame.
+// The engine's lookups by tag: the object found is kept while it is alive, active and still
+// so tagged, so the scene is walked only when it is gone (and then at most once a frame).
 class PlayerLookup final : public engine::EngineSystem {
   public:
     explicit PlayerLookup(engine::Engine& engine) : engine_(engine) {}
 
     GameObject* Find(const std::string& tag) {
         const int64_t frame = engine_.time().frameCount;
+        Entry* entry = nullptr;
         for (Entry& e : entries_)
-            if (e.tag == tag) {
-                if (e.frame != frame) {
-                    e.frame = frame;
-                    e.found = engine_.FindWithTag(tag);
-                }
-                return e.found.Get();
-            }
-        entries_.push_back({tag, frame, engine_.FindWithTag(tag)});
-        return entries_.back().found.Get();
+            if (e.tag == tag)
+                entry = &e;
+        if (!entry) {
+            entries_.push_back({tag, -1, {}});
+            entry = &entries_.back();
+        }
+        GameObject* kept = entry->found.Get();
+        if (kept && kept->activeInHierarchy() && kept->CompareTag(tag))
+            return kept;
+        if (entry->frame != frame) {
+            entry->frame = frame;
+            entry->found = engine_.FindWithTag(tag);
+        }
+        return entry->found.Get();
     }
 
   private:
     struct Entry {
         std::string tag;
-        int64_t frame = -1;
+        int64_t frame = -1;  // of the last walk
         engine::Ref<GameObject> found;
     };
     engine::Engine& engine_;
@@ -61,6 +69,35 @@ GameObject* FindPlayerByTag(engine::Engine& engine, const std::string& tag) {
     return player && player->activeInHierarchy() ? player : nullptr;
 }
 
+void SpawnDice::Seed(std::string_view name) {
+    // FNV-1a: the same number from a name on every platform.
+    uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    bits_.seed(hash);
+}
+
+float SpawnDice::Value() {
+    return engine::Random::UnitFromBits(uint32_t(bits_()));
+}
+
+float SpawnDice::Range(float min, float max) {
+    return std::clamp(std::lerp(min, max, Value()), std::min(min, max), std::max(min, max));
+}
+
+int SpawnDice::Range(int min, int max) {
+    if (max <= min)
+        return min;
+    const uint32_t span = uint32_t(int64_t(max) - min);
+    // Unbiased: the draws past the last whole multiple of the span are drawn again.
+    const uint64_t limit = (uint64_t(1) << 32) - ((uint64_t(1) << 32) % span);
+    uint64_t drawn;
+    do {
+        drawn = uint32_t(bits_());
+    } while (drawn >= limit);
+    return min + int(drawn % span);
+}
+
 GameObject* SpawnCycle::Player() {
     GameObject* player = FindPlayerByTag(engine(), TagPlayer);
     // Said when the player goes missing, not on every frame it stays missing.
@@ -68,6 +105,11 @@ GameObject* SpawnCycle::Player() {
         engine::log::Warn("{} ('{}')", kNoPlayerMessage, gameObject().name());
     playerMissing_ = !player;
     return player;
+}
+
+void SpawnCycle::Awake() {
+    const engine::Transform* parent = transform().parent();
+    dice_.Seed((parent ? parent->gameObject().name() + "/" : std::string()) + gameObject().name());
 }
 
 void SpawnCycle::startTimer() {
@@ -151,8 +193,8 @@ void SpawnCycle::GateAndCountdown(bool terrain) {
 
 Vec3 SpawnCycle::SquarePoint(Vec3 centre, float radius) {
     // Two statements: the draws keep their order.
-    const float dx = engine::Random::Range(-radius, radius);
-    const float dz = engine::Random::Range(-radius, radius);
+    const float dx = dice_.Range(-radius, radius);
+    const float dz = dice_.Range(-radius, radius);
     Vec3 point = centre + Vec3(dx, 0.2f, dz);
     SnapToNavMesh(point);
     return point;
@@ -164,15 +206,15 @@ void SpawnCycle::SnapToNavMesh(Vec3& point) const {
             point = hit->position;
 }
 
-int SpawnCycle::BatchSize(int fill) const {
-    return RandomMaxSpawner ? engine::Random::Range(1, MaxSpawn) : fill;
+int SpawnCycle::BatchSize(int fill) {
+    return RandomMaxSpawner ? dice_.Range(1, MaxSpawn) : fill;
 }
 
 vFsmAI SpawnCycle::PickLootDropFSMAIPrefabs() {
     vSpawnerSettings* settings = Settings();
     if (!settings || settings->AIPrefab.empty())
         return {};
-    const float r = engine::Random::Value();
+    const float r = dice_.Value();
     for (const vFsmAI& entry : settings->AIPrefab)
         if (entry.dropRate > r)
             return entry;
@@ -211,7 +253,7 @@ void SpawnCycle::MakeMember(engine::Transform& parent, bool poolPick) {
             return;
         _ai = poolPick || templates.size() > 1
                   ? PickLootDropFSMAIPrefabs()
-                  : templates[size_t(engine::Random::Range(0, int(templates.size())))];
+                  : templates[size_t(dice_.Range(0, int(templates.size())))];
         if (_ai.AIPrefab.make)
             copy = _ai.AIPrefab.make(engine(), objectPosition, engine::math::Identity(), &parent);
         rate = _ai.dropRate;
@@ -223,9 +265,8 @@ void SpawnCycle::MakeMember(engine::Transform& parent, bool poolPick) {
         const std::vector<vLootType>& loot = settings->table;
         if (loot.empty())
             return;
-        _item = poolPick || loot.size() > 1
-                    ? PickLootDropTable()
-                    : loot[size_t(engine::Random::Range(0, int(loot.size())))];
+        _item = poolPick || loot.size() > 1 ? PickLootDropTable()
+                                            : loot[size_t(dice_.Range(0, int(loot.size())))];
         if (_item.item.dropObject.make)
             copy = _item.item.Drop(engine(), objectPosition, &parent);
         rate = _item.dropRate;
@@ -250,10 +291,9 @@ void SpawnCycle::SpawnOne(engine::Transform& parent) {
         std::vector<vFsmAI>& population = Population();
         if (population.empty())
             return;
-        const vFsmAI chosen =
-            population.size() > 1
-                ? PickLootDropFSMPooling()
-                : population[size_t(engine::Random::Range(0, int(population.size())))];
+        const vFsmAI chosen = population.size() > 1
+                                  ? PickLootDropFSMPooling()
+                                  : population[size_t(dice_.Range(0, int(population.size())))];
         PoolMember* member = chosen.pooling.Get();
         GameObject* copy = chosen.AIInst.Get();
         if (!member || !copy || !member->onDeadAI)

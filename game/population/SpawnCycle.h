@@ -75,8 +75,13 @@ class SpawnCycle : public engine::Behaviour {
 
     // A member died or was collected.
     void MemberDown() { --spawned; }
+    SpawnDice& dice() { return dice_; }
 
   protected:
+    // Seeds the dice from the object's name (and its parent's: zones share their spawner's).
+    void Awake() override;
+
+    SpawnDice dice_;
     // The gate and the frame countdowns of one frame. `terrain`: the terrain placement's row.
     void GateAndCountdown(bool terrain);
     // One run of the respawn timer, then it schedules itself again.
@@ -86,7 +91,7 @@ class SpawnCycle : public engine::Behaviour {
     // The name the timer's scheduled run is registered under.
     virtual const char* TimerMethod() const = 0;
     // `objectsToCreate` for a batch (RandomMaxSpawner: 1..MaxSpawn-1; else `fill`).
-    int BatchSize(int fill) const;
+    int BatchSize(int fill);
     // One member of a batch at `objectPosition`: a dead pooled member revived, or a new copy.
     void SpawnOne(engine::Transform& parent);
     // One new copy at `objectPosition`, under `parent`, joined to the population (a pool's

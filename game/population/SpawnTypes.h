@@ -5,7 +5,9 @@
 #include "kit/spawning/PooledSpawner.h"
 
 #include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Engine;
@@ -75,8 +77,24 @@ struct vSpanerZone {
     int ZoneMaxSpawn = 1;
 };
 
-// The object tagged `tag`, looked up once a frame however many spawners and zones ask (a
-// lookup walks the whole scene). Null when there is none.
+// A population's own dice, with the engine's random source's ranges (floats with both ends,
+// whole numbers without the upper one), seeded from the spawner's name: when a population
+// wakes, and how often it spawns, does not shift the draws of the rest of the game (traffic,
+// offers), and the same spawner draws the same members in every run.
+class SpawnDice {
+  public:
+    void Seed(std::string_view name);
+    float Value();
+    float Range(float min, float max);
+    int Range(int min, int max);
+
+  private:
+    std::mt19937 bits_{1u};
+};
+
+// The active object tagged `tag`, for every spawner, zone and point that asks: the one found
+// is kept while it stays active and tagged, since a lookup walks the whole scene, and a
+// missing one is looked for at most once a frame. Null when there is none.
 engine::GameObject* FindPlayerByTag(engine::Engine& engine, const std::string& tag);
 
 // The message every spawner, zone and manual point writes when it finds no player.

@@ -158,7 +158,7 @@ void PoolMember::SpawnLoot(GameObject*) {
     kit::ItemCollection* collection = nullptr;
     bool made = false;
     for (const vLootType& entry : settings->table) {
-        const float r = engine::Random::Value();
+        const float r = owner->dice().Value();
         if (!(r < entry.dropRate))
             continue;
         if (!made) {
@@ -177,7 +177,7 @@ void PoolMember::SpawnLoot(GameObject*) {
             settings->onCreate.Invoke();
         }
         kit::ItemReference reference{entry.item.id, 1};
-        const int n = engine::Random::Range(entry.min, entry.max);
+        const int n = owner->dice().Range(entry.min, entry.max);
         if (!collection)
             continue;
         if (entry.item.stackable) {

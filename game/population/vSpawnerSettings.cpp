@@ -71,6 +71,7 @@ std::string vSpawnerSettings::Refusal() const {
 }
 
 void vSpawnerSettings::Awake() {
+    SpawnCycle::Awake();
     // Refused here, as the scene wakes: the picks would otherwise read an entry that is not there.
     const std::string why = Refusal();
     usable_ = why.empty();
@@ -260,12 +261,12 @@ void vSpawnerSettings::NewPosition() {
             const int count = int(TransfornManualPositionSpawn.size());
             if (count == 0)
                 return;
-            const int index = std::clamp(engine::Random::Range(-1, count), 0, count - 1);
+            const int index = std::clamp(dice_.Range(-1, count), 0, count - 1);
             indexOfDestination = index;
             if (const engine::Transform* point = TransfornManualPositionSpawn[size_t(index)].Get())
                 startingPosition = point->position();
-            const float dx = engine::Random::Range(0.0f, 3.0f);
-            const float dz = engine::Random::Range(0.0f, 3.0f);
+            const float dx = dice_.Range(0.0f, 3.0f);
+            const float dz = dice_.Range(0.0f, 3.0f);
             objectPosition = startingPosition + Vec3(dx, 0.2f, dz);
             break;
         }
@@ -276,8 +277,7 @@ void vSpawnerSettings::NewPosition() {
         case vPositionType::TerrainBiome: {
             if (possibleTreeSites.empty())
                 return;
-            treeSite =
-                possibleTreeSites[size_t(engine::Random::Range(0, int(possibleTreeSites.size())))];
+            treeSite = possibleTreeSites[size_t(dice_.Range(0, int(possibleTreeSites.size())))];
             SnapToNavMesh(treeSite);
             const float h = TerrainData ? TerrainData(treeSite) : treeSite.y;
             treeSite.y = h;

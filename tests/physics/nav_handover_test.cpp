@@ -31,7 +31,7 @@ NavBakeSettings Small() {
 
 // A scene built the way the gameplay scenes are: the sources and their loader in one tree,
 // asleep, and the request made inside the build.
-void BuildPlaza(Engine& engine, const std::filesystem::path& cache = {}) {
+void BuildPlaza(Engine& engine, const std::filesystem::path& cache = {}, int handOverAfter = 0) {
     GameObject* root = engine.CreateGameObject("Plaza");
     GameObject* ground = engine.CreateGameObject("Ground", &root->transform());
     ground->AddComponent<NavMeshSource>(NavBoxShape{Vec3(0, -0.5f, 0), Vec3(40, 1, 40)});
@@ -42,6 +42,7 @@ void BuildPlaza(Engine& engine, const std::filesystem::path& cache = {}) {
     auto* loader = root->AddComponent<NavMeshLoader>();
     loader->settings = Small();
     loader->cacheDirectory = cache;
+    loader->handOverFrames = handOverAfter;
     loader->Begin();
 }
 
@@ -54,6 +55,7 @@ class NavHandOver : public testing::EngineFixture {
     NavHandOver() {
         log::ClearCaptured();
         engine->sceneRegistry().Add("Plaza", [](Engine& e) { BuildPlaza(e); });
+        engine->sceneRegistry().Add("LatePlaza", [](Engine& e) { BuildPlaza(e, {}, 10); });
         engine->sceneRegistry().Add("Empty", [](Engine& e) { e.CreateGameObject("Nothing"); });
     }
     NavBakeWorker& worker() { return engine->GetOrCreateSystem<NavBakeWorker>(); }
@@ -63,6 +65,20 @@ class NavHandOver : public testing::EngineFixture {
         return plaza ? plaza->GetComponent<NavMeshLoader>() : nullptr;
     }
 };
+
+// A loader told to hand over after so many frames does so in that frame however early the
+// mesh was ready, so what stands on it starts in the same frame in every run.
+TEST_F(NavHandOver, AMeshHandedOverAfterItsFramesComesInThatFrameHoweverEarlyItWasReady) {
+    ASSERT_TRUE(engine->LoadSceneNow("LatePlaza"));
+    StepFrame();
+    ASSERT_TRUE(worker().Step());
+    StepFrames(8);
+    EXPECT_EQ(nav().navMesh(), nullptr) << "held until its frame";
+    EXPECT_FALSE(loader()->ready());
+    StepFrames(2);
+    EXPECT_NE(nav().navMesh(), nullptr);
+    EXPECT_TRUE(loader()->ready());
+}
 
 TEST_F(NavHandOver, TheMeshComesOnTheMainThreadOnceBakedAndNothingWaitsForIt) {
     ASSERT_TRUE(engine->LoadSceneNow("Plaza"));
