@@ -28,6 +28,7 @@
 #include "kit/traffic/TrafficPedestrians.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace citydrive::content {
@@ -72,7 +73,12 @@ class Stroll : public Behaviour {
 // else as soon as it comes (a fresh installation bakes it during the first seconds).
 class PeopleRequest : public Behaviour {
   public:
-    void Ask() {
+    // `count` strollers within `radius` ahead of the player, or, as a crowd, that many of the
+    // spawners' walkers anywhere within it.
+    void Ask(int count, float radius, bool crowd) {
+        count_ = count;
+        radius_ = radius;
+        crowd_ = crowd;
         if (!PutDown()) {
             log::Warn("People: the navigation mesh is not ready yet; the walkers come with it");
             pending_ = true;
@@ -102,22 +108,29 @@ class PeopleRequest : public Behaviour {
         // when the ground ahead has no room.
         const Vec3 ahead = player->transform().forward();
         const float facing = std::atan2(ahead.x, ahead.z) * math::kRad2Deg;
-        const int tries = tunings.devWalkers * 50;
+        const int tries = count_ * 50;
+        const PersonTemplateData* walker = tunings.Template(kWalkerTemplate);
         int placed = 0;
-        for (int i = 0; placed < tunings.devWalkers && i < tries; ++i) {
-            const float spread = i < tries / 2 ? 70.0f : 180.0f;
+        for (int i = 0; placed < count_ && i < tries; ++i) {
+            const float spread = i < tries / 2 && !crowd_ ? 70.0f : 180.0f;
             const float angle = (facing + Random::Range(-spread, spread)) * math::kDeg2Rad;
-            const float distance = Random::Range(3.0f, tunings.devSpawnRadius);
+            const float distance = Random::Range(3.0f, radius_);
             const Vec3 at = centre + Vec3(std::sin(angle), 0.0f, std::cos(angle)) * distance;
             auto hit = nav->SamplePosition(at, 3.0f, walkable);
             if (!hit)
                 continue;
-            GameObject* person =
-                BuildPerson(engine, hit->position, int(transform().childCount()), tunings);
-            person->transform().SetParent(&transform(), true);
-            auto* stroll = person->AddComponent<Stroll>();
-            stroll->radius = tunings.strollRadius;
-            stroll->pause = tunings.strollPause;
+            if (crowd_ && walker) {
+                BuildPersonOf(engine, *walker, hit->position,
+                              math::Euler(Vec3(0.0f, Random::Range(0.0f, 360.0f), 0.0f)),
+                              &transform());
+            } else {
+                GameObject* person =
+                    BuildPerson(engine, hit->position, int(transform().childCount()), tunings);
+                person->transform().SetParent(&transform(), true);
+                auto* stroll = person->AddComponent<Stroll>();
+                stroll->radius = tunings.strollRadius;
+                stroll->pause = tunings.strollPause;
+            }
             ++placed;
         }
         log::Info("People: {} walkers put down near the player", placed);
@@ -125,6 +138,9 @@ class PeopleRequest : public Behaviour {
     }
 
     bool pending_ = false;
+    int count_ = 0;
+    float radius_ = 10.0f;
+    bool crowd_ = false;
 };
 
 template <typename T>
@@ -204,6 +220,8 @@ PeopleTunings ReadPeopleTunings(const kit::data::DataNode& root) {
     const kit::data::DataNode dev = root.Object("developer");
     t.devWalkers = dev.Int("walkers", 1, 64);
     t.devSpawnRadius = dev.Float("spawnRadius", 2.0, 100.0);
+    t.devCrowd = dev.Int("crowd", 1, 1000);
+    t.devCrowdRadius = dev.Float("crowdRadius", 10.0, 1000.0);
     dev.OnlyKnownKeys();
     root.OnlyKnownKeys();
     return t;
@@ -238,6 +256,7 @@ GameObject* BuildPersonOf(Engine& engine, const PersonTemplateData& data, Vec3 p
     capsule->SetHeight(1.75f);
     capsule->SetCenter(Vec3(0.0f, 0.9f, 0.0f));
     capsule->SetTrigger(true);
+    person->AddComponent<PedestrianBody>();
 
     const bool walks = data.control != PersonTemplateData::Control::Talker;
     if (walks) {
@@ -355,6 +374,49 @@ GameObject* BuildGangHideouts(Engine& engine, const CityLayout& city) {
         }
         manager->PointsInCity.push_back(hideout);
     }
+    // For scripts: the hide-outs out, the gangsters after the player, the blows that landed.
+    auto hits = std::make_shared<int>(0);
+    for (const auto& point : manager->PointsInCity)
+        for (const auto& g : point->GetComponent<GangHideout>()->Gangsters)
+            g->onHit.AddListener([hits](GameObject* hit) {
+                if (hit && hit->CompareTag("Player"))
+                    ++*hits;
+            });
+    Ref<GangsterSpawnerManager> ref = manager;
+    engine.states().Register(
+        "gang.hideouts",
+        [ref]() -> StateValues::Value {
+            const GangsterSpawnerManager* m = ref.Get();
+            return double(m ? m->activeCount() : 0);
+        },
+        managerObject->handle());
+    engine.states().Register(
+        "gang.attackers",
+        [ref]() -> StateValues::Value {
+            double n = 0;
+            if (const GangsterSpawnerManager* m = ref.Get())
+                for (const auto& point : m->PointsInCity)
+                    if (point && point->activeSelf())
+                        for (const auto& g : point->GetComponent<GangHideout>()->Gangsters)
+                            n += g && g->hasTarget() ? 1 : 0;
+            return n;
+        },
+        managerObject->handle());
+    engine.states().Register(
+        "gang.hurt",
+        [ref]() -> StateValues::Value {
+            double lost = 0;
+            if (const GangsterSpawnerManager* m = ref.Get())
+                for (const auto& point : m->PointsInCity)
+                    for (const auto& g : point->GetComponent<GangHideout>()->Gangsters)
+                        if (const auto* c = g ? g->GetComponent<kit::AICharacter>() : nullptr)
+                            lost += double(c->maxHealth) - double(c->currentHealth());
+            return lost;
+        },
+        managerObject->handle());
+    engine.states().Register(
+        "gang.hits", [hits]() -> StateValues::Value { return double(*hits); },
+        managerObject->handle());
     managerObject->SetActive(true);
     return managerObject;
 }
@@ -414,7 +476,34 @@ void AddPeopleDeveloperControls(Engine& engine, DeveloperActions& actions) {
     Ref<PeopleRequest> request = waiting;
     actions.Add("People", "People: walkers near me", [request] {
         if (PeopleRequest* r = request.Get())
-            r->Ask();
+            r->Ask(Content().people.devWalkers, Content().people.devSpawnRadius, false);
+    });
+    // The busy city: a crowd of the spawners' walkers round the player (what the frame's
+    // figures with people are measured with).
+    actions.Add("PeopleCrowd", "People: a crowd round me", [request] {
+        if (PeopleRequest* r = request.Get())
+            r->Ask(Content().people.devCrowd, Content().people.devCrowdRadius, true);
+    });
+    // The player on foot to the middle of the nearest gang hide-out that is out.
+    actions.Add("ToGangHideout", "People: to a gang hide-out", [e] {
+        GameObject* player = e->FindWithTag("Player");
+        const GangsterSpawnerManager* manager = GangsterSpawnerManager::Instance;
+        if (!player || !manager)
+            return;
+        const GameObject* nearest = nullptr;
+        float best = 1e30f;
+        for (const auto& point : manager->PointsInCity)
+            if (const GameObject* p = point.Get(); p && p->activeSelf()) {
+                const float d =
+                    glm::length(p->transform().position() - player->transform().position());
+                if (d < best) {
+                    best = d;
+                    nearest = p;
+                }
+            }
+        if (nearest)
+            player->transform().SetPosition(nearest->transform().position() +
+                                            Vec3(0.0f, 0.1f, 0.0f));
     });
     // The live person nearest the player falls dead where it stands.
     actions.Add("PersonFalls", "People: one falls", [e, people] {

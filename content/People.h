@@ -69,6 +69,8 @@ struct PeopleTunings {
     float strollPause = 2.0f;    // seconds it stands before walking on (or trying again)
     int devWalkers = 6;          // how many the developer control puts down
     float devSpawnRadius = 12.0f;
+    int devCrowd = 200;  // the crowd control's walkers
+    float devCrowdRadius = 150.0f;
     std::vector<engine::Color> shirts;
     std::vector<engine::Color> trousers;
     std::vector<engine::Color> skins;

@@ -3,10 +3,13 @@
 // the benchmarks' city in one 60 Hz frame of the whole engine, and the same N agents on
 // Detour's own crowd over the same mesh, stepped alone with the same settings and the same
 // points. The people's figure over the raw one is what the character kit costs on top of the
-// crowd. A walker that arrives (or finds its point unreachable) is sent to the next point of a
-// fixed list in both, inside the timing.
+// crowd. A camera looks down the city's edge street, as the player's does, so the people it
+// sees are posed and the rest are not (posed_share: the share of figures posed a frame). A walker
+// that arrives (or finds its point unreachable) is sent to the next point of a fixed list in both,
+// inside the timing.
 #include "bench/support/NavCity.h"
 #include "engine/core/Engine.h"
+#include "engine/graphics/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/nav/NavCrowd.h"
@@ -64,6 +67,10 @@ void BM_PeopleFrame(benchmark::State& state) {
     auto nav = std::make_unique<NavSystem>(*engine);
     nav->SetNavMesh(Bake());
     const std::vector<Vec3> points = Points(*nav->navMesh(), kPointCount);
+    // The player's view down a street, as in play: the people it sees are posed, the rest not.
+    GameObject* eye = engine->CreateGameObject("Camera");
+    eye->transform().SetPosition(Vec3(0.0f, 2.5f, -bench::kNavCitySize / 2 + 20.0f));
+    eye->AddComponent<Camera>()->farClipPlane = 600.0f;
     std::vector<kit::AIController*> people;
     size_t next = 0;
     for (int i = 0; i < n; ++i) {
@@ -93,6 +100,11 @@ void BM_PeopleFrame(benchmark::State& state) {
     for (auto _ : state)
         frame();
     state.counters["agents"] = double(nav->agentCount());
+    int64_t posed = 0;
+    for (kit::AIController* c : people)
+        posed += c->GetComponent<kit::HumanoidFigure>()->posedFrames();
+    state.counters["posed_share"] =
+        double(posed) / double(n) / double(kWarmUpFrames + state.iterations());
     state.counters["per_agent"] = benchmark::Counter(
         double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     nav.reset();

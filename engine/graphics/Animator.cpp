@@ -17,8 +17,42 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         return;
     for (const AnimatorParameter& p : controller_->parameters())
         values_[p.name] = Value{p.type, p.defaultFloat, p.defaultInt, p.defaultBool};
+    Compile();
     if (!controller_->defaultState().empty())
         Enter(controller_->defaultState(), 0.0f);
+}
+
+void Animator::Compile() {
+    anyState_.clear();
+    fromState_.clear();
+    if (!controller_)
+        return;
+    const std::vector<AnimatorState>& states = controller_->states();
+    auto indexOf = [&states](const std::string& name) {
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i].name == name)
+                return int(i);
+        return -1;
+    };
+    fromState_.resize(states.size());
+    for (const AnimatorTransition& t : controller_->transitions()) {
+        Compiled c;
+        c.to = indexOf(t.to);
+        c.hasExitTime = t.hasExitTime;
+        c.exitTime = t.exitTime;
+        for (const AnimatorCondition& condition : t.conditions) {
+            auto it = values_.find(condition.parameter);
+            c.tests.push_back(
+                {it != values_.end() ? &it->second : nullptr, condition.mode, condition.threshold});
+        }
+        if (c.to < 0)
+            continue;  // a state it does not have is never entered
+        if (t.from.empty()) {
+            anyState_.push_back(std::move(c));
+        } else if (const int from = indexOf(t.from); from >= 0) {
+            fromState_[size_t(from)].push_back(std::move(c));
+        }
+    }
 }
 
 Animator::Value* Animator::Writable(std::string_view name, AnimatorParameterType type) {
@@ -28,6 +62,8 @@ Animator::Value* Animator::Writable(std::string_view name, AnimatorParameterType
             log::Warn("Animator '{}': parameter '{}' does not exist in '{}'", this->name(), name,
                       controller_->name);
         it = values_.emplace(std::string(name), Value{type}).first;
+        if (controller_)
+            Compile();  // a transition may test it
     }
     const bool bothBoolish =
         (it->second.type == AnimatorParameterType::Bool ||
@@ -112,26 +148,33 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
 void Animator::Enter(const std::string& state, float normalizedTime) {
     state_ = state;
     normalizedTime_ = normalizedTime;
+    stateIndex_ = -1;
+    if (controller_) {
+        const std::vector<AnimatorState>& states = controller_->states();
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i].name == state)
+                stateIndex_ = int(i);
+    }
 }
 
-bool Animator::Holds(const AnimatorCondition& c) const {
-    const Value* v = Find(c.parameter);
+bool Animator::Holds(const Test& test) const {
+    const Value* v = test.slot;
     if (!v)
         return false;
     const float number = v->type == AnimatorParameterType::Int ? float(v->i) : v->f;
-    switch (c.mode) {
+    switch (test.mode) {
         case AnimatorConditionMode::If:
             return v->b;
         case AnimatorConditionMode::IfNot:
             return !v->b;
         case AnimatorConditionMode::Greater:
-            return number > c.threshold;
+            return number > test.threshold;
         case AnimatorConditionMode::Less:
-            return number < c.threshold;
+            return number < test.threshold;
         case AnimatorConditionMode::Equals:
-            return number == c.threshold;
+            return number == test.threshold;
         case AnimatorConditionMode::NotEqual:
-            return number != c.threshold;
+            return number != test.threshold;
     }
     return false;
 }
@@ -139,7 +182,8 @@ bool Animator::Holds(const AnimatorCondition& c) const {
 void Animator::Step(float dt) {
     if (!controller_ || state_.empty())
         return;
-    const AnimatorState* current = controller_->FindState(state_);
+    const std::vector<AnimatorState>& states = controller_->states();
+    const AnimatorState* current = stateIndex_ >= 0 ? &states[size_t(stateIndex_)] : nullptr;
     if (current && dt > 0.0f) {
         const float length = current->length > 0.0f ? current->length : 1.0f;
         normalizedTime_ += dt * speed * current->speed / length;
@@ -148,27 +192,25 @@ void Animator::Step(float dt) {
     }
     // Transitions from any state are looked at first, then the current state's, in the order
     // they were added; the first that holds is taken.
-    for (int pass = 0; pass < 2; ++pass)
-        for (const AnimatorTransition& t : controller_->transitions()) {
-            const bool fromAny = t.from.empty();
-            if (fromAny != (pass == 0))
-                continue;
-            if (fromAny ? t.to == state_ : t.from != state_)
-                continue;
-            if (t.hasExitTime && normalizedTime_ < t.exitTime)
-                continue;
-            bool holds = true;
-            for (const AnimatorCondition& c : t.conditions)
-                holds = holds && Holds(c);
-            if (!holds)
-                continue;
-            for (const AnimatorCondition& c : t.conditions)
-                if (auto it = values_.find(c.parameter);
-                    it != values_.end() && it->second.type == AnimatorParameterType::Trigger)
-                    it->second.b = false;  // a trigger is spent by the transition it fired
-            Enter(t.to, 0.0f);
+    auto take = [this](const Compiled& t) {
+        if (t.hasExitTime && normalizedTime_ < t.exitTime)
+            return false;
+        for (const Test& test : t.tests)
+            if (!Holds(test))
+                return false;
+        for (const Test& test : t.tests)
+            if (test.slot && test.slot->type == AnimatorParameterType::Trigger)
+                test.slot->b = false;  // a trigger is spent by the transition it fired
+        Enter(controller_->states()[size_t(t.to)].name, 0.0f);
+        return true;
+    };
+    for (const Compiled& t : anyState_)
+        if (t.to != stateIndex_ && take(t))
             return;
-        }
+    if (stateIndex_ >= 0)
+        for (const Compiled& t : fromState_[size_t(stateIndex_)])
+            if (take(t))
+                return;
 }
 
 void Animator::Update() {

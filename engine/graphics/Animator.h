@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -42,6 +43,9 @@ class Animator : public Behaviour {
     // a warning and the current one keeps playing.
     void Play(std::string_view stateName, float normalizedTime = 0.0f);
     const std::string& currentStateName() const { return state_; }
+    // The current state's index in the controller's states, or -1 (no controller, or a
+    // state it does not know).
+    int currentStateIndex() const { return stateIndex_; }
     bool IsInState(std::string_view name) const { return state_ == name; }
     // Cycles played of the current state (1.0 = one full cycle).
     float normalizedTime() const { return normalizedTime_; }
@@ -63,14 +67,33 @@ class Animator : public Behaviour {
     // The slot to write for `name` as `type`, or null when the controller gives it another type.
     Value* Writable(std::string_view name, AnimatorParameterType type);
     const Value* Find(std::string_view name) const;
-    bool Holds(const AnimatorCondition& condition) const;
     void Enter(const std::string& state, float normalizedTime);
+
+    // The controller's transitions with their parameters looked up once: each frame's look
+    // at them compares numbers, not names. The slots point into values_, whose nodes stay
+    // where they are while it grows.
+    struct Test {
+        Value* slot = nullptr;  // null: a parameter nobody has (never holds)
+        AnimatorConditionMode mode = AnimatorConditionMode::If;
+        float threshold = 0.0f;
+    };
+    struct Compiled {
+        int to = -1;
+        bool hasExitTime = false;
+        float exitTime = 1.0f;
+        std::vector<Test> tests;
+    };
+    void Compile();
+    bool Holds(const Test& test) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values_;
     std::unordered_set<std::string, StringHash, std::equal_to<>> warned_;
     std::string state_;
+    int stateIndex_ = -1;
     float normalizedTime_ = 0.0f;
+    std::vector<Compiled> anyState_;                // from any state, in order
+    std::vector<std::vector<Compiled>> fromState_;  // per state index, in order
 };
 
 }  // namespace engine

@@ -43,6 +43,9 @@ class NavMeshAgent : public Behaviour {
     NavPathStatus pathStatus() const;
     // Along the path to its end; infinite while the path is pending, 0 without a path.
     float remainingDistance() const;
+    // The same as the crowd last saw it, without a path query: along the next corners to the
+    // end once the end is among them, infinite before (far off, or no path).
+    float nearEndDistance() const { return endDistance_; }
     Vec3 velocity() const;
     // Where steering and avoidance want to go this frame.
     Vec3 desiredVelocity() const;

@@ -56,6 +56,17 @@ bool Finite(Vec3 v) {
 
 }  // namespace
 
+namespace {
+
+// Each engine's navigation system, found without walking the engine's systems: every agent
+// asks for it several times a frame.
+std::vector<std::pair<const Engine*, NavSystem*>>& Systems() {
+    static std::vector<std::pair<const Engine*, NavSystem*>> systems;
+    return systems;
+}
+
+}  // namespace
+
 NavSystem::NavSystem(Engine& engine, int maxAgents, float maxAgentRadius)
     : engine_(engine),
       maxAgents_(std::max(1, maxAgents)),
@@ -66,6 +77,7 @@ NavSystem::NavSystem(Engine& engine, int maxAgents, float maxAgentRadius)
             "Navigation: the engine already has a navigation system; the first one keeps "
             "its agents");
     engine_.AddSystem(this);
+    Systems().emplace_back(&engine_, this);  // found in the order made, the first first
     if (first)
         for (NavMeshAgent* agent : engine_.FindObjectsOfType<NavMeshAgent>())
             if (agent->isActiveAndEnabled())
@@ -80,10 +92,15 @@ NavSystem::~NavSystem() {
     crowd_ = nullptr;
     crowdOwner_ = {};
     engine_.RemoveSystem(this);
+    // A second system of the same engine, if any, is the one found from now on.
+    std::erase_if(Systems(), [this](const auto& entry) { return entry.second == this; });
 }
 
 NavSystem* NavSystem::Of(const Engine& engine) {
-    return engine.FindSystem<NavSystem>();
+    for (const auto& [owner, system] : Systems())
+        if (owner == &engine)
+            return system;
+    return nullptr;
 }
 
 // ---- The mesh ------------------------------------------------------------------------------
@@ -401,9 +418,12 @@ void NavSystem::Present() {
             MoveTo(agent, pivot);
         if (agent.crowdIndex_ < 0)
             continue;
+        // Handed to the crowd only when changed: most agents walk on as they were.
         dtCrowdAgentParams params;
         FillParams(agent, params);
-        crowd_->updateAgentParameters(agent.crowdIndex_, &params);
+        const dtCrowdAgent* current = crowd_->getAgent(agent.crowdIndex_);
+        if (std::memcmp(&current->params, &params, sizeof(params)) != 0)
+            crowd_->updateAgentParameters(agent.crowdIndex_, &params);
     }
 
     const float dt = engine_.time().deltaTime;

@@ -2,9 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
 #include "kit/character/AICharacter.h"
 
 #include <cmath>
@@ -75,6 +77,39 @@ void HealthPedistren::Die() {
         return;
     }
     engine().Destroy(&gameObject());
+}
+
+// ---- PedestrianBody ------------------------------------------------------------------------
+
+void PedestrianBody::OnEnable() {
+    sinceLook_ = lookEvery;  // looks on its first frame
+    first_ = true;
+}
+
+void PedestrianBody::Set(bool on) {
+    inWorld_ = on;
+    if (auto* body = GetComponent<engine::Rigidbody>())
+        body->SetEnabled(on);
+    for (engine::Collider* collider : gameObject().GetComponents<engine::Collider>())
+        collider->SetEnabled(on);
+}
+
+void PedestrianBody::Update() {
+    sinceLook_ += time().deltaTime;
+    if (sinceLook_ < lookEvery)
+        return;
+    // After the first look, each at its own share of the interval: the walkers of one spawn
+    // do not all look in the same frame.
+    sinceLook_ = first_ ? lookEvery * float(handle().slot % 16) / 16.0f : 0.0f;
+    first_ = false;
+    const engine::Camera* camera = engine::Camera::Main(engine());
+    // In at `reach`, out only a quarter further: one walking along the edge does not flicker
+    // in and out (each change rebuilds the body in the physics world).
+    const float d =
+        camera ? glm::length(camera->transform().position() - transform().position()) : 1e30f;
+    const bool near = inWorld_ ? d <= reach * 1.25f : d <= reach;
+    if (near != inWorld_)
+        Set(near);
 }
 
 }  // namespace citydrive

@@ -44,4 +44,27 @@ class HealthPedistren : public engine::Behaviour, public kit::DamageReceiver {
     bool started_ = false;
 };
 
+// A person's body for vehicles to run into (its trigger and kinematic body), in the physics
+// world only within `reach` of the main camera: hundreds of walkers' bodies across the city
+// would slow every ray and pair search of the traffic, and only near the player is anything
+// driven into them. Looked at every `lookEvery` seconds.
+class PedestrianBody : public engine::Behaviour {
+  public:
+    float reach = 60.0f;
+    float lookEvery = 0.5f;
+
+    bool inWorld() const { return inWorld_; }
+
+  protected:
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    void Set(bool on);
+
+    float sinceLook_ = 0.0f;
+    bool first_ = true;
+    bool inWorld_ = true;
+};
+
 }  // namespace citydrive

@@ -92,6 +92,7 @@ bool AIController::Request(Vec3 point) {
     }
     state_ = AIMoveState::Moving;
     pendingFrames_ = 0;
+    partialChecked_ = false;
     return true;
 }
 
@@ -156,14 +157,18 @@ void AIController::Update() {
         if (a->pathPending()) {
             if (++pendingFrames_ > kMaxPendingFrames)
                 Settle(AIMoveState::Unreachable);
-        } else if (a->pathStatus() == engine::NavPathStatus::Partial) {
-            // The nearest point it could reach is not where it was sent.
+        } else if (a->pathStatus() == engine::NavPathStatus::Partial && !partialChecked_) {
+            // The nearest point it could reach is not where it was sent (looked at once: the
+            // path's end does not move while it walks it).
+            partialChecked_ = true;
             const engine::NavPath path = a->path();
             if (path.corners.empty() || Flat(path.corners.back(), destination_) > arriveDistance)
                 Settle(AIMoveState::Unreachable);
         } else if (a->pathStatus() == engine::NavPathStatus::Invalid && a->isOnNavMesh()) {
             Settle(AIMoveState::Unreachable);
-        } else if (a->hasPath() && a->remainingDistance() <= arriveDistance) {
+        } else if (a->hasPath() && a->nearEndDistance() <= arriveDistance) {
+            // The crowd's own corners tell when the end is near; a path query every frame for
+            // every walker would cost more than walking them.
             Settle(AIMoveState::Arrived);
         }
     }

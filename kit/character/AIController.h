@@ -100,6 +100,7 @@ class AIController : public engine::Behaviour, public WaypointPatrol {
     int waypoint_ = -1;
     float waited_ = 0.0f;
     int pendingFrames_ = 0;
+    bool partialChecked_ = false;
 };
 
 // Points a patrol walks: the area's child objects, in their order. The markers are not

@@ -6,6 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Animator.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/CameraCuller.h"
+#include "engine/graphics/GraphicsWorld.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshBuilder.h"
 #include "engine/graphics/MeshFilter.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kit {
 
@@ -262,10 +266,52 @@ HumanoidFigure* HumanoidFigure::Build(engine::GameObject& owner, const HumanoidL
     return figure;
 }
 
+namespace {
+
+// The cameras as this frame sees them, taken once a frame for every figure.
+struct FrameCameras {
+    const engine::Engine* engine = nullptr;
+    int64_t frame = -1;
+    std::vector<engine::CameraCuller> cullers;
+    std::vector<Vec3> positions;
+};
+
+FrameCameras& CamerasOf(engine::Engine& engine) {
+    static FrameCameras cameras;
+    const int64_t frame = engine.time().frameCount;
+    if (cameras.engine != &engine || cameras.frame != frame) {
+        cameras.engine = &engine;
+        cameras.frame = frame;
+        cameras.cullers.clear();
+        cameras.positions.clear();
+        engine::GraphicsWorld::Of(engine).ForEachCamera([&](const engine::Camera& camera) {
+            cameras.cullers.emplace_back(camera);
+            cameras.positions.push_back(camera.transform().position());
+        });
+    }
+    return cameras;
+}
+
+}  // namespace
+
 void HumanoidFigure::Awake() {
     if (!animator)
         animator = GetComponent<engine::Animator>();
+    turn_ = handle().slot;
     Apply(pose_);
+}
+
+int HumanoidFigure::Seen() const {
+    FrameCameras& cameras = CamerasOf(engine());
+    const Vec3 feet = transform().position();
+    const engine::Bounds box(feet + Vec3(0.0f, 0.9f * scale_, 0.0f),
+                             Vec3(0.8f, 1.9f, 0.8f) * scale_);
+    const int layer = gameObject().layer();
+    int seen = 0;
+    for (size_t i = 0; i < cameras.cullers.size() && seen < 2; ++i)
+        if (cameras.cullers[i].Sees(box, layer))
+            seen = glm::length(cameras.positions[i] - feet) <= nearDistance ? 2 : 1;
+    return seen;
 }
 
 void HumanoidFigure::LateUpdate() {
@@ -280,6 +326,13 @@ void HumanoidFigure::LateUpdate() {
     else if (state == humanoid::kRun)
         rate = a->GetFloat("Speed") / (humanoid::kRunCycleSpeed * scale_);
     a->speed = std::clamp(rate, 0.3f, 2.5f);
+    const int seen = Seen();
+    if (seen == 0)
+        return;
+    const int every = std::max(1, farPoseEvery);
+    if (seen == 1 && (uint64_t(time().frameCount) + turn_) % uint64_t(every) != 0)
+        return;
+    ++posed_;
     pose_ = PoseFor(state, a->normalizedTime());
     Apply(pose_);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Color.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -80,15 +81,24 @@ struct HumanoidLook {
 // torso, head, two-part arms and legs, each joint an object of its own. Once a frame, after
 // the updates, it takes the pose of its animator's state (the Animator on its object, or
 // `animator`), so the people read as walking, running, talking, hit or falling.
+//
+// Posing a figure is most of what a person costs, so it is done only where it shows: a figure
+// no camera sees is not posed at all (it takes its pose again the frame it comes into view),
+// and one seen beyond `nearDistance` of every camera seeing it is posed every `farPoseEvery`
+// frames (the figures taking turns).
 class HumanoidFigure : public engine::Behaviour {
   public:
     engine::Ref<engine::Animator> animator;
+    float nearDistance = 35.0f;
+    int farPoseEvery = 3;
 
     // Builds the body under `owner` and adds the figure (and an Animator on the shared
     // controller, when the object has none).
     static HumanoidFigure* Build(engine::GameObject& owner, const HumanoidLook& look = {});
 
     const HumanoidPose& pose() const { return pose_; }
+    // Frames it was posed in, since it woke.
+    int64_t posedFrames() const { return posed_; }
     // The joint objects, for tests and the ragdoll that replaces the body.
     enum Joint {
         kHips,
@@ -115,8 +125,13 @@ class HumanoidFigure : public engine::Behaviour {
 
     std::array<engine::Ref<engine::Transform>, kJointCount> joints_;
     HumanoidPose pose_;
+    // 0: not seen, 1: seen only far off, 2: seen near.
+    int Seen() const;
+
     float hipsHeight_ = 0.95f;
     float scale_ = 1.0f;
+    int64_t posed_ = 0;
+    uint32_t turn_ = 0;  // which of the far frames is this figure's
 };
 
 }  // namespace kit

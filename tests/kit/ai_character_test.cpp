@@ -1,4 +1,5 @@
 #include "engine/graphics/Animator.h"
+#include "engine/graphics/Camera.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavSystem.h"
@@ -55,6 +56,14 @@ class AICharacterTest : public engine::testing::EngineFixture {
         go->SetActive(true);
         return controller;
     }
+    // A camera high over the square, looking straight down on all of it.
+    engine::Camera* Overhead() {
+        GameObject* go = Create("Camera");
+        go->transform().SetPositionAndRotation({0, 30, 0}, engine::math::Euler(90.0f, 0.0f, 0.0f));
+        auto* camera = go->AddComponent<engine::Camera>();
+        camera->fieldOfView = 90.0f;
+        return camera;
+    }
     double StepUntil(const std::function<bool()>& done, double seconds) {
         const double start = engine->time().time;
         while (engine->time().time - start < seconds) {
@@ -97,6 +106,7 @@ TEST_F(AICharacterTest, ReachesAReachablePointAndReportsAnUnreachableOne) {
 }
 
 TEST_F(AICharacterTest, ADeadCharacterStopsWhereItFellAndIgnoresDamage) {
+    Overhead();
     AIController* walker = Person("Walker", {-12, 0, 5});
     AICharacter* person = walker->character.Get();
     ASSERT_NE(person, nullptr);
@@ -156,6 +166,7 @@ TEST_F(AICharacterTest, HealthStaysWithinZeroAndMaximum) {
 }
 
 TEST_F(AICharacterTest, TheAnimatorFollowsSpeedAndEvents) {
+    Overhead();
     AIController* walker = Person("Walker", {-12, 0, -8});
     engine::Animator& animator = *walker->animator;
     StepFrame();
@@ -220,6 +231,40 @@ TEST_F(AICharacterTest, PatrolWalksTheWaypointsInOrder) {
     EXPECT_EQ(visited[1], 1);
     EXPECT_EQ(visited[2], 2);
     EXPECT_EQ(visited[3], 0);
+}
+
+}  // namespace
+}  // namespace kit
+
+namespace kit {
+namespace {
+
+// Only what is seen is posed: not at all out of every view, every few frames far off, every
+// frame near; and one coming into view stands in its pose at once.
+TEST_F(AICharacterTest, FiguresArePosedOnlyWhereTheyAreSeenAndLessOftenFarOff) {
+    AIController* walker = Person("Walker", {-12, 0, -8});
+    ASSERT_TRUE(walker->MoveTo({12, 0, -8}));
+    auto* figure = walker->GetComponent<HumanoidFigure>();
+    StepFrames(30);
+    EXPECT_EQ(figure->posedFrames(), 0) << "no camera: nobody sees it";
+    engine::Camera* camera = Overhead();
+    StepFrames(30);
+    EXPECT_EQ(figure->posedFrames(), 30) << "30 m off: near enough";
+    figure->nearDistance = 10.0f;
+    figure->farPoseEvery = 3;
+    StepFrames(30);
+    EXPECT_EQ(figure->posedFrames(), 40) << "far: every third frame";
+    camera->transform().SetRotation(engine::math::Euler(-90.0f, 0.0f, 0.0f));  // at the sky
+    StepFrames(30);
+    EXPECT_EQ(figure->posedFrames(), 40);
+    figure->nearDistance = 100.0f;
+    camera->transform().SetRotation(engine::math::Euler(90.0f, 0.0f, 0.0f));
+    StepFrame();
+    EXPECT_EQ(figure->posedFrames(), 41);
+    EXPECT_GT(std::abs(figure->pose().legSwing[0] - figure->pose().legSwing[1]) +
+                  std::abs(figure->pose().kneeBend[0] - figure->pose().kneeBend[1]),
+              0.0f)
+        << "in its walking pose the frame it is seen again";
 }
 
 }  // namespace
