@@ -22,7 +22,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameSounds.h"
 #include "game/gameplay/GameManager.h"
+#include "game/population/AddRigidbody.h"
 #include "game/population/RagDollInstialte.h"
+#include "game/population/Ragdoll.h"
 #include "kit/car/CarCamera.h"
 #include "kit/data/DataFile.h"
 
@@ -44,7 +46,7 @@ ImpactsData ReadImpacts(const kit::data::DataNode& root) {
     d.ragdoll.poolSize = rag.Int("poolSize", 1, 64);
     d.ragdoll.mass = rag.Float("mass", 10.0, 300.0);
     d.ragdoll.lifetime = rag.Float("lifetime", 0.5, 600.0);
-    d.ragdoll.launchShare = rag.Float("launchShare", 0.0, 1.0);
+    d.ragdoll.launchShare = rag.Float("launchShare", 0.0, 2.0);
     d.ragdoll.launchUp = rag.Float("launchUp", 0.0, 20.0);
     d.ragdoll.maxSpin = rag.Float("maxSpin", 1.0, 100.0);
     d.ragdoll.drag = rag.Float("drag", 0.0, 10.0);
@@ -220,7 +222,9 @@ void AddImpactDeveloperControls(Engine& engine, DeveloperActions& actions) {
         const Vec3 level = glm::normalize(Vec3(ahead.x, 0.0f, ahead.z) + Vec3(1e-6f, 0, 0));
         Vec3 at = from->transform().position() + level * 16.0f;
         RaycastHit hit;
-        if (PhysicsWorld::Of(*e).Raycast(at + Vec3(0, 5, 0), Vec3(0, -1, 0), &hit, 20.0f))
+        if (PhysicsWorld::Of(*e).Raycast(at + Vec3(0, 5, 0), Vec3(0, -1, 0), &hit, 20.0f,
+                                         PhysicsWorld::kDefaultRaycastLayers,
+                                         QueryTriggerInteraction::Ignore))
             at.y = hit.point.y;
         GameObject* person = BuildPerson(*e, at, int(e->time().frameCount % 7), Content().people);
         person->SetName("RoadPerson");

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "game/population/AddRigidbody.h"
-#include "game/population/Ragdoll.h"
+#include "game/population/ImpactTunings.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@ class DeveloperActions;
 class Engine;
 class GameObject;
 class Mesh;
+class Transform;
 }  // namespace engine
 
 namespace kit::data {

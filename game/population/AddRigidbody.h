@@ -5,6 +5,7 @@
 #include "engine/core/Types.h"
 #include "engine/time/Async.h"
 #include "game/gameplay/PlayerContact.h"
+#include "game/population/ImpactTunings.h"
 
 namespace engine {
 class Collider;
@@ -13,15 +14,6 @@ class Rigidbody;
 }  // namespace engine
 
 namespace citydrive {
-
-// How long a knocked prop is loose and when it is put back (impacts.json, "props").
-struct PropTunings {
-    float mass = 50.0f;        // kilograms of a knocked prop
-    float carMass = 1500.0f;   // of a parked car
-    float freezeAfter = 5.0f;  // seconds a prop knocked outside a mission moves before it freezes
-    float resetAfter = 10.0f;  // seconds after the hit it is put back at its place
-    float knockSpeed = 0.5f;   // m/s below which a touch (a parked bike, a prop beside it) is none
-};
 
 // A street prop (a lamp, a bin, a bench, a hydrant, a parked car) that stands fixed until
 // something moving comes into its trigger: then it gets a rigid body and falls or flies as it

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/population/ImpactTunings.h"
 #include "kit/character/HumanoidFigure.h"
 
 #include <array>
@@ -13,18 +14,6 @@
 namespace citydrive {
 
 class RagdollPool;
-
-// How a ragdoll is built and how long it lies (impacts.json, "ragdoll").
-struct RagdollTunings {
-    int poolSize = 6;          // ragdolls at most; the oldest lying one is taken when all are out
-    float mass = 70.0f;        // kilograms, shared among the parts by their sizes
-    float lifetime = 8.0f;     // seconds a body lies before it goes back to the pool
-    float launchShare = 0.5f;  // of the hitting vehicle's velocity the body starts with
-    float launchUp = 1.5f;     // metres per second upward on top
-    float maxSpin = 15.0f;     // radians per second a part may turn at most
-    float drag = 0.05f;
-    float angularDrag = 0.6f;
-};
 
 // One ragdoll of the pool: a flat set of parts (one per joint of the humanoid figure), each a
 // box collider, a rigid body and, but for the hips, a joint to its parent part (a cone at the

@@ -160,13 +160,17 @@ TEST_F(Impacts, ARagdollFallsAsOneBodyAndLiesStill) {
             ragdoll = r;
     ASSERT_NE(ragdoll, nullptr);
     float fastest = 0.0f;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
         Steps(1);
         for (int j = 0; j < Figure::kJointCount; ++j)
             fastest = std::max(fastest, glm::length(ragdoll->part(Figure::Joint(j))->velocity()));
     }
-    // Not thrown apart or flung: no part faster than the car was, long after the hit...
+    // Not thrown apart or flung: no part faster than it was thrown, long after the hit...
     EXPECT_LT(fastest, 12.0f);
+    std::array<Vec3, Figure::kJointCount> before{};
+    for (int j = 0; j < Figure::kJointCount; ++j)
+        before[size_t(j)] = ragdoll->part(Figure::Joint(j))->transform().position();
+    Steps(40);
     // ...lying on the ground, not standing, every limb still at its joint.
     const Vec3 hips = ragdoll->part(Figure::kHips)->transform().position();
     const Vec3 head = ragdoll->part(Figure::kHead)->transform().position();
@@ -182,7 +186,8 @@ TEST_F(Impacts, ARagdollFallsAsOneBodyAndLiesStill) {
         // Where the part hangs from its parent, as laid out in the figure.
         const Vec3 socket = parent.TransformPoint(figure->joint(Figure::Joint(j))->localPosition());
         EXPECT_LT(glm::length(own.position() - socket), 0.08f);
-        EXPECT_LT(glm::length(ragdoll->part(Figure::Joint(j))->velocity()), 0.3f);
+        // ...and still: no limb twitching on.
+        EXPECT_LT(glm::length(own.position() - before[size_t(j)]), 0.02f);
     }
 }
 
