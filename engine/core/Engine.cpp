@@ -595,6 +595,18 @@ std::vector<Scene*> Engine::loadedScenes() const {
     return out;
 }
 
+size_t Engine::LoadedSceneIndex(const Scene& scene) const {
+    size_t index = 0;
+    for (const auto& s : scenes_)
+        if (s.get() != persistent_) {
+            if (s.get() == &scene)
+                return index;
+            ++index;
+        }
+    // The persistent set comes last; anything else is past the end.
+    return &scene == persistent_ ? index : index + 1;
+}
+
 bool Engine::LoadScene(std::string_view name) {
     int index = registry_.IndexOf(name);
     if (index < 0) {

@@ -111,6 +111,8 @@ class Engine {
     const Scene& activeScene() const { return *active_; }
     Scene& persistentScene() { return *persistent_; }
     std::vector<Scene*> loadedScenes() const;
+    // Where `scene` stands in loadedScenes() (its size when it is not loaded), with no list made.
+    size_t LoadedSceneIndex(const Scene& scene) const;
 
     // ---- The frame ---------------------------------------------------------------------
     // Runs one frame with the real time the clock says has passed since the last one.

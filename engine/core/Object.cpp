@@ -40,6 +40,12 @@ void ObjectDB::Unregister(Handle handle) {
     if (++e.generation == 0)
         e.generation = 1;
     freeSlots().push_back(handle.slot);
+    ++destructions();
+}
+
+uint64_t& ObjectDB::destructions() {
+    static uint64_t count = 0;
+    return count;
 }
 
 size_t ObjectDB::LiveCount() {

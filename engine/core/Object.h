@@ -31,6 +31,9 @@ class ObjectDB {
         return e.generation == handle.generation ? e.object : nullptr;
     }
     static size_t LiveCount();
+    // How many objects have gone since the run began: what was built from raw pointers to
+    // objects is still sound while this stands.
+    static uint64_t Destructions() { return destructions(); }
 
   private:
     struct Entry {
@@ -39,6 +42,7 @@ class ObjectDB {
     };
     static std::vector<Entry>& entries();
     static std::vector<uint32_t>& freeSlots();
+    static uint64_t& destructions();
 };
 
 // Base of everything the engine hands out references to.

@@ -12,12 +12,11 @@
 namespace engine {
 namespace {
 
-std::vector<Ref<GameObject>> ChainOf(GameObject* object) {
-    std::vector<Ref<GameObject>> chain;
+void ChainOf(GameObject* object, std::vector<Ref<GameObject>>& chain) {
+    chain.clear();
     for (GameObject* go = object; go;
          go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
         chain.emplace_back(go);
-    return chain;
 }
 
 bool Contains(const std::vector<Ref<GameObject>>& chain, const Ref<GameObject>& object) {
@@ -57,15 +56,25 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
     Send<ISelectHandler>(object, "select", [](ISelectHandler& h) { h.OnSelect(); });
 }
 
-GameObject* EventSystem::Raycast(Vec2 screenPoint) const {
-    const UiLayout layout = UiLayout::Build(engine_);
-    const UiElement* hit = layout.Hit(screenPoint);
+const UiLayout& EventSystem::frameLayout() {
+    const int64_t frame = engine_.time().frameCount;
+    const uint64_t destructions = ObjectDB::Destructions();
+    if (frame != layoutFrame_ || destructions != layoutDestructions_) {
+        layout_.Rebuild(engine_);
+        layoutFrame_ = frame;
+        layoutDestructions_ = destructions;
+    }
+    return layout_;
+}
+
+GameObject* EventSystem::Raycast(Vec2 screenPoint) {
+    const UiElement* hit = frameLayout().Hit(screenPoint);
     return hit ? hit->object : nullptr;
 }
 
-bool EventSystem::IsPointerOverUi(int pointerId) const {
+bool EventSystem::IsPointerOverUi(int pointerId) {
     const Input& input = engine_.input();
-    const UiLayout layout = UiLayout::Build(engine_);
+    const UiLayout& layout = frameLayout();
     if (pointerId >= 0) {
         const Touch* t = input.FindTouch(pointerId);
         const Vec2 at = t ? t->position : (pointerId == 0 ? input.pointerPosition() : Vec2(-1.0f));
@@ -111,10 +120,11 @@ void EventSystem::BeginFrame() {
         return;
 
     // Every hit is taken before any handler runs, so all fingers see the same screen.
-    std::vector<GameObject*> hits;
+    std::vector<GameObject*>& hits = hits_;
+    hits.clear();
     GameObject* hoverHit = nullptr;
     {
-        const UiLayout layout = UiLayout::Build(engine_);
+        const UiLayout& layout = frameLayout();
         auto hitAt = [&](Vec2 p) {
             const UiElement* e = layout.Hit(p);
             return e ? e->object : nullptr;
@@ -268,9 +278,11 @@ void EventSystem::Release(PointerEventData& p, bool canceled) {
 }
 
 void EventSystem::Hover(PointerEventData& p) {
-    std::vector<Ref<GameObject>> chain = ChainOf(p.hit.Get());
-    const std::vector<Ref<GameObject>> old = hovered_;
-    hovered_ = chain;
+    // The new chain is built in the old one's spare room, then they trade places.
+    ChainOf(p.hit.Get(), hoverScratch_);
+    hovered_.swap(hoverScratch_);
+    const std::vector<Ref<GameObject>>& chain = hovered_;
+    const std::vector<Ref<GameObject>>& old = hoverScratch_;
     for (const Ref<GameObject>& o : old)
         if (!Contains(chain, o))
             Send<IPointerExitHandler>(o.Get(), "pointer exit",

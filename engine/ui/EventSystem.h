@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiLayout.h"
 
 #include <map>
 #include <vector>
@@ -10,7 +11,6 @@
 namespace engine {
 
 class Canvas;
-class UiLayout;
 
 // Turns pointers and touches into UI events. Each frame, right after input, it hit-tests
 // every finger against the topmost touchable element (canvas order, then hierarchy order;
@@ -37,16 +37,22 @@ class EventSystem final : public EngineSystem {
     template <typename T>
     static GameObject* FindHandler(GameObject* object);
 
-    // The topmost touchable object at a screen point, or null.
-    GameObject* Raycast(Vec2 screenPoint) const;
+    // The topmost touchable object at a screen point, or null. The hit tests of a frame
+    // share one layout of the UI, as it stood at the first of them (see frameLayout).
+    GameObject* Raycast(Vec2 screenPoint);
     // Whether a finger (or any, with -1) is over a touchable element; the world ignores
     // taps that land on the UI.
-    bool IsPointerOverUi(int pointerId = -1) const;
+    bool IsPointerOverUi(int pointerId = -1);
+    // The UI laid out once a frame for the hit tests: built at the frame's first hit test,
+    // and again only when an object has gone since (the layout's pointers stay sound).
+    const UiLayout& frameLayout();
     const PointerEventData* pointer(int pointerId) const;
 
     // The canvases that are active and enabled, kept here so finding them costs nothing
     // however big the world grows. Canvases add and remove themselves.
     std::vector<Canvas*> liveCanvases() const;
+    // Every canvas added, live or not, with no list made.
+    const std::vector<Ref<Canvas>>& canvases() const { return canvases_; }
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
 
@@ -68,8 +74,13 @@ class EventSystem final : public EngineSystem {
     std::map<int, uint64_t> overlayTouches_;  // finger -> the overlay whose close it holds
     std::map<int, PointerEventData> pointers_;
     std::vector<Ref<GameObject>> hovered_;  // the mouse's element and its ancestors
+    std::vector<Ref<GameObject>> hoverScratch_;
     Ref<GameObject> selected_;
     std::vector<Ref<Canvas>> canvases_;
+    UiLayout layout_;
+    int64_t layoutFrame_ = -1;
+    uint64_t layoutDestructions_ = 0;
+    std::vector<GameObject*> hits_;  // a frame's hits, in the touches' order
 };
 
 template <typename T>

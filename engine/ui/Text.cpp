@@ -8,18 +8,28 @@ void Text::SetText(std::string_view text) {
 }
 
 std::vector<TextRun> Text::runs() const {
-    const TextStyle base{color, fontSize, bold, italic};
     std::vector<TextRun> out;
-    if (!richText) {
-        if (!text_.empty())
-            out.push_back(TextRun{text_, base});
+    RunsInto(out);
+    return out;
+}
+
+void Text::RunsInto(std::vector<TextRun>& out) const {
+    const TextStyle base{color, fontSize, bold, italic};
+    // Text with no tag in it is one run, written into the list's first entry's room.
+    if (!richText || text_.find('<') == std::string::npos) {
+        if (text_.empty()) {
+            out.clear();
+        } else {
+            out.resize(1);
+            out[0].text.assign(text_);
+            out[0].style = base;
+        }
     } else {
         out = ParseRichText(text_, base);
     }
     // A selectable's state colour dims tagged stretches as much as the rest.
     for (TextRun& run : out)
         run.style.color *= tint;
-    return out;
 }
 
 std::string Text::plainText() const {

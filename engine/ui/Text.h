@@ -43,6 +43,8 @@ class Text : public Graphic {
 
     // The styled runs to draw, from the text, colour, size and style above.
     std::vector<TextRun> runs() const;
+    // The same into a list the caller keeps: a plain text reuses its room.
+    void RunsInto(std::vector<TextRun>& out) const;
     // What the player reads: the text without its tags.
     std::string plainText() const;
 

@@ -12,54 +12,68 @@ namespace engine {
 namespace {
 
 // Where an object sits in the loaded scenes, as sibling indices from its scene down, so
-// canvases of equal order keep the order of the hierarchy.
-std::vector<size_t> HierarchyKey(Engine& engine, const GameObject& object) {
-    std::vector<size_t> key;
-    const Transform* t = &object.transform();
-    for (; t; t = t->parent())
+// canvases of equal order keep the order of the hierarchy. Written into `key`'s own room.
+void HierarchyKey(const Engine& engine, const GameObject& object, std::vector<size_t>& key) {
+    key.clear();
+    for (const Transform* t = &object.transform(); t; t = t->parent())
         key.push_back(t->GetSiblingIndex());
-    const std::vector<Scene*> scenes = engine.loadedScenes();
-    const auto scene = std::find(scenes.begin(), scenes.end(), &object.scene());
-    key.push_back(static_cast<size_t>(scene - scenes.begin()));
+    key.push_back(engine.LoadedSceneIndex(object.scene()));
     std::reverse(key.begin(), key.end());
-    return key;
 }
 
 }  // namespace
 
-std::vector<Canvas*> UiLayout::SortedRootCanvases(Engine& engine) {
-    struct Entry {
-        Canvas* canvas;
-        bool overlay;
-        std::vector<size_t> key;
-    };
-    std::vector<Entry> roots;
-    for (Canvas* c : EventSystem::Of(engine).liveCanvases())
-        if (c->isRootCanvas())
-            roots.push_back({c, c->renderMode == CanvasRenderMode::ScreenSpaceOverlay,
-                             HierarchyKey(engine, c->gameObject())});
-    std::sort(roots.begin(), roots.end(), [](const Entry& a, const Entry& b) {
-        if (a.overlay != b.overlay)
-            return b.overlay;
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
-            return a.canvas->sortingOrder < b.canvas->sortingOrder;
-        return a.key < b.key;
+void UiLayout::SortRoots(Engine& engine) {
+    size_t count = 0;
+    for (const Ref<Canvas>& ref : EventSystem::Of(engine).canvases()) {
+        Canvas* c = ref.Get();
+        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas())
+            continue;
+        if (count == roots_.size())
+            roots_.emplace_back();
+        Root& root = roots_[count++];
+        root.canvas = c;
+        root.overlay = c->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        HierarchyKey(engine, c->gameObject(), root.key);
+    }
+    order_.clear();
+    for (size_t i = 0; i < count; ++i)
+        order_.push_back(&roots_[i]);
+    std::sort(order_.begin(), order_.end(), [](const Root* a, const Root* b) {
+        if (a->overlay != b->overlay)
+            return b->overlay;
+        if (a->canvas->sortingOrder != b->canvas->sortingOrder)
+            return a->canvas->sortingOrder < b->canvas->sortingOrder;
+        return a->key < b->key;
     });
+}
+
+std::vector<Canvas*> UiLayout::SortedRootCanvases(Engine& engine) {
+    UiLayout layout;
+    layout.SortRoots(engine);
     std::vector<Canvas*> sorted;
-    for (const Entry& e : roots)
-        sorted.push_back(e.canvas);
+    for (const Root* root : layout.order_)
+        sorted.push_back(root->canvas);
     return sorted;
 }
 
 UiLayout UiLayout::Build(Engine& engine) {
     UiLayout layout;
-    for (Canvas* canvas : SortedRootCanvases(engine)) {
-        layout.canvases_.push_back(canvas);
-        GameObject& root = canvas->gameObject();
-        const UiFrame frame = UiFrame::Root(canvas->size(), canvas->scaleFactor());
-        layout.Walk(root, frame, CanvasGroup::At(root), *canvas, true);
-    }
+    layout.Rebuild(engine);
     return layout;
+}
+
+void UiLayout::Rebuild(Engine& engine) {
+    elements_.clear();
+    canvases_.clear();
+    SortRoots(engine);
+    for (const Root* root : order_) {
+        Canvas* canvas = root->canvas;
+        canvases_.push_back(canvas);
+        GameObject& object = canvas->gameObject();
+        const UiFrame frame = UiFrame::Root(canvas->size(), canvas->scaleFactor());
+        Walk(object, frame, CanvasGroup::At(object), *canvas, true);
+    }
 }
 
 void UiLayout::Walk(GameObject& object, const UiFrame& frame, const CanvasGroup::Effect& groups,
@@ -70,8 +84,10 @@ void UiLayout::Walk(GameObject& object, const UiFrame& frame, const CanvasGroup:
     if (!isRoot)
         if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled())
             return;
-    for (Graphic* g : object.GetComponents<Graphic>()) {
-        if (!g->isActiveAndEnabled())
+    // Over the components in place, in their order: no list per object.
+    for (const auto& component : object.components()) {
+        auto* g = dynamic_cast<Graphic*>(component.get());
+        if (!g || g->IsPendingDestroy() || !g->isActiveAndEnabled())
             continue;
         UiElement e;
         e.object = &object;

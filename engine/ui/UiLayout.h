@@ -27,11 +27,14 @@ struct UiElement {
 };
 
 // The UI as drawn this frame: every enabled graphic on an active object under an enabled
-// root canvas, back to front. Built fresh from the objects; the raw pointers in it are for
-// use at once (drawing, a hit test) and must not be kept past the call that built it.
+// root canvas, back to front. Built from the objects; the raw pointers in it are for use at
+// once (drawing, a hit test) and must not be kept past a destruction or the frame's end.
 class UiLayout {
   public:
     static UiLayout Build(Engine& engine);
+    // Builds afresh into this layout's own room: a layout kept from frame to frame lays the
+    // UI out without allocating once its lists have grown to the screen's size.
+    void Rebuild(Engine& engine);
 
     const std::vector<UiElement>& elements() const { return elements_; }
     const std::vector<Canvas*>& canvases() const { return canvases_; }  // in drawing order
@@ -49,8 +52,19 @@ class UiLayout {
     void Walk(GameObject& object, const UiFrame& frame, const CanvasGroup::Effect& groups,
               Canvas& canvas, bool isRoot);
 
+    void SortRoots(Engine& engine);
+
+    // A root canvas with its place in the hierarchy, kept with its key's room between builds.
+    struct Root {
+        Canvas* canvas = nullptr;
+        bool overlay = false;
+        std::vector<size_t> key;
+    };
+
     std::vector<UiElement> elements_;
     std::vector<Canvas*> canvases_;
+    std::vector<Root> roots_;
+    std::vector<Root*> order_;
 };
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::render {
@@ -18,17 +20,19 @@ ImU32 Pack(Color c, float alpha) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, math::Clamp01(c.a * alpha)));
 }
 
-// ImGui's anti-aliased fills want clockwise points on its y-down screen.
-void FillConvex(ImDrawList& list, std::vector<ImVec2>& points, ImU32 color) {
+// ImGui's anti-aliased fills want clockwise points on its y-down screen. The points are
+// the caller's (a quad or a triangle on the stack), turned round in place when needed.
+template <size_t N>
+void FillConvex(ImDrawList& list, std::array<ImVec2, N>& points, ImU32 color) {
     float area = 0.0f;
-    for (size_t i = 0; i < points.size(); ++i) {
+    for (size_t i = 0; i < N; ++i) {
         const ImVec2& a = points[i];
-        const ImVec2& b = points[(i + 1) % points.size()];
+        const ImVec2& b = points[(i + 1) % N];
         area += a.x * b.y - b.x * a.y;
     }
     if (area < 0.0f)
         std::reverse(points.begin(), points.end());
-    list.AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), color);
+    list.AddConvexPolyFilled(points.data(), static_cast<int>(N), color);
 }
 
 // The rim drawn round every glyph: its width as a share of the text size, and the eight
@@ -46,28 +50,13 @@ ImU32 RimColor(ImU32 text) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(shade, shade, shade, c.w * 0.9f));
 }
 
-// One piece of a laid-out line: a word or a run of blanks in one style.
-struct Piece {
-    std::string text;
-    ImFont* font = nullptr;
-    float size = 0.0f;
-    ImU32 color = 0;
-    float width = 0.0f;
-    bool blank = false;
-};
-
-struct Line {
-    std::vector<Piece> pieces;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
 }  // namespace
 
 void UiPainter::Paint(Engine& engine, ImDrawList& list, const ScreenToImGui& toImGui) {
     toImGui_ = toImGui;
-    const UiLayout layout = UiLayout::Build(engine);
-    for (const UiElement& e : layout.elements()) {
+    // Laid out once a frame, in the painter's own room, as the frame ends.
+    layout_.Rebuild(engine);
+    for (const UiElement& e : layout_.elements()) {
         if (e.alpha <= 0.0f)
             continue;
         if (const auto* image = dynamic_cast<const Image*>(e.graphic))
@@ -79,7 +68,7 @@ void UiPainter::Paint(Engine& engine, ImDrawList& list, const ScreenToImGui& toI
 
 void UiPainter::FillLocalRect(const UiFrame& frame, Vec2 min, Vec2 max, ImU32 color,
                               ImDrawList& list) {
-    std::vector<ImVec2> points = {
+    std::array<ImVec2, 4> points = {
         toImGui_(frame.ToOutput(Vec2(min.x, min.y))), toImGui_(frame.ToOutput(Vec2(min.x, max.y))),
         toImGui_(frame.ToOutput(Vec2(max.x, max.y))), toImGui_(frame.ToOutput(Vec2(max.x, min.y)))};
     FillConvex(list, points, color);
@@ -139,7 +128,7 @@ void UiPainter::PaintImage(const Image& image, const UiElement& e, ImDrawList& l
             for (int i = 1; i <= steps; ++i) {
                 const ImVec2 next =
                     toImGui_(e.frame.ToOutput(edge(start + sweep * float(i) / float(steps))));
-                std::vector<ImVec2> tri = {centre, previous, next};
+                std::array<ImVec2, 3> tri = {centre, previous, next};
                 FillConvex(list, tri, color);
                 previous = next;
             }
@@ -149,7 +138,8 @@ void UiPainter::PaintImage(const Image& image, const UiElement& e, ImDrawList& l
 }
 
 void UiPainter::PaintText(const Text& text, const UiElement& e, ImDrawList& list) {
-    const std::vector<TextRun> runs = text.runs();
+    text.RunsInto(runs_);
+    const std::vector<TextRun>& runs = runs_;
     if (runs.empty())
         return;
     // Screen pixels per unit of the element (canvas scale times the transforms' scale), and
@@ -162,23 +152,34 @@ void UiPainter::PaintText(const Text& text, const UiElement& e, ImDrawList& list
     const float boxWidth = bounds.width / toImGui_.framebufferScale.x;
     const float boxHeight = bounds.height / toImGui_.framebufferScale.y;
 
-    // Break the runs into words and blanks, then fill lines up to the rect's width.
-    std::vector<Line> lines(1);
-    auto place = [&](Piece piece) {
-        Line* line = &lines.back();
+    // Break the runs into words and blanks, then fill lines up to the rect's width. The
+    // lines and their pieces are the painter's kept room: a line past the used count keeps
+    // its pieces' room for the next text.
+    size_t lineCount = 0;
+    auto newLine = [&]() -> Line& {
+        if (lineCount == lines_.size())
+            lines_.emplace_back();
+        Line& line = lines_[lineCount++];
+        line.pieces.clear();
+        line.width = 0.0f;
+        line.height = 0.0f;
+        return line;
+    };
+    newLine();
+    auto place = [&](const Piece& piece) {
+        Line* line = &lines_[lineCount - 1];
         if (!piece.blank && line->width + piece.width > boxWidth && !line->pieces.empty()) {
             while (!line->pieces.empty() && line->pieces.back().blank) {
                 line->width -= line->pieces.back().width;
                 line->pieces.pop_back();
             }
-            lines.emplace_back();
-            line = &lines.back();
+            line = &newLine();
         }
-        if (piece.blank && line->pieces.empty() && lines.size() > 1)
+        if (piece.blank && line->pieces.empty() && lineCount > 1)
             return;  // a wrapped line does not start with the blank that broke it
         line->width += piece.width;
         line->height = std::max(line->height, piece.size * text.lineSpacing);
-        line->pieces.push_back(std::move(piece));
+        line->pieces.push_back(piece);
     };
     for (const TextRun& run : runs) {
         ImFont* font = fonts_.Face(run.style.bold, run.style.italic);
@@ -188,9 +189,9 @@ void UiPainter::PaintText(const Text& text, const UiElement& e, ImDrawList& list
         size_t i = 0;
         while (i < s.size()) {
             if (s[i] == '\n') {
-                if (lines.back().height == 0.0f)
-                    lines.back().height = size * text.lineSpacing;
-                lines.emplace_back();
+                if (lines_[lineCount - 1].height == 0.0f)
+                    lines_[lineCount - 1].height = size * text.lineSpacing;
+                newLine();
                 ++i;
                 continue;
             }
@@ -199,19 +200,20 @@ void UiPainter::PaintText(const Text& text, const UiElement& e, ImDrawList& list
             while (j < s.size() && s[j] != '\n' && ((s[j] == ' ' || s[j] == '\t') == blank))
                 ++j;
             Piece piece;
-            piece.text = s.substr(i, j - i);
+            piece.text = std::string_view(s).substr(i, j - i);
             piece.font = font;
             piece.size = size;
             piece.color = color;
             piece.blank = blank;
-            piece.width = font->CalcTextSizeA(size, 1e9f, 0.0f, piece.text.c_str(),
-                                              piece.text.c_str() + piece.text.size())
+            piece.width = font->CalcTextSizeA(size, 1e9f, 0.0f, piece.text.data(),
+                                              piece.text.data() + piece.text.size())
                               .x;
-            place(std::move(piece));
+            place(piece);
             i = j;
         }
     }
 
+    const auto lines = std::span(lines_).first(lineCount);
     float total = 0.0f;
     for (const Line& line : lines)
         total += line.height;
@@ -225,7 +227,7 @@ void UiPainter::PaintText(const Text& text, const UiElement& e, ImDrawList& list
                 // Smaller runs sit on the line's baseline rather than its top.
                 const float drop = (line.height - p.size * text.lineSpacing) * 0.8f;
                 const ImVec2 at(x, y + drop);
-                const char* begin = p.text.c_str();
+                const char* begin = p.text.data();
                 const char* end = begin + p.text.size();
                 // A rim of the opposite brightness all round, so a label reads over white
                 // road markings as well as over dark asphalt.

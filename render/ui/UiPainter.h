@@ -1,16 +1,19 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/UiLayout.h"
 #include "render/ui/Fonts.h"
 
 #include <imgui.h>
+
+#include <string_view>
+#include <vector>
 
 namespace engine {
 class Engine;
 class Image;
 class Text;
-struct UiElement;
-struct UiFrame;
 }  // namespace engine
 
 namespace engine::render {
@@ -41,8 +44,28 @@ class UiPainter {
     // A quad in the element's own units.
     void FillLocalRect(const UiFrame& frame, Vec2 min, Vec2 max, ImU32 color, ImDrawList& list);
 
+    // One piece of a laid-out line: a word or a run of blanks in one style, a view into
+    // the runs being painted.
+    struct Piece {
+        std::string_view text;
+        ImFont* font = nullptr;
+        float size = 0.0f;
+        ImU32 color = 0;
+        float width = 0.0f;
+        bool blank = false;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+
     const UiFonts& fonts_;
     ScreenToImGui toImGui_;
+    // Kept from frame to frame, so painting a steady screen allocates nothing.
+    UiLayout layout_;
+    std::vector<TextRun> runs_;
+    std::vector<Line> lines_;
 };
 
 }  // namespace engine::render

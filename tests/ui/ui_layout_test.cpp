@@ -1,3 +1,5 @@
+#include "engine/core/HeapCounter.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "tests/ui/UiTestScene.h"
 
@@ -175,6 +177,45 @@ TEST_F(UiLayoutTest, GroupsMultiplyAlphaAndDisabledNestedCanvasesHide) {
     inner->AddComponent<Canvas>()->SetEnabled(false);
     layout = UiLayout::Build(*engine);
     EXPECT_TRUE(layout.elements().empty());
+}
+
+// A screen's worth of UI is laid out once a frame, into kept room: the frame's hit tests share
+// that layout, and a kept layout built again allocates nothing. An object that goes is never
+// hit through a layout made before it went.
+TEST_F(UiLayoutTest, TheFramesHitTestsShareOneLayoutBuiltInKeptRoom) {
+    GameObject* other = CreateCanvas(*engine, "Other", 3);
+    for (int i = 0; i < 40; ++i) {
+        Transform& parent = i % 2 ? root() : other->transform();
+        GameObject* row = CreateContainer(parent, "Row" + std::to_string(i));
+        CreateImage(row->transform(), "Back", Vec2(float(i * 10 - 200), 300.0f), Vec2(8, 8));
+        CreateText(row->transform(), "Label", "label", Vec2(float(i * 10 - 200), -300.0f),
+                   Vec2(8, 8), 20);
+    }
+    Image* target = CreateImage(other->transform(), "Target", Vec2(0), Vec2(100, 100));
+
+    UiLayout kept;
+    kept.Rebuild(*engine);
+    const size_t elements = kept.elements().size();
+    ASSERT_EQ(elements, 81u);
+    uint64_t before = heap::AllocationsOnThisThread();
+    kept.Rebuild(*engine);
+    EXPECT_EQ(heap::AllocationsOnThisThread() - before, 0u);
+    EXPECT_EQ(kept.elements().size(), elements);
+
+    EventSystem& events = EventSystem::Of(*engine);
+    Press(Centre());
+    ASSERT_EQ(events.Raycast(Centre()), &target->gameObject());
+    before = heap::AllocationsOnThisThread();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(events.IsPointerOverUi(0));
+        EXPECT_EQ(events.Raycast(Centre()), &target->gameObject());
+    }
+    EXPECT_EQ(heap::AllocationsOnThisThread() - before, 0u) << "hit tests laid the UI out again";
+
+    Lift(Centre());
+    engine->Destroy(&target->gameObject());
+    StepFrame();
+    EXPECT_EQ(events.Raycast(Centre()), nullptr);
 }
 
 }  // namespace
