@@ -76,22 +76,37 @@ class PeopleRequest : public Behaviour {
     // `count` strollers within `radius` ahead of the player, or, as a crowd, that many of the
     // spawners' walkers anywhere within it.
     void Ask(int count, float radius, bool crowd) {
-        count_ = count;
-        radius_ = radius;
-        crowd_ = crowd;
-        if (!PutDown()) {
+        // Asks made before the mesh came wait their turn, each as asked.
+        waiting_.push_back({count, radius, crowd});
+        if (waiting_.size() == 1 && !PutDownWaiting())
             log::Warn("People: the navigation mesh is not ready yet; the walkers come with it");
-            pending_ = true;
-        }
     }
 
   protected:
     void Update() override {
-        if (pending_ && PutDown())
-            pending_ = false;
+        if (!waiting_.empty())
+            PutDownWaiting();
     }
 
   private:
+    struct Asked {
+        int count;
+        float radius;
+        bool crowd;
+    };
+
+    bool PutDownWaiting() {
+        while (!waiting_.empty()) {
+            count_ = waiting_.front().count;
+            radius_ = waiting_.front().radius;
+            crowd_ = waiting_.front().crowd;
+            if (!PutDown())
+                return false;
+            waiting_.erase(waiting_.begin());
+        }
+        return true;
+    }
+
     // False while there is no mesh to put them on.
     bool PutDown() {
         Engine& engine = this->engine();
@@ -137,7 +152,7 @@ class PeopleRequest : public Behaviour {
         return true;
     }
 
-    bool pending_ = false;
+    std::vector<Asked> waiting_;
     int count_ = 0;
     float radius_ = 10.0f;
     bool crowd_ = false;
@@ -483,6 +498,20 @@ void AddPeopleDeveloperControls(Engine& engine, DeveloperActions& actions) {
     actions.Add("PeopleCrowd", "People: a crowd round me", [request] {
         if (PeopleRequest* r = request.Get())
             r->Ask(Content().people.devCrowd, Content().people.devCrowdRadius, true);
+    });
+    // A talker a few steps ahead of the player, its back to them: it turns round and talks.
+    actions.Add("TalkerAhead", "People: a talker ahead of me", [e, people] {
+        GameObject* player = e->FindWithTag("Player");
+        const PersonTemplateData* talker = Content().people.Template(kTalkerTemplate);
+        GameObject* g = people.Get();
+        if (!player || !talker || !g)
+            return;
+        const Transform& t = player->transform();
+        Vec3 ahead = t.forward();
+        ahead.y = 0.0f;
+        ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : math::kForward;
+        BuildPersonOf(*e, *talker, t.position() + ahead * 2.5f, math::LookRotation(ahead),
+                      &g->transform());
     });
     // The player on foot to the middle of the nearest gang hide-out that is out.
     actions.Add("ToGangHideout", "People: to a gang hide-out", [e] {
