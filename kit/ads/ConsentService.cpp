@@ -1,8 +1,11 @@
 #include "kit/ads/ConsentService.h"
 
+#include <string_view>
+
 #include "kit/common/Namespaces.h"
 
 #include "engine/log/Log.h"
+#include "engine/prefs/PrefStore.h"
 #include "kit/ads/AdNetwork.h"
 
 namespace kit::ads {
@@ -11,6 +14,9 @@ namespace {
 constexpr int kUpdateFailed = 1;
 constexpr int kNoForm = 2;
 constexpr int kFormShowing = 3;
+// Like a device's consent SDK, the answer outlives the run: a player who agreed is not asked
+// again on the next start.
+constexpr std::string_view kObtainedKey = "AdConsentObtained";
 
 }  // namespace
 
@@ -44,8 +50,12 @@ void ConsentService::Update(const ConsentRequestParameters& parameters, Complete
         } else {
             updated_ = true;
             underAge_ = parameters.tagForUnderAgeOfConsent;
-            if (status_ == ConsentStatus::Unknown)
-                status_ = now.required ? ConsentStatus::Required : ConsentStatus::NotRequired;
+            if (status_ == ConsentStatus::Unknown) {
+                if (network_.engine().prefs().GetInt(kObtainedKey, 0) == 1)
+                    status_ = ConsentStatus::Obtained;
+                else
+                    status_ = now.required ? ConsentStatus::Required : ConsentStatus::NotRequired;
+            }
             formAvailable_ = now.formAvailable;
         }
         if (onComplete)
@@ -70,6 +80,7 @@ void ConsentService::LoadForm(FormLoaded onLoaded, Handle owner) {
 }
 
 void ConsentService::Reset() {
+    network_.engine().prefs().DeleteKey(kObtainedKey);
     status_ = ConsentStatus::Unknown;
     updated_ = false;
     formAvailable_ = false;
@@ -106,6 +117,7 @@ void ConsentService::AnswerShownForm() {
     shown_.reset();
     network_.engine().application().overlays().Hide(shown.overlay);
     status_ = ConsentStatus::Obtained;
+    network_.engine().prefs().SetInt(kObtainedKey, 1);
     if (shown.onDismissed)
         Answer([dismissed = std::move(shown.onDismissed)] { dismissed(std::nullopt); },
                shown.owner);

@@ -230,6 +230,22 @@ TEST_F(ConsentTest, UpdateLoadAndShowTheFormRecordConsent) {
     EXPECT_EQ(engine->application().overlays().Get(overlay), nullptr);
     EXPECT_EQ(consent().consentStatus(), ads::ConsentStatus::Obtained);
     EXPECT_TRUE(consent().CanRequestAds());
+    EXPECT_EQ(engine->prefs().GetInt("AdConsentObtained"), 1);
+}
+
+TEST_F(ConsentTest, ConsentGivenOnAnEarlierRunIsNotAskedAgainUntilReset) {
+    Configure(false, true);
+    engine->prefs().SetInt("AdConsentObtained", 1);
+    consent().Update({}, {});
+    RunFor(0.4);
+    EXPECT_EQ(consent().consentStatus(), ads::ConsentStatus::Obtained);
+    EXPECT_TRUE(consent().CanRequestAds());
+
+    consent().Reset();  // a fresh install asks again
+    EXPECT_FALSE(engine->prefs().HasKey("AdConsentObtained"));
+    consent().Update({}, {});
+    RunFor(0.4);
+    EXPECT_EQ(consent().consentStatus(), ads::ConsentStatus::Required);
 }
 
 TEST_F(ConsentTest, WithAWindowTheFormWaitsForTheUser) {
