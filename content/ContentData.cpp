@@ -481,6 +481,18 @@ SelectionContent ReadSelection(const DataNode& root) {
     return s;
 }
 
+kit::HumanoidLook ReadPlayerLook(const DataNode& root) {
+    const DataNode look = root.Object("look");
+    kit::HumanoidLook l;
+    l.shirt = look.Color("shirt");
+    l.trousers = look.Color("trousers");
+    l.skin = look.Color("skin");
+    l.height = look.Float("height", 1.0, 2.3);
+    look.OnlyKnownKeys();
+    root.OnlyKnownKeys();
+    return l;
+}
+
 ContentData ReadContentData(const std::filesystem::path& directory) {
     ContentData data;
     data.vehicles = ReadFile(directory / kVehiclesFile, &ReadVehicleTunings);
@@ -513,6 +525,7 @@ ContentData ReadContentData(const std::filesystem::path& directory) {
         }
         return read;
     });
+    data.playerLook = ReadFile(directory / kPlayerFile, &ReadPlayerLook);
     // Missions and levels stand on the roads of the city the scenes generate.
     const RoadPlan roads = PlanRoads(CitySettings{});
     data.missions = ReadFile(directory / kMissionsFile,

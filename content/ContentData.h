@@ -15,6 +15,7 @@
 #include "game/vehicles/BikeControl.h"
 #include "game/vehicles/CarNames.h"
 #include "kit/car/CarFactory.h"
+#include "kit/character/HumanoidFigure.h"
 
 #include <filesystem>
 #include <optional>
@@ -384,6 +385,9 @@ inline constexpr const char* kPhoneFile = "phone.json";
 inline constexpr const char* kPeopleFile = "people.json";
 inline constexpr const char* kDogFile = "dog.json";
 inline constexpr const char* kImpactsFile = "impacts.json";
+// ---- player.json: how the player looks, on foot and riding (the riders wear the same) ---
+inline constexpr const char* kPlayerFile = "player.json";
+kit::HumanoidLook ReadPlayerLook(const kit::data::DataNode& root);
 
 // ---- selection.json: the menu's selection items --------------------------------------
 
@@ -419,6 +423,7 @@ struct ContentData {
     DogTunings dog;
     ImpactsData impacts;
     PopulationData population;
+    kit::HumanoidLook playerLook;
     MissionsData missions;
     LevelsData levels;
     MenuContent menu;

@@ -20,6 +20,7 @@
 #include "content/city/CityGenerator.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/graphics/Animator.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
@@ -54,6 +55,7 @@
 #include "kit/car/CarCamera.h"
 #include "kit/car/CarFactory.h"
 #include "kit/character/Combat.h"
+#include "kit/character/HumanoidFigure.h"
 #include "kit/character/ThirdPersonCamera.h"
 #include "kit/character/ThirdPersonController.h"
 #include "kit/helicopter/HeliCamera.h"
@@ -148,13 +150,13 @@ OnFoot BuildPlayer(Engine& engine, const CityPlacement& start) {
     auto* controller = player->AddComponent<kit::ThirdPersonController>();
     // Cars stop for the player on a crossing as for anyone.
     player->AddComponent<kit::CrossingWalker>();
-    // The body the player sees: a capsule standing on the controller's feet.
-    auto look = std::make_shared<Material>("Player");
-    look->color = Color(0.95f, 0.55f, 0.15f, 1.0f);
-    GameObject* body = CreatePrimitive(engine, PrimitiveType::Capsule, &player->transform(), look);
-    body->SetName("Model");
-    body->transform().SetLocalPosition(Vec3(0.0f, 0.9f, 0.0f));
-    body->transform().SetLocalScale(Vec3(0.6f, 0.9f, 0.6f));
+    // The body the player sees, on the controller's feet and moved by what it writes (the
+    // capsule collider stays the controller's own).
+    GameObject* body = engine.CreateGameObject("Model", &player->transform());
+    auto* animator = body->AddComponent<Animator>();
+    animator->SetController(kit::PlayerHumanoidController());
+    kit::HumanoidFigure::Build(*body, Content().playerLook);
+    controller->animator = animator;
 
     GameObject* rig = engine.CreateGameObject("TpsCamera");
     rig->SetTag(Camera::kMainCameraTag);

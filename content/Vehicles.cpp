@@ -36,6 +36,8 @@
 #include "kit/car/CarCameraConfig.h"
 #include "kit/car/CarController.h"
 #include "kit/car/CarFactory.h"
+#include "kit/character/HumanoidFigure.h"
+#include "kit/character/RiderFigure.h"
 #include "kit/helicopter/HeliCamera.h"
 #include "kit/helicopter/HeliController.h"
 #include "kit/helicopter/RotorController.h"
@@ -517,6 +519,31 @@ GameObject* ParkedTwoWheeler(Engine& engine, const TwoWheelerTuning& look,
     headBody->SetMass(5.0f);
     headBody->SetKinematic(true);
     head->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    // The blocks are the ragdoll's bodies; what is seen is the player's figure, seated with
+    // the hands on the grips and the feet on the pegs (the bicycle's pedals, once added).
+    for (GameObject* part : {torso, head})
+        part->GetComponent<MeshRenderer>()->SetEnabled(false);
+    GameObject* seated = engine.CreateGameObject("RiderFigure", &rider->transform());
+    auto* figure = kit::HumanoidFigure::Build(*seated, Content().playerLook, false);
+    seated->transform().SetLocalPosition(Vec3(0.0f, 0.08f - figure->hipsHeight(), 0.0f));
+    auto* pose = seated->AddComponent<kit::RiderFigure>();
+    pose->figure = figure;
+    pose->carrier = torsoBody;
+    pose->lean = look.engine ? 28.0f : 18.0f;
+    const float grip = look.engine ? 0.3f : 0.22f;
+    for (size_t side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -1.0f : 1.0f;
+        GameObject* hand =
+            engine.CreateGameObject(side ? "GripRight" : "GripLeft", &steer->transform());
+        hand->transform().SetLocalPosition(Vec3(x * grip, 0.02f, -0.05f));
+        pose->grips[side] = &hand->transform();
+        if (look.engine) {
+            GameObject* peg =
+                engine.CreateGameObject(side ? "PegRight" : "PegLeft", &mainBody->transform());
+            peg->transform().SetLocalPosition(Vec3(x * 0.2f, r + 0.05f - lift, 0.0f));
+            pose->feet[side] = &peg->transform();
+        }
+    }
     rider->AddComponent<kit::BikeRider>()->vehicle = body;
     rider->AddComponent<AudioSource>();  // the rider's cry when thrown off
     rider->SetActive(false);
@@ -607,6 +634,10 @@ void AddPedals(Engine& engine, GameObject& bicycle, const TwoWheelerTuning& look
     padel->linkToBike = bicycle.GetComponent<citydrive::BikeControl>();
     padel->pedalLeft = pedalAt("PedalLeft", -0.1f, -0.17f);
     padel->pedalRight = pedalAt("PedalRight", 0.1f, 0.17f);
+    if (auto* rider = bicycle.GetComponentInChildren<kit::RiderFigure>(true)) {
+        rider->feet[0] = &padel->pedalLeft->transform();
+        rider->feet[1] = &padel->pedalRight->transform();
+    }
     padel->SetEnabled(false);  // the get-on switch starts it
 }
 

@@ -27,10 +27,14 @@ using engine::Quat;
 using engine::Vec3;
 namespace math = engine::math;
 
-std::shared_ptr<const engine::AnimatorController> HumanoidController() {
-    static const std::shared_ptr<const engine::AnimatorController> controller = [] {
+namespace {
+
+// The states and transitions every humanoid has; `player` adds the on-foot player's.
+std::shared_ptr<const engine::AnimatorController> BuildHumanoidController(bool player) {
+    {
         using namespace humanoid;
-        auto c = std::make_shared<engine::AnimatorController>("Humanoid");
+        auto c =
+            std::make_shared<engine::AnimatorController>(player ? "PlayerHumanoid" : "Humanoid");
         c->AddFloat("Speed").AddBool("Talk").AddBool("isDead").AddTrigger("Hit").AddTrigger(
             "Punch");
         c->AddState(std::string(kIdle), 3.0f);
@@ -69,8 +73,46 @@ std::shared_ptr<const engine::AnimatorController> HumanoidController() {
         for (std::string_view once : {kHit, kPunch, kTurnOnSpot})
             c->AddTransition(
                 engine::AnimatorTransition{std::string(once), std::string(kIdle), {}, true, 1.0f});
+        if (player) {
+            c->AddBool("Grounded").AddTrigger("Jump").AddBool("Dead").AddBool("Throw");
+            c->AddState(std::string(kJump), 0.45f, false);
+            c->AddState(std::string(kFall), 0.8f);
+            c->AddState(std::string(kThrow), 1.0f, false);
+            const engine::AnimatorCondition airborne{AnimatorConditionMode::IfNot, "Grounded",
+                                                     0.0f};
+            const engine::AnimatorCondition landed{AnimatorConditionMode::If, "Grounded", 0.0f};
+            c->AddAnyStateTransition(std::string(kDeath),
+                                     {{AnimatorConditionMode::If, "Dead", 0.0f}});
+            c->AddAnyStateTransition(std::string(kJump),
+                                     {{AnimatorConditionMode::IfNot, "Dead", 0.0f},
+                                      {AnimatorConditionMode::If, "Jump", 0.0f}});
+            for (std::string_view onGround : {kIdle, kWalk, kRun, kThrow})
+                c->AddTransition(std::string(onGround), std::string(kFall), {airborne});
+            // A short hop lands before the jump has played through.
+            c->AddTransition(engine::AnimatorTransition{
+                std::string(kJump), std::string(kIdle), {landed}, true, 0.4f});
+            c->AddTransition(
+                engine::AnimatorTransition{std::string(kJump), std::string(kFall), {}, true, 1.0f});
+            c->AddTransition(std::string(kFall), std::string(kIdle), {landed});
+            c->AddTransition(std::string(kIdle), std::string(kThrow),
+                             {{AnimatorConditionMode::If, "Throw", 0.0f}});
+            c->AddTransition(std::string(kThrow), std::string(kIdle),
+                             {{AnimatorConditionMode::IfNot, "Throw", 0.0f}});
+            c->AddTransition(std::string(kThrow), std::string(kWalk), {moving});
+        }
         return std::shared_ptr<const engine::AnimatorController>(std::move(c));
-    }();
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::AnimatorController> HumanoidController() {
+    static const auto controller = BuildHumanoidController(false);
+    return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> PlayerHumanoidController() {
+    static const auto controller = BuildHumanoidController(true);
     return controller;
 }
 
@@ -145,6 +187,35 @@ HumanoidPose PoseFor(std::string_view state, float t) {
         p.armSpread = {5.0f + 60.0f * u, 5.0f + 50.0f * u};
         p.armSwing = {10.0f * u, 20.0f * u};
         p.headPitch = -10.0f * u;
+    } else if (state == kJump) {
+        // Crouch into the push-off, then the knees come up under the body.
+        const float u = EaseInOut(math::Clamp01(t * 1.5f));
+        p.legSwing = {35.0f * u, 20.0f * u};
+        p.kneeBend = {25.0f + 45.0f * u, 25.0f + 35.0f * u};
+        p.armSwing = {40.0f * u, 40.0f * u};
+        p.armSpread = {15.0f + 10.0f * u, 15.0f + 10.0f * u};
+        p.elbowBend = {30.0f, 30.0f};
+        p.torsoPitch = 8.0f * (1.0f - u);
+    } else if (state == kFall) {
+        // Arms out for balance, legs reaching for the ground.
+        p.legSwing = {20.0f, 5.0f};
+        p.kneeBend = {30.0f, 20.0f};
+        p.armSwing = {25.0f + 6.0f * breath, 25.0f - 6.0f * breath};
+        p.armSpread = {45.0f, 45.0f};
+        p.elbowBend = {20.0f, 20.0f};
+        p.headPitch = 8.0f;
+    } else if (state == kThrow) {
+        // The right arm draws back over the shoulder and whips forward; the ball leaves at
+        // the end of the cycle, then the arm follows through and holds.
+        const float u = math::Clamp01(t);
+        const float back = EaseInOut(u / 0.55f);
+        const float whip = EaseInOut((u - 0.6f) / 0.3f);
+        p.armSwing = {25.0f, 150.0f * back - 130.0f * whip};
+        p.elbowBend = {20.0f, 90.0f * back * (1.0f - whip) + 15.0f};
+        p.torsoYaw = -25.0f * back + 40.0f * whip;
+        p.torsoPitch = -6.0f * back + 14.0f * whip;
+        p.legSwing = {18.0f, -12.0f};
+        p.kneeBend = {12.0f, 8.0f};
     } else if (state == kTurnOnSpot) {
         Stride(p, cycle * 2.0f, 10.0f, 15.0f, 6.0f, 10.0f);
     } else {
@@ -227,7 +298,8 @@ Quat Limb(float swing, float spread, float side) {
 
 }  // namespace
 
-HumanoidFigure* HumanoidFigure::Build(engine::GameObject& owner, const HumanoidLook& look) {
+HumanoidFigure* HumanoidFigure::Build(engine::GameObject& owner, const HumanoidLook& look,
+                                      bool animated) {
     engine::Engine& engine = owner.engine();
     const PartMeshes& m = Parts(look.skin);
     auto shirt = std::make_shared<engine::Material>("Shirt");
@@ -261,7 +333,7 @@ HumanoidFigure* HumanoidFigure::Build(engine::GameObject& owner, const HumanoidL
         j[size_t(kLowerLegL + side)] = Part(engine, side ? "LowerLeg.R" : "LowerLeg.L", *upperLeg,
                                             Vec3(0.0f, -0.44f, 0.0f), m.lowerLeg, trousers);
     }
-    if (!owner.GetComponent<engine::Animator>())
+    if (animated && !owner.GetComponent<engine::Animator>())
         owner.AddComponent<engine::Animator>()->SetController(HumanoidController());
     return figure;
 }
@@ -334,6 +406,11 @@ void HumanoidFigure::LateUpdate() {
         return;
     ++posed_;
     pose_ = PoseFor(state, a->normalizedTime());
+    Apply(pose_);
+}
+
+void HumanoidFigure::SetPose(const HumanoidPose& pose) {
+    pose_ = pose;
     Apply(pose_);
 }
 

@@ -36,6 +36,10 @@ inline constexpr std::string_view kDeath = "Death";
 inline constexpr std::string_view kTalkGesture = "man_talk1";
 inline constexpr std::string_view kSmoking = "Smoking";
 inline constexpr std::string_view kTurnOnSpot = "TurnOnSpotLeftD";
+// The player's own: off the ground after a jump or a drop, and the ball thrown for the dog.
+inline constexpr std::string_view kJump = "Jump";
+inline constexpr std::string_view kFall = "Fall";
+inline constexpr std::string_view kThrow = "Throw";
 
 // Ground speeds at which the walk starts and the run takes over.
 inline constexpr float kWalkFrom = 0.2f;
@@ -49,6 +53,10 @@ inline constexpr float kDeathLength = 1.2f;
 
 // The one controller every humanoid shares (built once).
 std::shared_ptr<const engine::AnimatorController> HumanoidController();
+// The on-foot player's: the same states, driven by what the third-person controller writes
+// (float "Speed", bool "Grounded", trigger "Jump", bool "Dead") plus bool "Throw" held while
+// the ball is thrown; adds Jump, Fall and Throw.
+std::shared_ptr<const engine::AnimatorController> PlayerHumanoidController();
 
 // Where the joints of the body stand, in degrees: swings are forward-positive about the
 // joint's sideways axis, bends fold the knee back and the elbow forward.
@@ -92,13 +100,20 @@ class HumanoidFigure : public engine::Behaviour {
     float nearDistance = 35.0f;
     int farPoseEvery = 3;
 
-    // Builds the body under `owner` and adds the figure (and an Animator on the shared
-    // controller, when the object has none).
-    static HumanoidFigure* Build(engine::GameObject& owner, const HumanoidLook& look = {});
+    // Builds the body under `owner` and adds the figure (and, when `animated`, an Animator on
+    // the shared controller, when the object has none; without, it holds what SetPose gives).
+    static HumanoidFigure* Build(engine::GameObject& owner, const HumanoidLook& look = {},
+                                 bool animated = true);
 
     const HumanoidPose& pose() const { return pose_; }
     // Frames it was posed in, since it woke.
     int64_t posedFrames() const { return posed_; }
+    // Holds `pose` from now on: for a figure without an animator whose pose is worked out
+    // elsewhere (a seated rider).
+    void SetPose(const HumanoidPose& pose);
+    // Metres from the feet to the hips' joint, at this figure's height.
+    float hipsHeight() const { return hipsHeight_ * scale_; }
+    float scale() const { return scale_; }
     // The joint objects, for tests and the ragdoll that replaces the body.
     enum Joint {
         kHips,
