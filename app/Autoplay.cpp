@@ -75,8 +75,10 @@ expect state player.mode == ThirdPerson
 hold key S 4.5
 hold key A 40
 hold key S 1.5
-hold key A 13.1
-hold key W 12
+hold key A 10.3
+hold key W 5
+hold key A 2.8
+hold key W 7
 wait 0.5
 expect state player.vehicle == Helicopter
 click GameplayCanvas/HeliGetIn

@@ -349,6 +349,7 @@ GameplayCanvasLayout ReadGameplayCanvasLayout(const DataNode& root) {
     const DataNode heli = root.Object("helicopter");
     l.heliUp = Place(heli, "up");
     l.heliDown = Place(heli, "down");
+    l.heliView = Place(heli, "view");
     heli.OnlyKnownKeys();
 
     const DataNode gauges = root.Object("bikeGauges");

@@ -219,7 +219,7 @@ struct GameplayCanvasLayout {
     WidgetPlace gas, brake, handBrake, nitro, drift, horn, steerLeft, steerRight, steeringWheel;
     LabelPlace carSpeed;
     WidgetPlace tankFire;
-    WidgetPlace heliUp, heliDown;
+    WidgetPlace heliUp, heliDown, heliView;
     WidgetPlace bikeDial;
     LabelPlace bikeSpeed, bikeGear;  // in the dial
     engine::Vec2 rpmNeedle{0.0f};    // its size; it turns about its foot in the dial's centre

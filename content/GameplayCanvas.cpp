@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchPad.h"
 #include "engine/ui/UiFactory.h"
+#include "game/cameras/CameraMove.h"
 #include "game/core/AdRequests.h"
 #include "game/core/GameSounds.h"
 #include "game/core/PrefsManager.h"
@@ -265,6 +266,13 @@ GameObject* BuildHeliControls(Transform& canvas) {
     controls->downButton = Hold(t, "Down", "DOWN", Layout().heliDown);
     controls->stick = Stick(t, "Stick");
     SwitchButton(t, "GetOutHeli", "Get out", Layout().leaveButton, &GameManager::GetOutHeli);
+    // The view, for a player without the key: chase, free, interior and round again.
+    Engine& engine = layer->engine();
+    SwitchButton(t, "View", "VIEW", Layout().heliView)->onClick.AddListener([&engine] {
+        PlayClick();
+        if (auto* views = engine.FindObjectOfType<CameraMoveView>())
+            views->NextView();
+    });
     layer->SetActive(false);
     return layer;
 }

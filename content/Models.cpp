@@ -510,6 +510,46 @@ MeshPtr HelicopterBodyModel() {
     });
 }
 
+MeshPtr HelicopterCockpitModel() {
+    return Cached("helicoptercockpit", [] {
+        MeshBuilder m("HelicopterCockpit");
+        // The instrument panel under the canopy, its face turned up to the pilots.
+        m.Fixed(Color(0.14f, 0.14f, 0.15f, 1.0f));
+        m.Box(Vec3(0.0f, 1.2f, 1.7f), Vec3(1.6f, 0.26f, 0.55f), Turn(Radians(-18.0f), X(1.0f)));
+        m.Box(Vec3(0.0f, 0.85f, 1.55f), Vec3(0.3f, 0.5f, 0.4f));  // the console under it
+        // Gauges: light dials on the panel's face, one row per pilot.
+        for (float side : {-0.35f, 0.35f})
+            for (float dx : {-0.18f, 0.0f, 0.18f}) {
+                m.Fixed(Color(0.85f, 0.88f, 0.8f, 1.0f));
+                m.Cylinder(Vec3(side + dx, 1.35f, 1.5f), Vec3(0.0f, 0.95f, -0.3f), 0.06f, 0.03f, 8);
+            }
+        m.Fixed(Color(0.2f, 0.7f, 0.3f, 1.0f));
+        m.Box(Vec3(0.0f, 1.33f, 1.52f), Vec3(0.22f, 0.04f, 0.14f),
+              Turn(Radians(-18.0f), X(1.0f)));  // the navigation screen
+        // The canopy's frame: a bow round the glass on each side and one down the middle,
+        // the door pillars and the beam across the roof.
+        m.Fixed(kTrim);
+        for (float x : {-0.9f, 0.0f, 0.9f}) {
+            const float in = x == 0.0f ? 1.0f : 0.93f;
+            m.Rod(Vec3(x * in, 1.05f, 2.3f), Vec3(x * in * 0.97f, 1.3f, 2.4f), 0.035f, 5);
+            m.Rod(Vec3(x * in * 0.97f, 1.3f, 2.4f), Vec3(x * in * 0.9f, 2.1f, 1.55f), 0.035f, 5);
+            m.Rod(Vec3(x * in * 0.9f, 2.1f, 1.55f), Vec3(x * in * 0.85f, 2.22f, 0.75f), 0.035f, 5);
+        }
+        for (float x : {-0.92f, 0.92f})
+            m.Rod(Vec3(x, 0.6f, 0.55f), Vec3(x * 0.92f, 2.22f, 0.6f), 0.045f, 5);
+        m.Box(Vec3(0.0f, 2.24f, 0.65f), Vec3(1.8f, 0.08f, 0.14f));
+        m.Box(Vec3(0.0f, 2.26f, 0.15f), Vec3(1.8f, 0.05f, 0.9f));  // the cabin's ceiling
+        // The stick between the pilot's knees, and the two seats.
+        m.Rod(Vec3(0.35f, 0.6f, 1.2f), Vec3(0.35f, 1.05f, 1.08f), 0.025f, 5);
+        m.Fixed(Color(0.3f, 0.22f, 0.16f, 1.0f));
+        for (float x : {-0.35f, 0.35f}) {
+            m.Box(Vec3(x, 0.85f, 0.55f), Vec3(0.5f, 0.12f, 0.5f));
+            m.Box(Vec3(x, 1.25f, 0.27f), Vec3(0.5f, 0.7f, 0.1f), Turn(Radians(-10.0f), X(1.0f)));
+        }
+        return MeshPtr(m.Build());
+    });
+}
+
 MeshPtr MainRotorModel() {
     return Cached("mainrotor", [] {
         MeshBuilder m("MainRotor");

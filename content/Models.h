@@ -58,6 +58,11 @@ std::shared_ptr<const engine::Mesh> TwoWheelerWheelModel(float radius, bool moto
 // The helicopter: fuselage, canopy, tail boom, fin and skids in the root's frame; the main
 // rotor's mast and blades in its hub's frame; the tail rotor in its own (axle along X).
 std::shared_ptr<const engine::Mesh> HelicopterBodyModel();
+// The cockpit the interior view looks out of, in the body's frame: the instrument panel with
+// its gauges, the canopy's frame and the door pillars, the roof beam, the stick and the seats.
+std::shared_ptr<const engine::Mesh> HelicopterCockpitModel();
+// Where the pilot's eyes are in the body's frame (the interior view's camera).
+inline constexpr engine::Vec3 kHelicopterPilotEye{0.35f, 1.62f, 0.75f};
 std::shared_ptr<const engine::Mesh> MainRotorModel();
 std::shared_ptr<const engine::Mesh> TailRotorModel();
 

@@ -32,7 +32,7 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kHeliViewKey = "V";  // the chase or the free view
+constexpr const char* kHeliViewKey = "V";  // the chase, the free or the interior view
 
 void SetLayerDeep(GameObject& object, int layer) {
     object.SetLayer(layer);
@@ -251,6 +251,8 @@ void DressCameras(Engine& engine, const GameplayVehicles& vehicles,
         chase->layerMask = (1u << 0) | (1u << kLargeSceneryLayer) | (1u << kMediumSceneryLayer);
         chase->fadeTexture = fade;
         auto* views = heliRig->AddComponent<CameraMoveView>();
+        if (vehicles.helicopter)
+            views->interiorSeat = vehicles.helicopter->transform().Find("PilotEye");
         std::string key(kHeliViewKey);
         views->toggleKey.swap(key);
     }

@@ -630,6 +630,10 @@ GameObject* ParkedHelicopter(Engine& engine, const HelicopterTuning& tuning,
     const Vec3 boomCentre(0.0f, 1.8f, -3.6f);
     const Vec3 boomSize(0.45f, 0.45f, 4.0f);
     Model(engine, heli->transform(), "Cabin", HelicopterBodyModel(), Vec3(0.0f), paint);
+    Model(engine, heli->transform(), "Cockpit", HelicopterCockpitModel(), Vec3(0.0f), dark);
+    engine.CreateGameObject("PilotEye", &heli->transform())
+        ->transform()
+        .SetLocalPosition(kHelicopterPilotEye);
     GameObject* colliders = engine.CreateGameObject("Colliders", &heli->transform());
     BoxShape(engine, colliders->transform(), "CabinCollider", cabinCentre, cabinSize);
     BoxShape(engine, colliders->transform(), "BoomCollider", boomCentre, boomSize);

@@ -236,6 +236,7 @@ void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera,
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
+    bool drawSky = false;
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox: {
             const std::vector<SceneLighting*> lighting = world.lighting();
@@ -243,8 +244,7 @@ void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera,
                 lighting.empty() ? camera.backgroundColor : lighting.front()->skyColor;
             glClearColor(sky.r, sky.g, sky.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (tier_.sky && !lighting.empty())
-                DrawSky(world, camera);
+            drawSky = tier_.sky && !lighting.empty();
             break;
         }
         case CameraClearFlags::SolidColor:
@@ -305,6 +305,12 @@ void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera,
     glBindTexture(GL_TEXTURE_2D, checkerTexture_);
     meshProgram_.Set("uTexture", 0);
     DrawBatches();
+    // The sky after the opaque world, only where nothing was drawn (its depth is the far
+    // plane's), so the pixels the city covers are never shaded twice.
+    if (drawSky) {
+        DrawSky(world, camera);
+        meshProgram_.Use();
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -317,8 +323,10 @@ void SceneRenderer::DrawCamera(const GraphicsWorld& world, const Camera& camera,
 }
 
 void SceneRenderer::Gather(const GraphicsWorld& world, const Camera& camera) {
-    for (Batch& b : batches_)
+    for (Batch& b : batches_) {
         b.items.clear();
+        b.depths.clear();
+    }
     sorted_.clear();
     const CameraCuller culler(camera, tier_.viewDistanceScale);
     const Vec3 eye = camera.transform().position();
@@ -360,21 +368,23 @@ void SceneRenderer::Gather(const GraphicsWorld& world, const Camera& camera) {
                                textured, sprite, instance});
             return;
         }
-        AddToBatch(batches_, batchIndex_, mesh, textured, instance);
+        AddToBatch(batches_, batchIndex_, mesh, textured, instance,
+                   glm::dot(box.center - eye, forward));
     });
     PruneBatches(batches_, batchIndex_);
 }
 
 void SceneRenderer::AddToBatch(std::vector<Batch>& batches,
                                std::unordered_map<uint64_t, size_t>& index, const Mesh* mesh,
-                               bool textured, const Instance& instance) {
+                               bool textured, const Instance& instance, float depth) {
     const uint64_t key = (mesh->id() << 1) | (textured ? 1u : 0u);
     auto [it, fresh] = index.try_emplace(key, batches.size());
     if (fresh)
-        batches.push_back(Batch{mesh, textured, {}});
+        batches.push_back(Batch{mesh, textured, {}, {}});
     Batch& batch = batches[it->second];
     batch.mesh = mesh;
     batch.items.push_back(instance);
+    batch.depths.push_back(depth);
 }
 
 void SceneRenderer::PruneBatches(std::vector<Batch>& batches,
@@ -411,8 +421,10 @@ void SceneRenderer::DrawShadowMap(const GraphicsWorld& world, const Camera& came
     shadow_.strength = math::Clamp01(sun.shadowStrength);
     shadow_.on = true;
 
-    for (Batch& b : shadowBatches_)
+    for (Batch& b : shadowBatches_) {
         b.items.clear();
+        b.depths.clear();
+    }
     world.ForEachRenderer([&](const Renderer& renderer) {
         if (!renderer.castShadows)
             return;
@@ -473,7 +485,9 @@ void SceneRenderer::DrawSky(const GraphicsWorld& world, const Camera& camera) {
     skyProgram_.Set("uZenith", sky * Vec3(0.55f, 0.7f, 0.95f));
     skyProgram_.Set("uHorizon", haze);
     skyProgram_.Set("uGround", haze * 0.7f);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: the depth test keeps it behind everything already drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -482,6 +496,7 @@ void SceneRenderer::DrawSky(const GraphicsWorld& world, const Camera& camera) {
     glBindVertexArray(0);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::SetFrameUniforms(GlProgram& program, const Camera& camera,
@@ -571,9 +586,34 @@ void SceneRenderer::DrawInstanced(GlProgram& program, const Mesh& mesh, bool tex
 }
 
 void SceneRenderer::DrawBatches() {
-    for (const Batch& b : batches_)
-        if (!b.items.empty())
-            DrawInstanced(meshProgram_, *b.mesh, b.textured, b.items.data(), b.items.size());
+    // Near to far, batches by their nearest item and items within a batch too: what stands in
+    // front is drawn first, so the depth test throws away the hidden pixels before they are
+    // shaded (the software driver's cost is mostly shading).
+    drawOrder_.clear();
+    std::vector<float>& nearest = batchNearest_;
+    nearest.assign(batches_.size(), 0.0f);
+    for (size_t i = 0; i < batches_.size(); ++i) {
+        const Batch& b = batches_[i];
+        if (b.items.empty())
+            continue;
+        nearest[i] = *std::min_element(b.depths.begin(), b.depths.end());
+        drawOrder_.push_back(i);
+    }
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                     [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
+    std::vector<size_t>& items = itemOrder_;
+    for (const size_t i : drawOrder_) {
+        const Batch& b = batches_[i];
+        items.resize(b.items.size());
+        for (size_t k = 0; k < items.size(); ++k)
+            items[k] = k;
+        std::stable_sort(items.begin(), items.end(),
+                         [&](size_t x, size_t y) { return b.depths[x] < b.depths[y]; });
+        ordered_.clear();
+        for (const size_t k : items)
+            ordered_.push_back(b.items[k]);
+        DrawInstanced(meshProgram_, *b.mesh, b.textured, ordered_.data(), ordered_.size());
+    }
 }
 
 void SceneRenderer::DrawSorted() {

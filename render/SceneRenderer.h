@@ -73,6 +73,7 @@ class SceneRenderer {
         const Mesh* mesh = nullptr;
         bool textured = false;
         std::vector<Instance> items;
+        std::vector<float> depths;  // each item's distance ahead of the eye
     };
     struct Sorted {
         int order;
@@ -87,7 +88,8 @@ class SceneRenderer {
     void DrawSky(const GraphicsWorld& world, const Camera& camera);
     void Gather(const GraphicsWorld& world, const Camera& camera);
     static void AddToBatch(std::vector<Batch>& batches, std::unordered_map<uint64_t, size_t>& index,
-                           const Mesh* mesh, bool textured, const Instance& instance);
+                           const Mesh* mesh, bool textured, const Instance& instance,
+                           float depth = 0.0f);
     static void PruneBatches(std::vector<Batch>& batches,
                              std::unordered_map<uint64_t, size_t>& index);
     const Light* Sun(const GraphicsWorld& world) const;
@@ -128,6 +130,10 @@ class SceneRenderer {
     std::unordered_map<uint64_t, size_t> batchIndex_, shadowBatchIndex_;
     std::vector<Batch> batches_, shadowBatches_;
     std::vector<Sorted> sorted_;
+    // Scratch of the near-to-far order, kept so a frame allocates nothing once warm.
+    std::vector<size_t> drawOrder_, itemOrder_;
+    std::vector<float> batchNearest_;
+    std::vector<Instance> ordered_;
     std::vector<UnlitVertex> unlit_;
 
     struct Fog {

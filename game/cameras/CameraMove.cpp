@@ -305,12 +305,28 @@ void CameraMoveView::Awake() {
         chase = GetComponent<CameraMove>();
 }
 
-void CameraMoveView::Update() {
+void CameraMoveView::NextView() {
     CameraMove* camera = chase.Get();
-    if (!camera || toggleKey.empty() || !camera->isActiveAndEnabled() ||
-        !engine().input().GetKeyDown(toggleKey))
+    if (!camera || !camera->isActiveAndEnabled())
         return;
-    camera->ChangeAngleCam(camera->ModeAngle() == 2 ? 0 : 2);
+    const int mode = camera->ModeAngle();
+    camera->ChangeAngleCam(mode == 0 ? 2 : mode == 2 ? 1 : 0);
+}
+
+void CameraMoveView::Update() {
+    if (!toggleKey.empty() && engine().input().GetKeyDown(toggleKey))
+        NextView();
+}
+
+void CameraMoveView::LateUpdate() {
+    // After everything has moved this frame, so the seat and the view never part.
+    CameraMove* camera = chase.Get();
+    const engine::Transform* seat = interiorSeat.Get();
+    if (!camera || !seat || !camera->isActiveAndEnabled() || camera->ModeAngle() != 1 ||
+        camera->isDecroching())
+        return;
+    camera->transform().SetPositionAndRotation(seat->position(),
+                                               seat->rotation() * math::Euler(camera->rotateView));
 }
 
 void CameraMoveView::FixedUpdate() {

@@ -122,17 +122,23 @@ class CameraMove : public engine::Behaviour {
 // A scene control that holds a chase camera in the view it was put in: while the camera is in
 // its free view it runs that view each physics step, in its interior view that one; in the
 // chase it leaves the camera to itself.
-// Its key (none: no key) switches between the chase and the free view while the camera is in
-// use.
+// In the interior view it puts the camera at `interiorSeat` (the pilot's eyes), looking the
+// way the seat faces turned by the view offset. Its key (none: no key) and `NextView` step
+// through the chase, the free view and the interior view while the camera is in use.
 class CameraMoveView : public engine::Behaviour {
   public:
     engine::Ref<CameraMove> chase;  // the one on this object when unset
+    engine::Ref<engine::Transform> interiorSeat;
     std::string toggleKey;
+
+    // Chase, then free, then interior, then the chase again; nothing while the camera is off.
+    void NextView();
 
   protected:
     void Awake() override;
     void Update() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
 };
 
 }  // namespace citydrive

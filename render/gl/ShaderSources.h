@@ -206,20 +206,25 @@ void main() {
 // the haze at the horizon (the fog's colour, so far buildings melt into it), a darker haze
 // below it, and the sun's disc with its glow where the light comes from.
 inline constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+
+out vec3 vRay;
 
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    // Points of the far plane follow the screen linearly, so the ray is found at the corners
+    // and interpolated rather than unprojected for every pixel.
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPosition;
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
+in vec3 vRay;
 
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -229,8 +234,7 @@ uniform vec3 uSunColor;
 out vec4 fragColor;
 
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 ray = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 ray = normalize(vRay);
     float up = ray.y;
     vec3 sky = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
                          : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));

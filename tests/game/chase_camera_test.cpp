@@ -280,5 +280,36 @@ TEST_F(ChaseCameraTest, TheViewControlKeepsTheFreeViewRunningAndLeavesTheChaseAl
     EXPECT_NEAR(chase->currentDistance(), 9.0f, 1e-3f) << "the chase, not the free view";
 }
 
+TEST_F(ChaseCameraTest, TheViewControlStepsThroughTheViewsAndSitsTheInteriorInTheSeat) {
+    auto* control = chase->gameObject().AddComponent<CameraMoveView>();
+    GameObject* seat = Create("Seat");
+    seat->transform().SetParent(&target->transform());
+    seat->transform().SetLocalPosition(Vec3(0.35f, 1.6f, 0.75f));
+    control->interiorSeat = &seat->transform();
+    target->transform().SetRotation(math::Euler(0.0f, 90.0f, 0.0f));
+    StepFrame(kStep);
+    const int order[] = {2, 1, 0, 2};
+    for (int mode : order) {
+        control->NextView();
+        EXPECT_EQ(chase->ModeAngle(), mode);
+        StepFrame(kStep);
+        if (mode == 1) {
+            EXPECT_LT(glm::length(chase->transform().position() - seat->transform().position()),
+                      1e-4f);
+            EXPECT_LT(glm::length(chase->transform().forward() - seat->transform().forward()),
+                      1e-4f)
+                << "looking the way the seat faces";
+            EXPECT_FLOAT_EQ(view->nearClipPlane, 0.1f);
+        } else {
+            EXPECT_GT(glm::length(chase->transform().position() - seat->transform().position()),
+                      3.0f);
+        }
+    }
+    // A camera switched off is left alone.
+    chase->SetEnabled(false);
+    control->NextView();
+    EXPECT_EQ(chase->ModeAngle(), 2);
+}
+
 }  // namespace
 }  // namespace citydrive
