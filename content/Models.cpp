@@ -518,13 +518,14 @@ MeshPtr HelicopterCockpitModel() {
         m.Box(Vec3(0.0f, 1.2f, 1.7f), Vec3(1.6f, 0.26f, 0.55f), Turn(Radians(-18.0f), X(1.0f)));
         m.Box(Vec3(0.0f, 0.85f, 1.55f), Vec3(0.3f, 0.5f, 0.4f));  // the console under it
         // Gauges: light dials on the panel's face, one row per pilot.
-        for (float side : {-0.35f, 0.35f})
-            for (float dx : {-0.18f, 0.0f, 0.18f}) {
+        for (float side : {-0.38f, 0.38f})
+            for (float dx : {-0.1f, 0.0f, 0.1f}) {
                 m.Fixed(Color(0.85f, 0.88f, 0.8f, 1.0f));
-                m.Cylinder(Vec3(side + dx, 1.35f, 1.5f), Vec3(0.0f, 0.95f, -0.3f), 0.06f, 0.03f, 8);
+                m.Cylinder(Vec3(side + dx, 1.3f, 1.58f), Vec3(0.0f, 0.95f, -0.31f), 0.035f, 0.02f,
+                           8);
             }
         m.Fixed(Color(0.2f, 0.7f, 0.3f, 1.0f));
-        m.Box(Vec3(0.0f, 1.33f, 1.52f), Vec3(0.22f, 0.04f, 0.14f),
+        m.Box(Vec3(0.0f, 1.29f, 1.6f), Vec3(0.16f, 0.03f, 0.1f),
               Turn(Radians(-18.0f), X(1.0f)));  // the navigation screen
         // The canopy's frame: a bow round the glass on each side and one down the middle,
         // the door pillars and the beam across the roof.
