@@ -35,7 +35,9 @@ std::shared_ptr<const engine::AnimatorController> BuildHumanoidController(bool p
         using namespace humanoid;
         auto c =
             std::make_shared<engine::AnimatorController>(player ? "PlayerHumanoid" : "Humanoid");
-        c->AddFloat("Speed").AddBool("Talk").AddBool("isDead").AddTrigger("Hit").AddTrigger(
+        // The player's controller says "Dead" where the people's characters say "isDead".
+        const std::string deadFlag = player ? "Dead" : "isDead";
+        c->AddFloat("Speed").AddBool("Talk").AddBool(deadFlag).AddTrigger("Hit").AddTrigger(
             "Punch");
         c->AddState(std::string(kIdle), 3.0f);
         c->AddState(engine::AnimatorState{std::string(kWalk), 1.1f, 1.0f, true});
@@ -47,8 +49,8 @@ std::shared_ptr<const engine::AnimatorController> BuildHumanoidController(bool p
         c->AddState(std::string(kTalkGesture), 2.4f);
         c->AddState(std::string(kSmoking), 4.0f);
         c->AddState(std::string(kTurnOnSpot), 1.0f, false);
-        const engine::AnimatorCondition dead{AnimatorConditionMode::If, "isDead", 0.0f};
-        const engine::AnimatorCondition alive{AnimatorConditionMode::IfNot, "isDead", 0.0f};
+        const engine::AnimatorCondition dead{AnimatorConditionMode::If, deadFlag, 0.0f};
+        const engine::AnimatorCondition alive{AnimatorConditionMode::IfNot, deadFlag, 0.0f};
         const engine::AnimatorCondition moving{AnimatorConditionMode::Greater, "Speed", kWalkFrom};
         const engine::AnimatorCondition still{AnimatorConditionMode::Less, "Speed", kWalkFrom};
         // Death first: nothing plays over a fall.
@@ -74,18 +76,15 @@ std::shared_ptr<const engine::AnimatorController> BuildHumanoidController(bool p
             c->AddTransition(
                 engine::AnimatorTransition{std::string(once), std::string(kIdle), {}, true, 1.0f});
         if (player) {
-            c->AddBool("Grounded").AddTrigger("Jump").AddBool("Dead").AddBool("Throw");
+            c->AddBool("Grounded").AddTrigger("Jump").AddBool("Throw");
             c->AddState(std::string(kJump), 0.45f, false);
             c->AddState(std::string(kFall), 0.8f);
             c->AddState(std::string(kThrow), 1.0f, false);
             const engine::AnimatorCondition airborne{AnimatorConditionMode::IfNot, "Grounded",
                                                      0.0f};
             const engine::AnimatorCondition landed{AnimatorConditionMode::If, "Grounded", 0.0f};
-            c->AddAnyStateTransition(std::string(kDeath),
-                                     {{AnimatorConditionMode::If, "Dead", 0.0f}});
             c->AddAnyStateTransition(std::string(kJump),
-                                     {{AnimatorConditionMode::IfNot, "Dead", 0.0f},
-                                      {AnimatorConditionMode::If, "Jump", 0.0f}});
+                                     {alive, {AnimatorConditionMode::If, "Jump", 0.0f}});
             for (std::string_view onGround : {kIdle, kWalk, kRun, kThrow})
                 c->AddTransition(std::string(onGround), std::string(kFall), {airborne});
             // A short hop lands before the jump has played through.
