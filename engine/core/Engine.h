@@ -179,10 +179,17 @@ class Engine {
   private:
     template <typename F>
     void VisitObjects(bool includeInactive, F&& visit) const {
-        for (Scene* scene : loadedScenes())
-            for (GameObject* root : scene->GetRootGameObjects())
+        // In loadedScenes() order, with no list built: finds may run every frame.
+        const auto visitScene = [&](const Scene& scene) {
+            for (GameObject* root : scene.GetRootGameObjects())
                 if (!VisitTree(*root, includeInactive, visit))
-                    return;
+                    return false;
+            return true;
+        };
+        for (const auto& scene : scenes_)
+            if (scene.get() != persistent_ && !visitScene(*scene))
+                return;
+        visitScene(*persistent_);
     }
     template <typename F>
     static bool VisitTree(GameObject& go, bool includeInactive, F& visit) {

@@ -75,7 +75,11 @@ NavPathStatus NavMeshAgent::pathStatus() const {
 float NavMeshAgent::remainingDistance() const {
     if (pathPending())
         return std::numeric_limits<float>::infinity();
-    return hasPath() ? path().Length() : 0.0f;
+    if (!hasPath())
+        return 0.0f;
+    // Asked every frame by whoever waits for an arrival: measured with no path built.
+    const NavSystem* nav = NavSystem::Of(engine());
+    return nav ? nav->PathLength(*this) : 0.0f;
 }
 
 Vec3 NavMeshAgent::velocity() const {

@@ -379,22 +379,38 @@ const dtCrowdAgent* NavSystem::CrowdAgent(const NavMeshAgent& agent) const {
     return crowdAgent && crowdAgent->active ? crowdAgent : nullptr;
 }
 
-NavPath NavSystem::CurrentPath(const NavMeshAgent& agent) const {
-    NavPath path;
+int NavSystem::StraightPath(const NavMeshAgent& agent) const {
     const dtCrowdAgent* crowdAgent = CrowdAgent(agent);
     if (!crowdAgent || crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID)
-        return path;
+        return -1;
     const dtPathCorridor& corridor = crowdAgent->corridor;
-    std::vector<float> points(size_t(kMaxPathCorners) * 3);
+    corners_.resize(size_t(kMaxPathCorners) * 3);
     int count = 0;
     if (dtStatusFailed(mesh_->query().findStraightPath(
             corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
-            points.data(), nullptr, nullptr, &count, kMaxPathCorners)))
+            corners_.data(), nullptr, nullptr, &count, kMaxPathCorners)))
+        return -1;
+    return count;
+}
+
+NavPath NavSystem::CurrentPath(const NavMeshAgent& agent) const {
+    NavPath path;
+    const int count = StraightPath(agent);
+    if (count < 0)
         return path;
     for (int i = 0; i < count; ++i)
-        path.corners.push_back(ToVec3(&points[size_t(i) * 3]));
-    path.status = crowdAgent->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+        path.corners.push_back(ToVec3(&corners_[size_t(i) * 3]));
+    path.status = CrowdAgent(agent)->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return path;
+}
+
+float NavSystem::PathLength(const NavMeshAgent& agent) const {
+    float length = 0.0f;
+    const int count = StraightPath(agent);
+    for (int i = 1; i < count; ++i)
+        length +=
+            glm::length(ToVec3(&corners_[size_t(i) * 3]) - ToVec3(&corners_[size_t(i - 1) * 3]));
+    return length;
 }
 
 // ---- The frame -----------------------------------------------------------------------------

@@ -84,6 +84,11 @@ class NavSystem final : public EngineSystem {
     void ResetFilters();
     const dtCrowdAgent* CrowdAgent(const NavMeshAgent& agent) const;
     NavPath CurrentPath(const NavMeshAgent& agent) const;
+    // The corners of the agent's straight path into the kept buffer; their count, -1 when it
+    // has no valid path. Allocates nothing once the buffer has its room.
+    int StraightPath(const NavMeshAgent& agent) const;
+    // Along the agent's path, as CurrentPath(agent).Length() but with no path built.
+    float PathLength(const NavMeshAgent& agent) const;
     void Writeback(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float dt);
 
     Engine& engine_;
@@ -99,6 +104,7 @@ class NavSystem final : public EngineSystem {
     int filterCount_ = 0;
     bool warnedFilters_ = false;
     bool warnedFull_ = false;
+    mutable std::vector<float> corners_;  // StraightPath's buffer, three floats a corner
 };
 
 }  // namespace engine

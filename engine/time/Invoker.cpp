@@ -48,7 +48,10 @@ size_t Invoker::Count() const {
 }
 
 void Invoker::RunDue() {
-    std::vector<std::pair<double, uint64_t>> due;
+    // The kept list: calls come due every few frames. Taken out while it runs, so a call that
+    // makes calls due (a nested run) works on a list of its own.
+    std::vector<std::pair<double, uint64_t>> due = std::move(due_);
+    due.clear();
     for (const Entry& e : entries_)
         if (!e.dead && time_.time + kTimeEpsilon >= e.due)
             due.emplace_back(e.due, e.seq);
@@ -80,6 +83,7 @@ void Invoker::RunDue() {
             Cancel(owner->handle(), method);
         }
     }
+    due_ = std::move(due);
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
 }
 

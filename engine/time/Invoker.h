@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,7 @@ class Invoker {
     };
     const Time& time_;
     std::vector<Entry> entries_;
+    std::vector<std::pair<double, uint64_t>> due_;  // RunDue's list, kept for its room
     uint64_t nextSeq_ = 1;
 };
 
