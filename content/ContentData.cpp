@@ -235,6 +235,7 @@ VehicleTunings ReadVehicleTunings(const DataNode& root) {
     v.turret.minPitch = turret.Float("minPitch", -45.0, 0.0);
     v.turret.maxPitch = turret.Float("maxPitch", 0.0, 60.0);
     turret.OnlyKnownKeys();
+    v.nitroCameraShake = root.Float("nitroCameraShake", 0.0, 1.0);
     for (const DataNode& car : root.Objects("plazaCars"))
         v.plazaCars.push_back(ReadCar(car));
     v.motorbike = ReadTwoWheeler(root.Object("motorbike"));

@@ -98,6 +98,7 @@ struct VehicleTunings {
     CarTuning tank;                    // behind it
     RocketTuning rocket;               // the tank's
     TurretTuning turret;               // the tank's
+    float nitroCameraShake = 0.0f;     // the car camera's shake while a nitro fires, 0..1
     std::vector<CarTuning> plazaCars;  // more cars to choose from, on the plaza
     TwoWheelerTuning motorbike;
     TwoWheelerTuning bicycle;

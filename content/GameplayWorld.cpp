@@ -35,6 +35,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/cameras/CameraEffects.h"
 #include "game/core/GameSounds.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameManager.h"
@@ -264,10 +265,28 @@ void BuildManagers(Engine& engine, const CityLayout& city, GameplayWorldObjects&
                     level->ConeEffects.push_back(look);
     screens->LevelManager = level;
     BuildChallengeLevel(engine, *level, *world, *timer);
-    for (GameObject* car : {built.vehicles.car.Get(), built.vehicles.tank.Get()})
-        car->AddComponent<CarNitro>();
+    // A firing nitro shakes the car camera (the CameraNoise beside it).
+    const Ref<CameraNoise> carCameraNoise =
+        built.vehicles.carCamera->GetComponentInChildren<CameraNoise>(true);
+    auto shakeCarCamera = [carCameraNoise](float magnitude) {
+        CameraNoise* noise = carCameraNoise.Get();
+        if (!noise)
+            return;
+        noise->steadyCamEffect = magnitude;
+        if (magnitude <= 0.0f) {
+            // The noise leaves the camera where it last put it; the rig wants it at rest.
+            noise->transform().SetLocalPosition(Vec3(0.0f));
+            noise->transform().SetLocalEulerAngles(Vec3(0.0f));
+        }
+    };
+    std::vector<GameObject*> nitroCars{built.vehicles.car.Get(), built.vehicles.tank.Get()};
     for (const Ref<GameObject>& car : built.vehicles.extraCars)
-        car->AddComponent<CarNitro>();
+        nitroCars.push_back(car.Get());
+    for (GameObject* car : nitroCars) {
+        auto* nitro = car->AddComponent<CarNitro>();
+        nitro->cameraShake = Content().vehicles.nitroCameraShake;
+        nitro->shakeCamera = shakeCarCamera;
+    }
     built.gameManager = managers;
     BuildGarageAndOrders(engine, city, *manager, *screens, built.gameplayCanvas->transform(),
                          *built.vehicles.carCamera->GetComponent<kit::CarCamera>());

@@ -24,6 +24,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
+#include "game/cameras/CameraEffects.h"
 #include "game/core/GameSounds.h"
 #include "game/vehicles/BikeComponents.h"
 #include "game/vehicles/BikeControl.h"
@@ -802,6 +803,9 @@ GameplayVehicles BuildVehicles(Engine& engine, const CityLayout& city) {
     GameObject* carRig = kit::CreateCarCameraRig(engine, "CarCamera");
     auto* carCamera = carRig->GetComponent<kit::CarCamera>();
     carCamera->SetFarClip(800.0f);
+    // The shake a firing nitro switches on (CarNitro); still until then.
+    if (engine::Camera* view = carCamera->cam())
+        view->gameObject().AddComponent<CameraNoise>();
     carRig->SetActive(false);
     built.carCamera = carRig;
 

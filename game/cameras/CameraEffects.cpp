@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Inspectable.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/LookAtConstraint.h"
@@ -102,6 +103,18 @@ void LookAtTargetSetterForFoucs::SetTarget(engine::GameObject* newTarget) {
 CameraNoise::Noise& CameraNoise::shared() {
     static Noise noise;
     return noise;
+}
+
+const engine::InspectableType* CameraNoise::inspectable() const {
+    static const engine::InspectableType type{
+        "CameraNoise",
+        {engine::Field<CameraNoise>("steadyCamEffect",
+                                    [](const CameraNoise& n) { return n.steadyCamEffect; }),
+         // How far the shake has the object off its rest.
+         engine::Field<CameraNoise>("offset", [](const CameraNoise& n) {
+             return glm::length(n.transform().localPosition());
+         })}};
+    return &type;
 }
 
 void CameraNoise::Update() {

@@ -84,6 +84,7 @@ class CameraNoise : public engine::Behaviour {
     float steadyCamEffect = 0.0f;  // magnitude 0..1; 0 leaves the object alone
 
     void ApplyNoise(float magnitude, float weight);
+    const engine::InspectableType* inspectable() const override;
 
     struct Noise {
         float noiseTimer = 0.0f;

@@ -121,8 +121,10 @@ void PlayerCarControls::GiveNosNow() {
 void CarNitro::FixedUpdate() {
     // Only the car being driven owns the shared bar and the camera.
     auto* car = GetComponent<kit::CarController>();
-    if (!car || !car->useNOS || !car->playerDriven())
+    if (!car || !car->useNOS || !car->playerDriven()) {
+        SetShaking(false);  // got out while it fired: the next car starts with a still camera
         return;
+    }
     const VehicleScreens screens = VehicleHost::ScreensOf(engine());
     const float dt = time().fixedDeltaTime;
     const bool firing = car->controls.boost && car->controls.throttle >= 0.2f && car->NoS > 2.0f;
@@ -157,6 +159,15 @@ void CarNitro::FixedUpdate() {
     }
     if (screens.carNitroFill)
         screens.carNitroFill->SetFillAmount(car->NoS / 100.0f);
+    SetShaking(nitro && cameraShake > 0.0f);
+}
+
+void CarNitro::SetShaking(bool shake) {
+    if (shake == shaking_)
+        return;
+    shaking_ = shake;
+    if (shakeCamera)
+        shakeCamera(shake ? cameraShake : 0.0f);
 }
 
 }  // namespace citydrive

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "kit/car/CarControls.h"
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -57,15 +58,21 @@ class CarNitro : public engine::Behaviour {
     static constexpr float kWideFieldOfView = 100.0f;
     static constexpr float kNormalFieldOfView = 60.0f;
     static constexpr float kZoomSpeed = 40.0f;  // degrees per second
+    float cameraShake = 0.0f;  // the car camera's shake while the nitro fires, 0..1
+    // Set by the scene: starts the car camera's shake at a magnitude, or stops it at 0.
+    std::function<void(float magnitude)> shakeCamera;
 
   protected:
     void FixedUpdate() override;
 
   private:
+    void SetShaking(bool shake);
+
     engine::Ref<PlayerCarControls> controls_;  // the scene's, found on first use
     engine::Ref<engine::GameObject> cameraRig_;
     engine::Ref<engine::GameObject> effect_;
     bool searched_ = false;
+    bool shaking_ = false;
 };
 
 }  // namespace citydrive
