@@ -69,6 +69,12 @@ class GameObject final : public Object {
         CollectComponents(found);
         return found;
     }
+    // The same into a list the caller keeps (cleared first), for per-frame callers.
+    template <typename T>
+    void GetComponents(std::vector<T*>& out) const {
+        out.clear();
+        CollectComponents(out);
+    }
     // This object first, then its descendants depth-first.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {

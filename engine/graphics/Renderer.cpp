@@ -24,8 +24,14 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     }
 }
 
-void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>>&& materials) {
     materials_ = std::move(materials);
+    owned_.assign(materials_.size(), false);
+}
+
+void Renderer::SetSharedMaterials(const std::vector<std::shared_ptr<Material>>& materials) {
+    if (&materials != &materials_)
+        materials_.assign(materials.begin(), materials.end());
     owned_.assign(materials_.size(), false);
 }
 

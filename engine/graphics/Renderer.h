@@ -19,7 +19,10 @@ class Renderer : public Behaviour {
     std::shared_ptr<Material> sharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> material);
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>>&& materials);
+    // Copied into this renderer's own room: a renderer dressed again and again (a pooled one)
+    // allocates nothing once it has held as many slots.
+    void SetSharedMaterials(const std::vector<std::shared_ptr<Material>>& materials);
 
     // This renderer's own material: the shared one is copied on first use, so a change here
     // leaves other renderers alone.

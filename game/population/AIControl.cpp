@@ -156,6 +156,9 @@ int AIControlITS::QueryMask() const {
 
 void AIControlITS::Start() {
     Fetch();
+    // Room for a usual way up front, so asking for a new target allocates nothing.
+    path.corners.reserve(kCornersKept);
+    aa.reserve(kCornersKept);
 }
 
 void AIControlITS::OnEnable() {

@@ -86,6 +86,7 @@ class AIControl : public engine::Behaviour {
 // overlay.
 class AIControlITS : public AIControl {
   public:
+    static constexpr size_t kCornersKept = 64;
     engine::Vec3 Firsttarget{0.0f};
     engine::NavPath path;
     int RoadArea = 0;

@@ -90,7 +90,8 @@ void PedestrianBody::Set(bool on) {
     inWorld_ = on;
     if (auto* body = GetComponent<engine::Rigidbody>())
         body->SetEnabled(on);
-    for (engine::Collider* collider : gameObject().GetComponents<engine::Collider>())
+    gameObject().GetComponents(colliders_);
+    for (engine::Collider* collider : colliders_)
         collider->SetEnabled(on);
 }
 

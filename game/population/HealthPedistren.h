@@ -65,6 +65,7 @@ class PedestrianBody : public engine::Behaviour {
     float sinceLook_ = 0.0f;
     bool first_ = true;
     bool inWorld_ = true;
+    std::vector<engine::Collider*> colliders_;  // kept between switches: Set allocates nothing
 };
 
 }  // namespace citydrive

@@ -57,6 +57,19 @@ TrafficJunctions::Entries& TrafficJunctions::At(int node) {
     return it->second;
 }
 
+void TrafficJunctions::Prepare(const TrafficNetwork& network) {
+    if (network_ == &network && preparedLanes_ == network.laneCount())
+        return;
+    network_ = &network;
+    preparedLanes_ = network.laneCount();
+    for (const TrafficLane& lane : network.lanes()) {
+        if (lane.fromNode >= 0)
+            At(lane.fromNode);
+        if (lane.toNode >= 0)
+            At(lane.toNode);
+    }
+}
+
 TrafficJunctions::Entry* TrafficJunctions::Find(Entries& entries, const TrafficCar& car) {
     for (Entry& e : entries)
         if (e.key == &car && e.car.Get() == &car)
@@ -131,7 +144,7 @@ bool TrafficJunctions::HeldUp(const Entries& entries, const Entry& a) const {
 
 bool TrafficJunctions::Request(TrafficCar& car, const TrafficNetwork& network, int node, int from,
                                int to, double arrival, double now) {
-    network_ = &network;
+    Prepare(network);
     Entries& entries = At(node);
     Prune(entries, now);
     Entry* self = Find(entries, car);
@@ -173,7 +186,7 @@ bool TrafficJunctions::Request(TrafficCar& car, const TrafficNetwork& network, i
 
 void TrafficJunctions::Enter(TrafficCar& car, const TrafficNetwork& network, int node, int from,
                              int to) {
-    network_ = &network;
+    Prepare(network);
     Entries& entries = At(node);
     Entry* self = Find(entries, car);
     if (!self) {

@@ -63,6 +63,9 @@ class TrafficJunctions final : public engine::EngineSystem {
     using Entries = std::vector<Entry>;
 
     Entries& At(int node);
+    // Makes room for every junction of the network at once, so a car reaching a junction
+    // nobody has asked for yet allocates nothing.
+    void Prepare(const TrafficNetwork& network);
     Entry* Find(Entries& entries, const TrafficCar& car);
     void Prune(Entries& entries, double now);
     bool Crosses(const Entry& a, const Entry& b) const;
@@ -70,6 +73,7 @@ class TrafficJunctions final : public engine::EngineSystem {
     bool HeldUp(const Entries& entries, const Entry& a) const;  // by a waiting car first in turn
 
     const TrafficNetwork* network_ = nullptr;
+    int preparedLanes_ = -1;  // the network's lane count when its junctions were made
     std::unordered_map<int, Entries> junctions_;  // by node; emptied lists keep their room
     uint64_t nextOrder_ = 0;
 };
